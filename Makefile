@@ -1,0 +1,39 @@
+# Thin wrapper around CMake: `make run` and `make test` do every set-up step.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test fuzz bench clean
+
+all: build
+
+deps:
+	@./scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# The desktop application once it is built; until then the bridge's status report.
+run: build
+	@if [ -x $(BUILD_DIR)/ZorvaneApp/ZorvaneApp ]; then \
+	    $(BUILD_DIR)/ZorvaneApp/ZorvaneApp; \
+	else \
+	    $(BUILD_DIR)/bridge/ZorvaneMCP status; \
+	fi
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz
+
+# Bounded libFuzzer runs (clang, ASan); their crash corpus is replayed by ctest too.
+fuzz: deps
+	@./scripts/run-fuzzers.sh
+
+bench: build
+	@./scripts/run-benchmarks.sh $(BUILD_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR) build-fuzz
