@@ -1,0 +1,1 @@
+// Keeps zorv_bridge non-empty until the front end has sources of its own.
