@@ -1,0 +1,69 @@
+#include "theme/zorv_color.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <string>
+
+namespace zorv {
+namespace {
+
+bool isAlphanumeric(UChar32 c) {
+    // Letters, marks and numbers, as the platform's alphanumeric set counts them.
+    const auto mask = U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK;
+    return (U_GET_GC_MASK(c) & mask) != 0;
+}
+
+// Drops characters that are not alphanumeric from both ends of the text.
+std::string_view trimNonAlphanumeric(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int32_t length = static_cast<int32_t>(text.size());
+    int32_t begin = 0;
+    while (begin < length) {
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(bytes, next, length, c);
+        if (c >= 0 && isAlphanumeric(c)) break;
+        begin = next;
+    }
+    int32_t end = length;
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(bytes, 0, previous, c);
+        if (c >= 0 && isAlphanumeric(c)) break;
+        end = previous;
+    }
+    return text.substr(begin, end - begin);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+ZorvColor ZorvColor::fromHex(std::uint32_t hex, double alpha) {
+    return ZorvColor{((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0,
+                     alpha};
+}
+
+ZorvColor ZorvColor::fromHexString(std::string_view text) {
+    std::string_view digits = trimNonAlphanumeric(text);
+    if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+    }
+    // Wraps past 16 digits like an unsigned scan that keeps the low bits; only 24 bits count.
+    std::uint64_t value = 0;
+    for (char c : digits) {
+        const int d = hexDigit(c);
+        if (d < 0) break;
+        value = (value << 4) | static_cast<std::uint64_t>(d);
+    }
+    return fromHex(static_cast<std::uint32_t>(value & 0xFFFFFF), 1.0);
+}
+
+}  // namespace zorv
