@@ -1,0 +1,127 @@
+#include "text/regex.h"
+
+#include "text/icu_bridge.h"
+
+#include <unicode/regex.h>
+#include <unicode/utypes.h>
+
+namespace zorv::text {
+namespace {
+
+// Maps UTF-16 indices of one text to UTF-8 byte offsets, cheaply for indices
+// that grow, as those of successive matches do.
+class OffsetMapper {
+public:
+    explicit OffsetMapper(const icu::UnicodeString& text) : m_text(text) {}
+
+    std::size_t utf8(int32_t index16) {
+        if (index16 < m_index16) {
+            m_index16 = 0;
+            m_offset8 = 0;
+        }
+        while (m_index16 < index16 && m_index16 < m_text.length()) {
+            const UChar32 c = m_text.char32At(m_index16);
+            m_index16 += U16_LENGTH(c);
+            m_offset8 += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        }
+        return m_offset8;
+    }
+
+private:
+    const icu::UnicodeString& m_text;
+    int32_t m_index16 = 0;
+    std::size_t m_offset8 = 0;
+};
+
+RegexMatch currentMatch(icu::RegexMatcher& matcher, const icu::UnicodeString& input, OffsetMapper& offsets) {
+    RegexMatch match;
+    const int32_t count = matcher.groupCount();
+    match.groups.resize(static_cast<std::size_t>(count) + 1);
+    for (int32_t g = 0; g <= count; ++g) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t start = matcher.start(g, status);
+        const int32_t end = matcher.end(g, status);
+        if (U_FAILURE(status) || start < 0) continue;
+        RegexMatch::Group group;
+        group.start = offsets.utf8(start);
+        group.end = offsets.utf8(end);
+        group.text = detail::toUtf8(input.tempSubStringBetween(start, end));
+        match.groups[static_cast<std::size_t>(g)] = std::move(group);
+    }
+    return match;
+}
+
+}  // namespace
+
+RegexError::RegexError(const std::string& message, int icuErrorCode, int offset)
+    : std::runtime_error(message), m_icuErrorCode(icuErrorCode), m_offset(offset) {}
+
+Regex::Regex(std::string_view pattern, RegexOptions options) {
+    uint32_t flags = 0;
+    if (options.caseInsensitive) flags |= UREGEX_CASE_INSENSITIVE;
+    if (options.dotMatchesLineSeparators) flags |= UREGEX_DOTALL;
+    UParseError parseError{};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> compiled(
+        icu::RegexPattern::compile(detail::toUnicode(pattern), flags, parseError, status));
+    if (U_FAILURE(status) || !compiled) {
+        throw RegexError(std::string("regular expression does not compile: ") + u_errorName(status) + " at offset " +
+                             std::to_string(parseError.offset),
+                         static_cast<int>(status), static_cast<int>(parseError.offset));
+    }
+    m_pattern = std::move(compiled);
+}
+
+bool Regex::hasMatch(std::string_view text) const { return firstMatch(text).has_value(); }
+
+std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const {
+    // The matcher keeps a reference to its input: the string lives in this frame.
+    const icu::UnicodeString input = detail::toUnicode(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(input, status));
+    if (U_FAILURE(status) || !matcher) return std::nullopt;
+    if (!matcher->find(status) || U_FAILURE(status)) return std::nullopt;
+    OffsetMapper offsets(input);
+    return currentMatch(*matcher, input, offsets);
+}
+
+std::vector<RegexMatch> Regex::allMatches(std::string_view text) const {
+    const icu::UnicodeString input = detail::toUnicode(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(input, status));
+    std::vector<RegexMatch> matches;
+    if (U_FAILURE(status) || !matcher) return matches;
+    OffsetMapper offsets(input);
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        matches.push_back(currentMatch(*matcher, input, offsets));
+    }
+    return matches;
+}
+
+std::string Regex::replaceAll(std::string_view text, std::string_view replacementTemplate) const {
+    const icu::UnicodeString input = detail::toUnicode(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(input, status));
+    if (U_FAILURE(status) || !matcher) return std::string(text);
+    const icu::UnicodeString result = matcher->replaceAll(detail::toUnicode(replacementTemplate), status);
+    // A template naming a group the pattern lacks is a fault of the caller.
+    if (U_FAILURE(status)) {
+        throw RegexError(std::string("replacement template rejected: ") + u_errorName(status),
+                         static_cast<int>(status), -1);
+    }
+    return detail::toUtf8(result);
+}
+
+std::string Regex::replaceAllLiteral(std::string_view text, std::string_view literal) const {
+    std::string escaped;
+    escaped.reserve(literal.size());
+    for (const char ch : literal) {
+        if (ch == '\\' || ch == '$') escaped.push_back('\\');
+        escaped.push_back(ch);
+    }
+    return replaceAll(text, escaped);
+}
+
+Regex makeRegex(std::string_view pattern, RegexOptions options) { return Regex(pattern, options); }
+
+}  // namespace zorv::text
