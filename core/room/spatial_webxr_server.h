@@ -1,0 +1,73 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "room/room_socket.h"
+#include "room/spatial_scene_snapshot.h"
+
+namespace zorv {
+
+// How long and how many: one silent or slow client must not stall the room.
+struct RoomServerLimits {
+    std::chrono::milliseconds receiveDeadline{5000};  // from accept to the first bytes
+    std::chrono::milliseconds sendDeadline{5000};     // for the whole response
+    std::chrono::milliseconds drainDeadline{2000};    // reading what the client still sends
+    std::size_t maxConnections = 256;                 // served at once; the oldest waiting one gives way
+    std::chrono::milliseconds readinessWait{2000};    // how long start() waits for the listener
+};
+
+// The 3D Room's HTTP server: serves the current snapshot as JSON on "/api/state"
+// and the room page on every other path, from its own thread. Listens on the
+// loopback address unless the caller allows the local network.
+class SpatialWebXRServer final {
+public:
+    explicit SpatialWebXRServer(SpatialSceneSnapshot initialSnapshot, RoomServerLimits limits = {});
+    ~SpatialWebXRServer();
+
+    SpatialWebXRServer(const SpatialWebXRServer&) = delete;
+    SpatialWebXRServer& operator=(const SpatialWebXRServer&) = delete;
+
+    // Stops any listener, starts a new one on `port` (0: any free port) and waits
+    // up to the readiness bound; returns "http://host:port". Throws
+    // std::system_error when the listener fails within the wait (port taken).
+    std::string start(std::uint16_t port, bool allowLAN);
+
+    // Closes the listener and every connection; safe when stopped.
+    void stop();
+
+    // The next request serves this snapshot.
+    void updateSnapshot(SpatialSceneSnapshot snapshot);
+
+    bool isRunning() const noexcept { return m_isRunning.load(); }
+    std::uint16_t activePort() const noexcept { return m_activePort.load(); }
+    bool exposeOnLAN() const noexcept { return m_exposeOnLAN.load(); }
+
+private:
+    struct Startup;
+
+    void stopLocked();
+    void run(std::uint16_t port, bool allowLAN, std::shared_ptr<Startup> startup);
+    SpatialSceneSnapshot snapshotCopy() const;
+
+    const RoomServerLimits m_limits;
+    mutable std::mutex m_snapshotMutex;  // guards m_currentSnapshot only
+    SpatialSceneSnapshot m_currentSnapshot;
+
+    std::mutex m_controlMutex;  // serialises start and stop
+    std::thread m_thread;
+    room::Socket m_wake;  // eventfd that asks the server thread to finish
+    std::atomic<bool> m_stopRequested{false};
+
+    std::atomic<bool> m_isRunning{false};
+    std::atomic<std::uint16_t> m_activePort{0};
+    std::atomic<bool> m_exposeOnLAN{false};
+};
+
+}  // namespace zorv
