@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "library/sqlite_statement.h"
+
+struct sqlite3;
+
+namespace zorv {
+
+// One SQLite connection, closed when it goes away. Failures become ZorvError
+// values of the domain "Zorvane.Index".
+class SqliteConnection {
+public:
+    static constexpr const char* kErrorDomain = "Zorvane.Index";
+
+    // Opens read-write, creating the file, in full-mutex mode. `path` is either
+    // ":memory:" or an absolute file path. Throws with SQLite's result code.
+    explicit SqliteConnection(const std::string& path);
+    SqliteConnection(SqliteConnection&& other) noexcept;
+    SqliteConnection& operator=(SqliteConnection&& other) noexcept;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+    ~SqliteConnection();
+
+    // Runs parameterless SQL (schema, BEGIN, COMMIT, ROLLBACK). Throws with
+    // SQLite's code and message.
+    void executeScript(const char* sql);
+
+    // None when SQLite refuses the text.
+    std::optional<SqliteStatement> prepare(std::string_view sql);
+
+    // How long a write waits for the other program's write lock.
+    void setBusyTimeout(int milliseconds);
+
+    std::string lastErrorMessage() const;
+    sqlite3* handle() const noexcept { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+}  // namespace zorv
