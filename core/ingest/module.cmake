@@ -4,5 +4,4 @@
 pkg_check_modules(POPPLER_CPP REQUIRED IMPORTED_TARGET poppler-cpp)
 pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
 find_package(OpenMP REQUIRED COMPONENTS CXX)
-find_package(ZLIB REQUIRED)
-target_link_libraries(zorv_core PUBLIC PkgConfig::POPPLER_CPP PkgConfig::TESSERACT OpenMP::OpenMP_CXX ZLIB::ZLIB)
+target_link_libraries(zorv_core PUBLIC PkgConfig::POPPLER_CPP PkgConfig::TESSERACT OpenMP::OpenMP_CXX)

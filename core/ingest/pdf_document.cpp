@@ -83,7 +83,10 @@ std::optional<std::string> PdfDocument::pageText(int index) const {
     std::lock_guard lock(m_mutex);
     std::unique_ptr<poppler::page> page(m_document->create_page(index));
     if (!page) return std::nullopt;
-    return toUtf8(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+    std::string text = toUtf8(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+    // poppler ends every page's text with a form feed; it is not page content.
+    while (!text.empty() && text.back() == '\f') text.pop_back();
+    return text;
 }
 
 std::optional<PageSize> PdfDocument::mediaBox(int index) const {
