@@ -1,0 +1,133 @@
+#include "fs/atomic_write.h"
+#include "fs/owner_only.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FsFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = fs::temp_directory_path() /
+                   ("zorv-fs-" + std::to_string(::getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    static void write(const fs::path& path, const std::string& content, mode_t mode) {
+        std::ofstream(path, std::ios::binary) << content;
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    }
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static mode_t mode(const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_mode & 07777;
+    }
+    // Everything in the folder: a leftover temporary file shows up here.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(m_folder)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(FsFiles, RestrictsAnExistingFileToItsOwner) {
+    for (const mode_t before : {0644, 0600, 0777, 0400}) {
+        const fs::path file = m_folder / "library.sqlite";
+        write(file, "datos", before);
+        struct stat info {};
+        ::stat(file.c_str(), &info);
+        const auto modified = info.st_mtim;
+        zorv::restrictToOwnerReadWrite(file);
+        EXPECT_EQ(mode(file), 0600u) << std::oct << before;
+        EXPECT_EQ(read(file), "datos");
+        ::stat(file.c_str(), &info);
+        EXPECT_EQ(info.st_mtim.tv_sec, modified.tv_sec);
+        EXPECT_EQ(info.st_mtim.tv_nsec, modified.tv_nsec);
+    }
+    EXPECT_THROW(zorv::restrictToOwnerReadWrite(m_folder / "missing"), fs::filesystem_error);
+}
+
+TEST_F(FsFiles, WritesNewAndReplacedFilesOwnerOnly) {
+    const mode_t previous = ::umask(0);  // the temporary file must not rely on the umask
+    const fs::path file = m_folder / "visual_studio.json";
+    zorv::writeFileAtomically(file, "{\"a\":1}");
+    EXPECT_EQ(read(file), "{\"a\":1}");
+    EXPECT_EQ(mode(file), 0600u);
+
+    write(file, "old", 0644);
+    zorv::writeFileAtomically(file, std::string("new\0bytes", 9));
+    ::umask(previous);
+    EXPECT_EQ(read(file), std::string("new\0bytes", 9));
+    EXPECT_EQ(mode(file), 0600u);
+    EXPECT_EQ(names(), std::vector<std::string>{"visual_studio.json"});
+}
+
+TEST_F(FsFiles, FailedWritesLeaveTheOldFileAndNoTemporary) {
+    const fs::path file = m_folder / "settings.json";
+    write(file, "old", 0600);
+
+    // The folder of the target is a regular file.
+    EXPECT_THROW(zorv::writeFileAtomically(file / "child.json", "x"), fs::filesystem_error);
+    // The target is a folder.
+    fs::create_directory(m_folder / "dir");
+    EXPECT_THROW(zorv::writeFileAtomically(m_folder / "dir", "x"), fs::filesystem_error);
+    EXPECT_TRUE(fs::is_directory(m_folder / "dir"));
+
+    // The disk "fills up" halfway through the write.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(zorv::writeFileAtomically(file, std::string(4096, 'n')), fs::filesystem_error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(read(file), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"dir", "settings.json"}));
+}
+
+TEST_F(FsFiles, WritesThroughSymbolicLinksAndKeepsThem) {
+    fs::create_directory(m_folder / "real");
+    write(m_folder / "real" / "config.json", "old", 0644);
+    fs::create_symlink("real/config.json", m_folder / "first");
+    fs::create_symlink(m_folder / "first", m_folder / "second");  // a chain, absolute then relative
+    zorv::writeFileAtomically(m_folder / "second", "new");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder / "second")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder / "first")));
+    EXPECT_EQ(read(m_folder / "real" / "config.json"), "new");
+
+    fs::create_symlink("real/created.json", m_folder / "dangling");
+    zorv::writeFileAtomically(m_folder / "dangling", "made");
+    EXPECT_EQ(read(m_folder / "real" / "created.json"), "made");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(m_folder / "dangling")));
+
+    fs::create_symlink("loop", m_folder / "loop");
+    EXPECT_THROW(zorv::writeFileAtomically(m_folder / "loop", "x"), fs::filesystem_error);
+}
+
+}  // namespace
