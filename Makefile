@@ -30,7 +30,7 @@ test: build
 
 # Bounded libFuzzer runs (clang, ASan); their crash corpus is replayed by ctest too.
 fuzz: deps
-	@./scripts/run-fuzzers.sh
+	@JOBS=$(JOBS) ./scripts/run-fuzzers.sh
 
 bench: build
 	@./scripts/run-benchmarks.sh $(BUILD_DIR)

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace poppler {
+class document;
+}
+
+namespace zorv::ingest {
+
+// An 8-bit grey image, rows top to bottom.
+struct GrayImage {
+    int width = 0;
+    int height = 0;
+    int bytesPerRow = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+// Width and height of a page box, in points.
+struct PageSize {
+    double width = 0;
+    double height = 0;
+};
+
+// One opened PDF document (poppler-cpp). A locked document answers isLocked()
+// and nothing else: poppler misreports or even crashes on other calls before
+// the password is given, so every other accessor returns nothing for it.
+//
+// poppler is not safe for concurrent use of one document; every accessor takes
+// the document's own lock, so several recognition workers may render pages of
+// one document at once (the renders run one after another).
+class PdfDocument {
+public:
+    // None when poppler cannot open the file as a PDF.
+    static std::unique_ptr<PdfDocument> open(const std::filesystem::path& path);
+    // The same from bytes in memory (kept alive by the document).
+    static std::unique_ptr<PdfDocument> openData(std::vector<char> bytes);
+    ~PdfDocument();
+
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    bool isLocked() const;
+    int pageCount() const;
+
+    // The document's title and author attributes as UTF-8, empty when absent.
+    std::string title() const;
+    std::string author() const;
+
+    // The page's text layer in reading order; none when the page cannot be
+    // obtained, empty when it has no text.
+    std::optional<std::string> pageText(int index) const;
+    // The page's media box; none when the page cannot be obtained.
+    std::optional<PageSize> mediaBox(int index) const;
+    // The page drawn on white at `scale` pixels per point, cut to exactly
+    // width x height pixels; none when it cannot be rendered.
+    std::optional<GrayImage> renderPage(int index, double scale, int width, int height) const;
+
+private:
+    PdfDocument(std::unique_ptr<poppler::document> document, std::vector<char> bytes);
+
+    std::vector<char> m_bytes;
+    std::unique_ptr<poppler::document> m_document;
+    bool m_locked = false;
+    mutable std::mutex m_mutex;
+};
+
+}  // namespace zorv::ingest

@@ -1,0 +1,172 @@
+#include "ingest/pdf_importer.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <thread>
+
+#include "ingest/text_recognizer.h"
+#include "text/book_text.h"
+#include "text/case_mapping.h"
+#include "text/graphemes.h"
+#include "text/regex.h"
+#include "text/trimming.h"
+
+namespace zorv::ingest {
+namespace {
+
+constexpr std::size_t kRecognitionBelowCharacters = 24;
+constexpr std::size_t kRunningLineMaxCharacters = 80;
+
+// Every character is a number, a hyphen-minus or a space: "12", "- 12 -".
+bool isBarePageNumber(std::string_view line) {
+    const std::string trimmed = text::trimWhitespaceAndNewlines(line);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(trimmed.data());
+    const auto length = static_cast<std::int32_t>(trimmed.size());
+    std::int32_t offset = 0;
+    while (offset < length) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, offset, length, c);
+        if (c == '-' || c == ' ') continue;
+        const auto type = u_charType(c);
+        if (c < 0 || (type != U_DECIMAL_DIGIT_NUMBER && type != U_LETTER_NUMBER && type != U_OTHER_NUMBER)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> pageLines(std::string_view pageText) {
+    std::string text(pageText);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+        text.replace(at, 2, "\n");
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text::trimWhitespace(std::string_view(text).substr(start, end - start));
+        if (!line.empty()) lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::optional<RecognitionRaster> recognitionRaster(PageSize mediaBox) {
+    if (!(mediaBox.width > 10) || !(mediaBox.height > 10)) return std::nullopt;
+    const double scale = std::min(1800.0 / std::max(mediaBox.width, mediaBox.height), 2.0);
+    const double width = std::trunc(mediaBox.width * scale);
+    const double height = std::trunc(mediaBox.height * scale);
+    if (!(width >= 1 && height >= 1 && width <= 1e6 && height <= 1e6)) return std::nullopt;
+    return RecognitionRaster{scale, static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::string runningLineKey(std::string_view line) {
+    static const text::Regex digits("\\d+");
+    return text::lowercased(text::trimWhitespaceAndNewlines(digits.replaceAllLiteral(line, "#")));
+}
+
+std::vector<std::vector<std::string>> stripRunningHeadersAndFooters(std::vector<std::vector<std::string>> pages) {
+    if (pages.size() < 3) return pages;
+    std::map<std::string, std::size_t> headerCounts;
+    std::map<std::string, std::size_t> footerCounts;
+    for (const auto& lines : pages) {
+        if (lines.empty()) continue;
+        if (text::graphemeCount(lines.front()) <= kRunningLineMaxCharacters) ++headerCounts[runningLineKey(lines.front())];
+        if (text::graphemeCount(lines.back()) <= kRunningLineMaxCharacters) ++footerCounts[runningLineKey(lines.back())];
+    }
+    const std::size_t threshold = pages.size() == 3 ? 2 : pages.size() / 2;
+    auto countOf = [](const std::map<std::string, std::size_t>& counts, const std::string& key) {
+        const auto it = counts.find(key);
+        return it == counts.end() ? std::size_t{0} : it->second;
+    };
+    for (auto& lines : pages) {
+        if (!lines.empty() && countOf(headerCounts, runningLineKey(lines.front())) >= threshold) {
+            lines.erase(lines.begin());
+        }
+        if (!lines.empty() &&
+            (isBarePageNumber(lines.back()) || countOf(footerCounts, runningLineKey(lines.back())) >= threshold)) {
+            lines.pop_back();
+        }
+    }
+    return pages;
+}
+
+std::optional<std::string> ocrPageText(const PdfDocument& document, int pageIndex, TesseractEngine& engine) {
+    const std::optional<PageSize> box = document.mediaBox(pageIndex);
+    if (!box) return std::nullopt;
+    const std::optional<RecognitionRaster> raster = recognitionRaster(*box);
+    if (!raster) return std::nullopt;
+    const std::optional<GrayImage> image = document.renderPage(pageIndex, raster->scale, raster->width, raster->height);
+    if (!image) return std::nullopt;
+    return engine.recognize(*image, static_cast<int>(std::lround(72.0 * raster->scale)));
+}
+
+PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& options) {
+    PdfReading reading;
+    if (document.isLocked()) {
+        reading.status = PdfReading::Status::locked;
+        return reading;
+    }
+    const int pageCount = document.pageCount();
+    if (pageCount < 1) {
+        reading.status = PdfReading::Status::noPages;
+        return reading;
+    }
+
+    // Text layers first, in order; the pages that need recognition are noted.
+    struct PageText {
+        int index;
+        std::string text;
+    };
+    std::vector<PageText> pages;
+    std::vector<std::size_t> toRecognise;
+    const int readCount = std::min(pageCount, std::max(options.maxPages, 0));
+    for (int index = 0; index < readCount; ++index) {
+        std::optional<std::string> layer = document.pageText(index);
+        if (!layer) continue;
+        std::string text = text::trimWhitespaceAndNewlines(*layer);
+        if (text::graphemeCount(text) < kRecognitionBelowCharacters) toRecognise.push_back(pages.size());
+        pages.push_back({index, std::move(text)});
+    }
+
+    if (!toRecognise.empty()) {
+        unsigned workers = options.maxRecognitionWorkers;
+        if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
+        const auto recognised = recognizeInParallel(
+            toRecognise.size(), workers, [&](std::size_t job, TesseractEngine& engine) {
+                return ocrPageText(document, pages[toRecognise[job]].index, engine);
+            });
+        for (std::size_t job = 0; job < toRecognise.size(); ++job) {
+            if (recognised[job] && !recognised[job]->empty()) pages[toRecognise[job]].text = *recognised[job];
+        }
+    }
+
+    std::vector<std::vector<std::string>> lines;
+    lines.reserve(pages.size());
+    for (const auto& page : pages) lines.push_back(pageLines(page.text));
+    lines = stripRunningHeadersAndFooters(std::move(lines));
+
+    for (std::size_t number = 1; number <= lines.size(); ++number) {
+        std::string joined;
+        for (const auto& line : lines[number - 1]) {
+            if (!joined.empty()) joined += '\n';
+            joined += line;
+        }
+        std::vector<std::string> paragraphs = text::splitParagraphs(joined);
+        if (paragraphs.empty()) continue;
+        reading.chapters.push_back({"Página " + std::to_string(number), std::move(paragraphs)});
+    }
+    reading.status = reading.chapters.empty() ? PdfReading::Status::noText : PdfReading::Status::ok;
+    reading.title = text::trimWhitespaceAndNewlines(document.title());
+    reading.author = text::trimWhitespaceAndNewlines(document.author());
+    return reading;
+}
+
+}  // namespace zorv::ingest

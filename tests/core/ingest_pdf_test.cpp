@@ -1,0 +1,214 @@
+#include "ingest/pdf_importer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "fixtures/pdf_builder.h"
+#include "ingest/text_recognizer.h"
+
+namespace zorv::ingest {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::PdfBook;
+using fixtures::PdfPage;
+using Pages = std::vector<std::vector<std::string>>;
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/zorv-pdf-XXXXXX";
+        m_path = ::mkdtemp(pattern);
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    fs::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    fs::path m_path;
+};
+
+std::unique_ptr<PdfDocument> writeAndOpen(const TempDir& dir, const PdfBook& book, const std::string& name = "b.pdf") {
+    fixtures::writePdf(dir / name, book);
+    return PdfDocument::open(dir / name);
+}
+
+TEST(PdfRecognitionRaster, ScalesTheLongerSideTo1800CappedAtTwice) {
+    struct Case {
+        PageSize box;
+        bool rendered;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {{612, 792}, true, 1224, 1584},
+        {{2000, 3000}, true, 1200, 1800},
+        {{8, 600}, false, 0, 0},
+        {{600, 10}, false, 0, 0},
+        {{11, 11}, true, 22, 22},
+    };
+    for (const Case& c : cases) {
+        const auto raster = recognitionRaster(c.box);
+        ASSERT_EQ(raster.has_value(), c.rendered) << c.box.width << "x" << c.box.height;
+        if (!raster) continue;
+        EXPECT_EQ(raster->width, c.width);
+        EXPECT_EQ(raster->height, c.height);
+    }
+}
+
+TEST(PdfRunningLines, KeyTurnsDigitRunsIntoHashAndLowerCases) {
+    EXPECT_EQ(runningLineKey("Página 12"), "página #");
+    EXPECT_EQ(runningLineKey("  PÁGINA 345 "), "página #");
+    EXPECT_EQ(runningLineKey("Cap\u00edtulo \u0663\u0664 de 2024"), "capítulo # de #");
+}
+
+TEST(PdfRunningLines, RemovesRepeatedHeadersFootersAndBarePageNumbers) {
+    auto tenPages = [](int withFin) {
+        Pages pages;
+        for (int i = 0; i < 10; ++i) {
+            std::vector<std::string> lines = {"Texto distinto número uno " + std::string(1, char('a' + i)),
+                                              "Cuerpo " + std::string(1, char('a' + i))};
+            if (i < withFin) lines.push_back("Fin");
+            pages.push_back(lines);
+        }
+        return pages;
+    };
+    struct Case {
+        const char* name;
+        Pages in;
+        Pages out;
+    };
+    const Case cases[] = {
+        {"three headers, threshold 2",
+         {{"Capítulo 1 · Mi libro", "uno"}, {"Capítulo 2 · Mi libro", "dos"}, {"Capítulo 3 · Mi libro", "tres"}},
+         {{"uno"}, {"dos"}, {"tres"}}},
+        {"two pages untouched", {{"Capítulo 1 · Mi libro", "uno"}, {"Capítulo 2 · Mi libro", "dos"}},
+         {{"Capítulo 1 · Mi libro", "uno"}, {"Capítulo 2 · Mi libro", "dos"}}},
+        {"bare number on one page, one-line page counted twice",
+         {{"alfa", "- 17 -"}, {"beta"}, {"gama"}},
+         {{"alfa"}, {"beta"}, {"gama"}}},
+        {"a line longer than 80 characters never counts",
+         {{std::string(81, 'x'), "a"}, {std::string(81, 'x'), "b"}, {std::string(81, 'x'), "c"}},
+         {{std::string(81, 'x'), "a"}, {std::string(81, 'x'), "b"}, {std::string(81, 'x'), "c"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(stripRunningHeadersAndFooters(c.in), c.out) << c.name;
+
+    // "Fin" on six of ten pages is a running footer (threshold 5); on four it stays.
+    const Pages six = stripRunningHeadersAndFooters(tenPages(6));
+    for (const auto& page : six) EXPECT_NE(page.back(), "Fin");
+    const Pages four = stripRunningHeadersAndFooters(tenPages(4));
+    EXPECT_EQ(four[0].back(), "Fin");
+    EXPECT_EQ(four[0].size(), 3u);
+}
+
+TEST(PdfReading, TextPagesBecomeChaptersWithoutRunningLinesAndWithAttributes) {
+    TempDir dir;
+    PdfBook book{.title = "  El faro  ", .author = "Ana Ruiz"};
+    for (int i = 1; i <= 3; ++i) {
+        book.pages.push_back(PdfPage{.lines = {"Capítulo " + std::to_string(i) + " · Mi libro",
+                                               "La lluvia caía sobre el andén número " + std::to_string(i) + ".",
+                                               std::to_string(i)}});
+    }
+    auto document = writeAndOpen(dir, book);
+    ASSERT_TRUE(document);
+    const PdfReading reading = readPdfChapters(*document);
+    ASSERT_EQ(reading.status, PdfReading::Status::ok);
+    EXPECT_EQ(reading.title, "El faro");
+    EXPECT_EQ(reading.author, "Ana Ruiz");
+    ASSERT_EQ(reading.chapters.size(), 3u);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(reading.chapters[i - 1].chapterTitle, "Página " + std::to_string(i));
+        EXPECT_EQ(reading.chapters[i - 1].paragraphs,
+                  std::vector<std::string>{"La lluvia caía sobre el andén número " + std::to_string(i) + "."});
+    }
+}
+
+TEST(PdfReading, ReadsAtMostTheFirst400Pages) {
+    TempDir dir;
+    PdfBook book;
+    for (int i = 1; i <= 450; ++i) {
+        // Longer than 80 characters, so that no line counts as a running line.
+        book.pages.push_back(PdfPage{.lines = {"Una línea distinta en la página " + std::to_string(i) +
+                                               " que es bastante más larga que una cabecera corriente de libro"},
+                                     .fontSize = 8});
+    }
+    auto document = writeAndOpen(dir, book);
+    ASSERT_TRUE(document);
+    const PdfReading reading = readPdfChapters(*document);
+    ASSERT_EQ(reading.chapters.size(), 400u);
+    EXPECT_EQ(reading.chapters.back().chapterTitle, "Página 400");
+    EXPECT_TRUE(reading.title.empty());
+}
+
+TEST(PdfReading, LockedDocumentIsRefusedEncryptedButOpenIsRead) {
+    TempDir dir;
+    PdfBook book{.pages = {PdfPage{.lines = {"Un texto suficientemente largo para la capa."}}}};
+    fixtures::writePdf(dir / "plain.pdf", book);
+    fixtures::encryptPdf(dir / "plain.pdf", dir / "locked.pdf", "clave");
+    fixtures::encryptPdf(dir / "plain.pdf", dir / "open.pdf", "");
+
+    auto locked = PdfDocument::open(dir / "locked.pdf");
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(locked->isLocked());
+    EXPECT_EQ(readPdfChapters(*locked).status, PdfReading::Status::locked);
+
+    auto open = PdfDocument::open(dir / "open.pdf");
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->isLocked());
+    const PdfReading reading = readPdfChapters(*open);
+    ASSERT_EQ(reading.status, PdfReading::Status::ok);
+    EXPECT_EQ(reading.chapters[0].paragraphs[0], "Un texto suficientemente largo para la capa.");
+}
+
+TEST(PdfReading, UnopenableAndEmptyFilesGiveNoDocumentOrNoPages) {
+    TempDir dir;
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    };
+    EXPECT_FALSE(PdfDocument::open(write("garbage.pdf", std::string("\x00\x01\x02 not a pdf at all", 21))));
+    EXPECT_FALSE(PdfDocument::open(write("empty.pdf", "")));
+    EXPECT_FALSE(PdfDocument::open(dir / "missing.pdf"));
+    fs::create_directory(dir / "folder.pdf");
+    EXPECT_FALSE(PdfDocument::open(dir / "folder.pdf"));
+
+    const std::string zeroPages =
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
+        "trailer<</Root 1 0 R>>\n%%EOF\n";
+    auto document = PdfDocument::open(write("zero.pdf", zeroPages));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(readPdfChapters(*document).status, PdfReading::Status::noPages);
+}
+
+TEST(PdfReading, NarrowPageIsNotRecognisedAndKeepsItsShortTextLayer) {
+    TempDir dir;
+    PdfBook book{.pages = {PdfPage{.lines = {"Breve"}, .width = 8, .height = 600, .fontSize = 4}}};
+    auto document = writeAndOpen(dir, book);
+    ASSERT_TRUE(document);
+    EXPECT_FALSE(ocrPageText(*document, 0, *TesseractEngine::create()));
+}
+
+TEST(PdfReadingSlow, ScannedPagesAreRecognisedInPageOrder) {
+    TempDir dir;
+    PdfBook book;
+    const std::vector<std::string> words = {"Madrid", "Lluvia", "Estación", "Horizonte"};
+    for (const std::string& word : words) {
+        book.pages.push_back(PdfPage{.lines = {word + " bajo la niebla"}, .width = 300, .height = 200,
+                                     .fontSize = 20, .scannedDpi = 150});
+    }
+    auto document = writeAndOpen(dir, book);
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->pageText(0).value_or("x"), "");
+    const PdfReading reading = readPdfChapters(*document, {.maxRecognitionWorkers = 4});
+    ASSERT_EQ(reading.status, PdfReading::Status::ok);
+    ASSERT_EQ(reading.chapters.size(), words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        ASSERT_EQ(reading.chapters[i].paragraphs.size(), 1u);
+        EXPECT_EQ(reading.chapters[i].paragraphs[0], words[i] + " bajo la niebla");
+    }
+}
+
+}  // namespace
+}  // namespace zorv::ingest
