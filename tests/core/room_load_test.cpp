@@ -13,7 +13,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const zorv::SpatialSceneSnapshot kScene{"Carga", "Autora", "Uno", 1, 2, "Narrador", "Texto.", "Lluvia"};
+const zorv::SpatialSceneSnapshot kScene{"Carga", "Autora",   "Uno",    1,
+                                        2,       "Narrador", "Texto.", "Lluvia"};
 
 }  // namespace
 
@@ -23,7 +24,8 @@ TEST(RoomLoad, TwentyThousandRequestsOverSixtyFourConnectionsAllSucceed) {
     zorv::SpatialWebXRServer server(kScene);
     server.start(0, false);
     const std::uint16_t port = server.activePort();
-    const std::string expected = room_test::exchange(port, "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const std::string expected =
+        room_test::exchange(port, "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     ASSERT_TRUE(expected.starts_with("HTTP/1.1 200 OK\r\n"));
 
     constexpr int kClients = 64;
@@ -42,12 +44,13 @@ TEST(RoomLoad, TwentyThousandRequestsOverSixtyFourConnectionsAllSucceed) {
         });
     }
     for (auto& t : clients) t.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 
     EXPECT_EQ(failures.load(), 0);
     EXPECT_LT(seconds, 30.0);
-    std::printf("room load: %d requests, %d connections, %.2f s, %.0f requests/s\n", kRequests, kClients, seconds,
-                kRequests / seconds);
+    std::printf("room load: %d requests, %d connections, %.2f s, %.0f requests/s\n", kRequests,
+                kClients, seconds, kRequests / seconds);
 }
 
 // With 200 clients connected and silent, a normal request is still answered

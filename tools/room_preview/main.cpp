@@ -6,12 +6,13 @@
 // standard input: every non-blank line is a new snapshot (the JSON form of
 // /api/state), acknowledged with "updated". Serves until SIGINT or SIGTERM.
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
-#include <pthread.h>
 #include <string>
 #include <thread>
 
@@ -22,12 +23,19 @@ namespace {
 constexpr const char* kUsage = "usage: room_preview [--port N] [--lan] [SNAPSHOT_JSON]\n";
 
 zorv::SpatialSceneSnapshot sampleScene() {
-    return {"Estudio en escarlata", "Arthur Conan Doyle", "Capítulo 1: El señor Sherlock Holmes", 1, 120,
-            "Watson", "«Ha estado usted en Afganistán, por lo que veo.»", "Lluvia nocturna"};
+    return {"Estudio en escarlata",
+            "Arthur Conan Doyle",
+            "Capítulo 1: El señor Sherlock Holmes",
+            1,
+            120,
+            "Watson",
+            "«Ha estado usted en Afganistán, por lo que veo.»",
+            "Lluvia nocturna"};
 }
 
 std::optional<int> parsePort(const std::string& text) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) {
+    if (text.empty() || text.size() > 5 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
         return std::nullopt;
     }
     const int port = std::stoi(text);
@@ -95,5 +103,5 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
     server.stop();
     std::cout.flush();  // not fflush(nullptr): the reader holds the lock of stdin
-    std::_Exit(0);  // the stdin reader may still be blocked in a read
+    std::_Exit(0);      // the stdin reader may still be blocked in a read
 }
