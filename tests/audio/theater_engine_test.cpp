@@ -9,6 +9,7 @@
 
 #include "output/pulled_audio_output.h"
 #include "theater/multi_voice_theater_engine.h"
+#include "voices/espeak_runtime.h"
 #include "voices/espeak_speech_synthesizer.h"
 
 namespace zorv::audio {
@@ -297,6 +298,8 @@ TEST(TheaterWithEspeakTest, SpeaksASpanishAndAnEnglishBeatIntoTheOutput) {
         first.textES = "Holmes encendió la pipa junto a la ventana.";
         first.textEN = "Holmes lit his pipe by the window.";
         theater.startTheater(book, {first}, std::nullopt, language, false, false, {});
+        // Pulling outruns real time: let the worker render the beat before counting.
+        EspeakRuntime::instance().call([] { return 0; });
         std::size_t frames = 0;
         std::size_t loud = 0;
         const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -306,7 +309,6 @@ TEST(TheaterWithEspeakTest, SpeaksASpanishAndAnEnglishBeatIntoTheOutput) {
                 std::this_thread::sleep_for(1ms);
                 continue;
             }
-            // Pulling outruns the synthesis: the length counts from the first sound on.
             for (float sample : output.pull(441).left) {
                 loud += std::fabs(sample) > 0.01f ? 1 : 0;
                 frames += loud > 0 ? 1 : 0;
