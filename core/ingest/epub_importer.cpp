@@ -1,0 +1,258 @@
+#include "ingest/epub_importer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "error/zorv_error.h"
+#include "text/book_text.h"
+#include "text/case_mapping.h"
+#include "text/regex.h"
+#include "text/trimming.h"
+#include "text/utf8_decoding.h"
+
+namespace zorv::ingest {
+namespace {
+
+constexpr text::RegexOptions kCaseInsensitive{.caseInsensitive = true, .dotMatchesLineSeparators = true};
+constexpr text::RegexOptions kCaseInsensitiveOnly{.caseInsensitive = true};
+
+constexpr const char* kFontExtensions[] = {"ttf", "otf", "woff", "woff2"};
+constexpr const char* kDefaultAuthor = "Autor Independiente";
+
+// A member that cannot be read for any reason reads as missing.
+std::optional<std::vector<std::uint8_t>> readMember(NativeZIPArchive& archive, std::string_view path) {
+    try {
+        return archive.readEntry(path);
+    } catch (const ZorvError&) {
+        return std::nullopt;
+    }
+}
+
+std::string_view asText(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Percent-decoding as the ZIP reader's path normalisation does it: a text with
+// an invalid escape, or one that does not decode to UTF-8, stays as it is.
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::string(text);
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) return std::string(text);
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return text::isValidUtf8(out) ? out : std::string(text);
+}
+
+// The text after the last dot of the last path component, empty without one.
+std::string pathExtension(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = last.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    return std::string(last.substr(dot + 1));
+}
+
+std::string fileStem(std::string_view fileName) {
+    return std::filesystem::path(std::string(fileName)).stem().string();
+}
+
+std::string firstGroup(const text::Regex& pattern, std::string_view text) {
+    const auto match = pattern.firstMatch(text);
+    return match ? match->text(1) : std::string();
+}
+
+std::optional<std::string> packageDocumentPath(NativeZIPArchive& archive) {
+    static const text::Regex fullPath(R"(full-path\s*=\s*["']([^"']+)["'])", kCaseInsensitive);
+    if (const auto container = readMember(archive, "META-INF/container.xml")) {
+        if (const auto xml = text::decodeUtf8(asText(*container))) {
+            if (const auto match = fullPath.firstMatch(*xml)) {
+                if (auto path = resolveMemberPath("", match->text(1))) return path;
+            }
+        }
+    }
+    // Several package documents: the first in path order, so the choice is stable.
+    for (const auto& [path, entry] : archive.entries()) {
+        const std::string lowered = text::lowercased(path);
+        if (lowered.size() >= 4 && lowered.ends_with(".opf")) return path;
+    }
+    return std::nullopt;
+}
+
+struct Package {
+    std::string title;
+    std::string author;
+    std::vector<std::string> readingList;
+};
+
+void readPackage(NativeZIPArchive& archive, const std::string& packagePath, Package& package) {
+    static const text::Regex titlePattern("<dc:title[^>]*>([^<]+)</dc:title>", kCaseInsensitive);
+    static const text::Regex creatorPattern("<dc:creator[^>]*>([^<]+)</dc:creator>", kCaseInsensitive);
+    static const text::Regex itemPattern(R"(<item\b([^>]+)/?>)", kCaseInsensitiveOnly);
+    static const text::Regex idPattern(R"(id\s*=\s*["']([^"']+)["'])", kCaseInsensitive);
+    static const text::Regex hrefPattern(R"(href\s*=\s*["']([^"']+)["'])", kCaseInsensitive);
+    static const text::Regex itemrefPattern(R"(<itemref\b[^>]*idref\s*=\s*["']([^"']+)["'])", kCaseInsensitiveOnly);
+
+    const auto bytes = readMember(archive, packagePath);
+    if (!bytes) return;
+    const auto opf = text::decodeUtf8(asText(*bytes));
+    if (!opf) return;
+
+    const std::size_t slash = packagePath.rfind('/');
+    const std::string base = slash == std::string::npos ? std::string() : packagePath.substr(0, slash);
+
+    if (const std::string title = text::trimWhitespaceAndNewlines(firstGroup(titlePattern, *opf)); !title.empty()) {
+        package.title = text::decodeHTMLEntities(title);
+    }
+    if (const std::string author = text::trimWhitespaceAndNewlines(firstGroup(creatorPattern, *opf)); !author.empty()) {
+        package.author = text::decodeHTMLEntities(author);
+    }
+
+    std::map<std::string, std::string> manifest;
+    for (const auto& item : itemPattern.allMatches(*opf)) {
+        const std::string attributes = item.text(1);
+        const auto id = idPattern.firstMatch(attributes);
+        const auto href = hrefPattern.firstMatch(attributes);
+        if (!id || !href) continue;
+        if (auto path = resolveMemberPath(base, href->text(1))) manifest[id->text(1)] = std::move(*path);
+    }
+    for (const auto& itemref : itemrefPattern.allMatches(*opf)) {
+        if (const auto it = manifest.find(itemref.text(1)); it != manifest.end()) {
+            package.readingList.push_back(it->second);
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> resolveMemberPath(std::string_view baseFolder, std::string_view href) {
+    if (href.empty()) return std::nullopt;
+    const std::string decodedHref = percentDecoded(href);
+    if (decodedHref.empty() || decodedHref.front() == '/' || decodedHref.find('\\') != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string joined = baseFolder.empty() ? std::string(href) : std::string(baseFolder) + "/" + std::string(href);
+    const std::string decoded = percentDecoded(joined);
+    if (decoded.front() == '/' || decoded.find('\\') != std::string::npos) return std::nullopt;
+    // Walk the parts as the ZIP reader's normalisation does, but refuse a ".."
+    // that would climb above the archive's root instead of ignoring it.
+    std::size_t depth = 0;
+    std::size_t start = 0;
+    while (start <= decoded.size()) {
+        std::size_t end = decoded.find('/', start);
+        if (end == std::string::npos) end = decoded.size();
+        const std::string_view part = std::string_view(decoded).substr(start, end - start);
+        if (part == "..") {
+            if (depth == 0) return std::nullopt;
+            --depth;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    std::string normalized = NativeZIPArchive::normalizePath(joined);
+    if (normalized.empty()) return std::nullopt;
+    return normalized;
+}
+
+std::optional<EpubDrmReason> detectEPUBDRM(NativeZIPArchive& archive) {
+    static const text::Regex cipherReference(R"(CipherReference\b[^>]*URI\s*=\s*["']([^"']+)["'])",
+                                             kCaseInsensitiveOnly);
+    if (archive.hasEntry("META-INF/rights.xml") || archive.hasEntry("META-INF/license.lcpl")) {
+        return EpubDrmReason::rightsFile;
+    }
+    if (!archive.hasEntry("META-INF/encryption.xml")) return std::nullopt;
+    // An encryption declaration we cannot read may hide encrypted content:
+    // importing it would turn ciphertext into beats.
+    const auto bytes = readMember(archive, "META-INF/encryption.xml");
+    if (!bytes) return EpubDrmReason::encryptedContent;
+    const std::string xml = text::decodeUtf8OrLatin1(asText(*bytes));
+    const text::KeywordText lowered(xml);
+    for (const char* marker : drmMarkerWords) {
+        if (lowered.contains(marker)) return EpubDrmReason::encryptionMarker;
+    }
+    for (const auto& match : cipherReference.allMatches(xml)) {
+        const std::string extension = pathExtension(text::lowercased(match.text(1)));
+        if (std::find(std::begin(kFontExtensions), std::end(kFontExtensions), extension) == std::end(kFontExtensions)) {
+            return EpubDrmReason::encryptedContent;
+        }
+    }
+    if (lowered.contains("encrypteddata") && !lowered.contains("idpf.org/2008/embedding") &&
+        !lowered.contains("adobe.com/pdf/enc#rc")) {
+        return EpubDrmReason::encryptedContent;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> xhtmlToParagraphs(std::string_view xhtml) {
+    static const text::Regex hidden(R"((?is)<(script|style|head)[^>]*>.*?</\1>)");
+    static const text::Regex blockEnd(R"((?i)</(p|div|h1|h2|h3|h4|li|blockquote|br)>)");
+    static const text::Regex lineBreak(R"((?i)<br\s*/?>)");
+    std::string text = hidden.replaceAllLiteral(xhtml, "");
+    text = blockEnd.replaceAllLiteral(text, "\n\n");
+    text = lineBreak.replaceAllLiteral(text, "\n");
+    text = text::stripTags(text);
+    text = text::decodeHTMLEntities(text);
+    return text::splitParagraphs(text);
+}
+
+EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName, NativeZIPArchive::Limits limits) {
+    static const text::Regex heading("<h[12][^>]*>(.*?)</h[12]>", kCaseInsensitive);
+    EpubReading reading;
+    std::optional<NativeZIPArchive> archive;
+    try {
+        archive.emplace(std::move(bytes), limits);
+    } catch (const ZorvError&) {
+        reading.status = EpubReading::Status::unreadable;
+        return reading;
+    }
+
+    if ((reading.drmReason = detectEPUBDRM(*archive))) {
+        reading.status = EpubReading::Status::protectedByDrm;
+        return reading;
+    }
+
+    Package package{.title = fileStem(fileName), .author = kDefaultAuthor, .readingList = {}};
+    if (const auto packagePath = packageDocumentPath(*archive)) readPackage(*archive, *packagePath, package);
+    if (package.readingList.empty()) {
+        for (const auto& [path, entry] : archive->entries()) {
+            const std::string lowered = text::lowercased(path);
+            if (lowered.ends_with(".xhtml") || lowered.ends_with(".html") || lowered.ends_with(".htm")) {
+                package.readingList.push_back(path);
+            }
+        }
+    }
+    reading.title = std::move(package.title);
+    reading.author = std::move(package.author);
+
+    for (std::size_t number = 1; number <= package.readingList.size(); ++number) {
+        const auto member = readMember(*archive, package.readingList[number - 1]);
+        if (!member) continue;
+        const std::string xhtml = text::decodeUtf8OrLatin1(asText(*member));
+        std::string title = text::trimWhitespaceAndNewlines(text::stripTags(firstGroup(heading, xhtml)));
+        if (title.empty()) title = "Capítulo " + std::to_string(number);
+        std::vector<std::string> paragraphs = xhtmlToParagraphs(xhtml);
+        if (paragraphs.empty()) continue;
+        reading.chapters.push_back({std::move(title), std::move(paragraphs)});
+    }
+    reading.status = reading.chapters.empty() ? EpubReading::Status::noText : EpubReading::Status::ok;
+    return reading;
+}
+
+}  // namespace zorv::ingest
