@@ -1,6 +1,8 @@
-# Shared warning flags for every target of the project.
+# Shared warning flags for every target of the project. Designated initialisers
+# that name only some members are the house style, so g++'s warning about the
+# members left to their defaults is off.
 function(zorv_target_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 endfunction()
 
 # Adds every .cpp below the given folders (relative to the current source dir)

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 // The same bound on link chains as the kernel's.
 constexpr int kMaxLinkHops = 40;
+constexpr std::size_t kLongestNameKept = 200;
 
 [[noreturn]] void fail(const char* what, const fs::path& path, int error) {
     throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
@@ -41,7 +42,9 @@ class TemporaryFile {
 public:
     explicit TemporaryFile(const fs::path& target) {
         const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        std::string pattern = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+        // A shortened name keeps the temporary's name within the system's limit.
+        const std::string name = target.filename().string().substr(0, kLongestNameKept);
+        std::string pattern = (folder / ("." + name + ".tmp-XXXXXX")).string();
         // mkostemp opens with O_CREAT | O_EXCL and mode 0600.
         m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (m_fd < 0) fail("cannot create temporary file", target, errno);

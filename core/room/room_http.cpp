@@ -135,12 +135,14 @@ bool roomHostAllowed(std::string_view requestBytes) {
     while (lineStart != std::string_view::npos) {
         ++lineStart;
         const auto lineEnd = requestBytes.find('\n', lineStart);
-        std::string_view line = requestBytes.substr(
-            lineStart, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - lineStart);
+        std::string_view line = requestBytes.substr(lineStart, lineEnd == std::string_view::npos
+                                                                   ? std::string_view::npos
+                                                                   : lineEnd - lineStart);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) break;  // end of the headers
         const auto colon = line.find(':');
-        if (colon != std::string_view::npos && equalsIgnoringAsciiCase(trimBlanks(line.substr(0, colon)), "host") &&
+        if (colon != std::string_view::npos &&
+            equalsIgnoringAsciiCase(trimBlanks(line.substr(0, colon)), "host") &&
             !hostValueAllowed(trimBlanks(line.substr(colon + 1)))) {
             return false;
         }

@@ -26,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kReceiveLimit = 8192;
 constexpr std::size_t kDrainLimit = 1 << 20;
+constexpr int kAcceptPause = 100;  // milliseconds
 
 std::system_error lastError(const char* what) {
     return std::system_error(errno, std::generic_category(), what);
@@ -90,8 +91,8 @@ void finishSending(Connection& c, const RoomServerLimits& limits) {
 
 void trySend(Connection& c, const RoomServerLimits& limits) {
     while (c.sent < c.response.size()) {
-        const ssize_t n = ::send(c.socket.fd(), c.response.data() + c.sent, c.response.size() - c.sent,
-                                 MSG_NOSIGNAL);
+        const ssize_t n = ::send(c.socket.fd(), c.response.data() + c.sent,
+                                 c.response.size() - c.sent, MSG_NOSIGNAL);
         if (n > 0) {
             c.sent += static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -136,7 +137,8 @@ struct SpatialWebXRServer::Startup {
     std::exception_ptr error;
 };
 
-SpatialWebXRServer::SpatialWebXRServer(SpatialSceneSnapshot initialSnapshot, RoomServerLimits limits)
+SpatialWebXRServer::SpatialWebXRServer(SpatialSceneSnapshot initialSnapshot,
+                                       RoomServerLimits limits)
     : m_limits(limits), m_currentSnapshot(std::move(initialSnapshot)) {}
 
 SpatialWebXRServer::~SpatialWebXRServer() { stop(); }
@@ -223,19 +225,23 @@ void SpatialWebXRServer::run(std::uint16_t port, bool allowLAN, std::shared_ptr<
     std::list<Connection> connections;
     std::vector<pollfd> fds;
     std::vector<Connection*> polled;
+    auto acceptPausedUntil = Clock::time_point::min();
 
     while (!m_stopRequested) {
         fds.clear();
         polled.clear();
         fds.push_back({m_wake.fd(), POLLIN, 0});
-        fds.push_back({listener.fd(), POLLIN, 0});
+        const bool accepting = Clock::now() >= acceptPausedUntil;
+        fds.push_back({listener.fd(), static_cast<short>(accepting ? POLLIN : 0), 0});
         for (auto& c : connections) {
             const short events = c.phase == Connection::Phase::sending ? POLLOUT : POLLIN;
             fds.push_back({c.socket.fd(), events, 0});
             polled.push_back(&c);
         }
 
-        const int ready = ::poll(fds.data(), fds.size(), pollTimeout(connections, Clock::now()));
+        int timeout = pollTimeout(connections, Clock::now());
+        if (!accepting) timeout = timeout < 0 ? kAcceptPause : std::min(timeout, kAcceptPause);
+        const int ready = ::poll(fds.data(), fds.size(), timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
             m_isRunning = false;  // a failure after start only clears the flag
@@ -256,8 +262,8 @@ void SpatialWebXRServer::run(std::uint16_t port, bool allowLAN, std::shared_ptr<
                         break;
                     }
                     // One receive only: whatever arrived (possibly nothing) is the request.
-                    c.response = buildRoomResponse(std::string_view(buffer, static_cast<std::size_t>(n)),
-                                                   snapshotCopy());
+                    c.response = buildRoomResponse(
+                        std::string_view(buffer, static_cast<std::size_t>(n)), snapshotCopy());
                     c.phase = Connection::Phase::sending;
                     c.deadline = Clock::now() + m_limits.sendDeadline;
                     trySend(c, m_limits);
@@ -274,14 +280,24 @@ void SpatialWebXRServer::run(std::uint16_t port, bool allowLAN, std::shared_ptr<
 
         if (fds[1].revents & POLLIN) {
             for (;;) {
-                room::Socket client(::accept4(listener.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-                if (!client.valid()) break;  // nothing more waiting, or a transient failure
+                room::Socket client(
+                    ::accept4(listener.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+                if (!client.valid()) {
+                    // Out of descriptors: the pending client stays queued and the
+                    // listener rests briefly instead of waking poll() in a loop.
+                    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                        acceptPausedUntil = Clock::now() + std::chrono::milliseconds(kAcceptPause);
+                    }
+                    break;
+                }
                 if (connections.size() >= m_limits.maxConnections) {
                     // Full: the connection that has waited longest for its request gives way.
-                    const auto waiting = std::find_if(connections.begin(), connections.end(), [](const Connection& c) {
-                        return c.phase == Connection::Phase::receiving;
-                    });
-                    if (waiting == connections.end()) continue;  // all busy answering: refuse the newcomer
+                    const auto waiting = std::find_if(
+                        connections.begin(), connections.end(), [](const Connection& c) {
+                            return c.phase == Connection::Phase::receiving;
+                        });
+                    if (waiting == connections.end())
+                        continue;  // all busy answering: refuse the newcomer
                     connections.erase(waiting);
                 }
                 Connection c;

@@ -19,8 +19,8 @@ struct RoomServerLimits {
     std::chrono::milliseconds receiveDeadline{5000};  // from accept to the first bytes
     std::chrono::milliseconds sendDeadline{5000};     // for the whole response
     std::chrono::milliseconds drainDeadline{2000};    // reading what the client still sends
-    std::size_t maxConnections = 256;                 // served at once; the oldest waiting one gives way
-    std::chrono::milliseconds readinessWait{2000};    // how long start() waits for the listener
+    std::size_t maxConnections = 256;  // served at once; the oldest waiting one gives way
+    std::chrono::milliseconds readinessWait{2000};  // how long start() waits for the listener
 };
 
 // The 3D Room's HTTP server: serves the current snapshot as JSON on "/api/state"

@@ -7,6 +7,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 
+#include <algorithm>
+
 namespace zorv::text {
 
 std::string lowercased(std::string_view text) {
@@ -24,7 +26,10 @@ KeywordText::KeywordText(std::string_view text) {
 }
 
 bool KeywordText::contains(std::string_view keyword) const {
-    const std::string needle = detail::toUtf8(detail::composed(detail::toUnicode(keyword)));
+    // ASCII is its own composed form; most keywords need no conversion.
+    const bool ascii = std::all_of(keyword.begin(), keyword.end(), [](char c) { return (c & 0x80) == 0; });
+    const std::string needle =
+        ascii ? std::string(keyword) : detail::toUtf8(detail::composed(detail::toUnicode(keyword)));
     if (needle.empty()) return true;
     // A byte match inside a character (an "e" that carries a combining accent)
     // is no match: look further.

@@ -1,7 +1,6 @@
 #include "text/icu_bridge.h"
 
 #include <unicode/normalizer2.h>
-#include <unicode/utf16.h>
 
 namespace zorv::text::detail {
 
@@ -21,17 +20,6 @@ icu::UnicodeString composed(const icu::UnicodeString& text) {
     if (U_FAILURE(status)) return text;
     icu::UnicodeString out = nfc->normalize(text, status);
     return U_FAILURE(status) ? text : out;
-}
-
-std::size_t utf8Offset(const icu::UnicodeString& text, int32_t utf16Index) {
-    std::size_t bytes = 0;
-    const int32_t end = std::min(utf16Index, text.length());
-    for (int32_t i = 0; i < end;) {
-        const UChar32 c = text.char32At(i);
-        i += U16_LENGTH(c);
-        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    }
-    return bytes;
 }
 
 }  // namespace zorv::text::detail

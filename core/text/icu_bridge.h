@@ -15,7 +15,4 @@ std::string toUtf8(const icu::UnicodeString& text);
 // Canonical composition (NFC); input that ICU cannot normalise is returned as is.
 icu::UnicodeString composed(const icu::UnicodeString& text);
 
-// UTF-8 byte offset of a UTF-16 index of `text` (the UTF-8 length of its prefix).
-std::size_t utf8Offset(const icu::UnicodeString& text, int32_t utf16Index);
-
 }  // namespace zorv::text::detail

@@ -83,6 +83,10 @@ TEST_F(FsFiles, WritesNewAndReplacedFilesOwnerOnly) {
     EXPECT_EQ(read(file), std::string("new\0bytes", 9));
     EXPECT_EQ(mode(file), 0600u);
     EXPECT_EQ(names(), std::vector<std::string>{"visual_studio.json"});
+
+    const fs::path longName = m_folder / std::string(255, 'n');  // the longest name the system allows
+    zorv::writeFileAtomically(longName, "x");
+    EXPECT_EQ(read(longName), "x");
 }
 
 TEST_F(FsFiles, FailedWritesLeaveTheOldFileAndNoTemporary) {

@@ -1,12 +1,14 @@
+#include "room/room_http.h"
+
 #include <gtest/gtest.h>
 
 #include "room/lan_address.h"
-#include "room/room_http.h"
 
 TEST(RoomHttp, ResponseHasExactlyTheFourHeaders) {
-    EXPECT_EQ(zorv::httpResponse("200 OK", "application/json; charset=utf-8", "{}"),
-              "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: 2\r\n"
-              "Cache-Control: no-store\r\nConnection: close\r\n\r\n{}");
+    EXPECT_EQ(
+        zorv::httpResponse("200 OK", "application/json; charset=utf-8", "{}"),
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: 2\r\n"
+        "Cache-Control: no-store\r\nConnection: close\r\n\r\n{}");
     EXPECT_EQ(zorv::httpResponse("200 OK", "text/html; charset=utf-8", "Pág."),
               "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 5\r\n"
               "Cache-Control: no-store\r\nConnection: close\r\n\r\nPág.");
@@ -35,14 +37,17 @@ TEST(RoomHttp, HostMustBeAnAddressLiteralOrLocalhost) {
         bool allowed;
     };
     const Case cases[] = {
-        {"127.0.0.1:8765", true},      {"localhost:8765", true}, {"LocalHost", true},
-        {"192.168.1.20:8765", true},   {"[::1]:8765", true},     {"[fe80::1]", true},
-        {"evil.example:8765", false},  {"localhost.evil", false}, {"127.0.0.1.nip.io", false},
-        {"", false},                   {"127.0.0.1:http", false}, {"[::1", false},
-        {"0x7f.0.0.1", false},         {"::1", false},
+        {"127.0.0.1:8765", true},     {"localhost:8765", true},
+        {"LocalHost", true},          {"192.168.1.20:8765", true},
+        {"[::1]:8765", true},         {"[fe80::1]", true},
+        {"evil.example:8765", false}, {"localhost.evil", false},
+        {"127.0.0.1.nip.io", false},  {"", false},
+        {"127.0.0.1:http", false},    {"[::1", false},
+        {"0x7f.0.0.1", false},        {"::1", false},
     };
     for (const auto& c : cases) {
-        const std::string request = std::string("GET / HTTP/1.1\r\nAccept: */*\r\nHost: ") + c.host + "\r\n\r\n";
+        const std::string request =
+            std::string("GET / HTTP/1.1\r\nAccept: */*\r\nHost: ") + c.host + "\r\n\r\n";
         EXPECT_EQ(zorv::roomHostAllowed(request), c.allowed) << c.host;
     }
     EXPECT_TRUE(zorv::roomHostAllowed("GET /api/state HTTP/1.0\r\n\r\n"));
@@ -50,15 +55,17 @@ TEST(RoomHttp, HostMustBeAnAddressLiteralOrLocalhost) {
     // A header after the blank line is body, not a header.
     EXPECT_TRUE(zorv::roomHostAllowed("POST / HTTP/1.1\r\n\r\nHost: evil.example"));
     // Several Host headers: every one must pass.
-    EXPECT_FALSE(zorv::roomHostAllowed("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nhost: evil.example\r\n\r\n"));
+    EXPECT_FALSE(
+        zorv::roomHostAllowed("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nhost: evil.example\r\n\r\n"));
     // Undecodable bytes elsewhere do not hide the header.
     EXPECT_FALSE(zorv::roomHostAllowed("GET / HTTP/1.1\r\nX: \xff\r\nHost: evil.example\r\n\r\n"));
 }
 
 TEST(RoomHttp, ForeignHostGetsForbiddenWithEmptyBody) {
-    EXPECT_EQ(zorv::buildRoomResponse("GET /api/state HTTP/1.1\r\nHost: rebind.example\r\n\r\n", {}),
-              "HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 0\r\n"
-              "Cache-Control: no-store\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(
+        zorv::buildRoomResponse("GET /api/state HTTP/1.1\r\nHost: rebind.example\r\n\r\n", {}),
+        "HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 0\r\n"
+        "Cache-Control: no-store\r\nConnection: close\r\n\r\n");
 }
 
 TEST(RoomHttp, UndecodableRequestAndUnencodableSnapshot) {
@@ -78,11 +85,13 @@ TEST(RoomLanAddress, OnlyPrivateBlocksQualify) {
         bool isPrivate;
     };
     const Case cases[] = {
-        {"10.0.0.5", true},      {"192.168.0.1", true},  {"172.16.0.1", true},   {"172.31.255.254", true},
-        {"172.15.0.1", false},   {"172.32.0.1", false},  {"100.64.0.1", false},  {"192.169.0.1", false},
-        {"127.0.0.1", false},    {"11.0.0.1", false},    {"not an ip", false},   {"fe80::1", false},
+        {"10.0.0.5", true},       {"192.168.0.1", true},  {"172.16.0.1", true},
+        {"172.31.255.254", true}, {"172.15.0.1", false},  {"172.32.0.1", false},
+        {"100.64.0.1", false},    {"192.169.0.1", false}, {"127.0.0.1", false},
+        {"11.0.0.1", false},      {"not an ip", false},   {"fe80::1", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(zorv::isPrivateIPv4Address(c.address), c.isPrivate) << c.address;
+    for (const auto& c : cases)
+        EXPECT_EQ(zorv::isPrivateIPv4Address(c.address), c.isPrivate) << c.address;
 }
 
 TEST(RoomLanAddress, FirstQualifyingEntryInListOrder) {

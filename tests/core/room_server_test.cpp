@@ -16,7 +16,8 @@ using zorv::SpatialWebXRServer;
 
 namespace {
 
-const SpatialSceneSnapshot kScene{"Viaje / Ida", "Autora", "Uno", 2, 9, "Narrador", "Llovía.", "Lluvia"};
+const SpatialSceneSnapshot kScene{"Viaje / Ida", "Autora",  "Uno",   2, 9,
+                                  "Narrador",    "Llovía.", "Lluvia"};
 
 const std::string kSceneJson =
     R"({"bookTitle":"Viaje \/ Ida","author":"Autora","chapterTitle":"Uno","pageIndex":2,"totalPages":9,)"
@@ -24,13 +25,15 @@ const std::string kSceneJson =
 
 std::string jsonResponse(const std::string& body) {
     return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+           std::to_string(body.size()) +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
 }
 
 std::string pageResponse(const SpatialSceneSnapshot& scene) {
     const std::string body = zorv::renderRoomPage(scene);
     return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+           std::to_string(body.size()) +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
 }
 
 class RoomServer : public ::testing::Test {
@@ -59,8 +62,10 @@ TEST_F(RoomServer, AnswersEachRequestWithTheExactBytes) {
         "HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 0\r\n"
         "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
     const Case cases[] = {
-        {"GET state", "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", jsonResponse(kSceneJson)},
-        {"POST state", "POST /api/state HTTP/1.1\r\nHost: localhost:8765\r\nContent-Length: 2\r\n\r\n{}",
+        {"GET state", "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+         jsonResponse(kSceneJson)},
+        {"POST state",
+         "POST /api/state HTTP/1.1\r\nHost: localhost:8765\r\nContent-Length: 2\r\n\r\n{}",
          jsonResponse(kSceneJson)},
         {"state with query", "GET /api/state?t=1 HTTP/1.1\r\n\r\n", jsonResponse(kSceneJson)},
         {"state prefix", "GET /api/statefoo HTTP/1.1\r\n\r\n", jsonResponse(kSceneJson)},
@@ -70,9 +75,11 @@ TEST_F(RoomServer, AnswersEachRequestWithTheExactBytes) {
         {"not http", "hello", pageResponse(kScene)},
         {"empty", "", pageResponse(kScene)},
         {"not utf-8", "GET /api/state\xc3\x28 HTTP/1.1\r\n\r\n", pageResponse(kScene)},
-        {"rebound host", "GET /api/state HTTP/1.1\r\nHost: attacker.example:8765\r\n\r\n", forbidden},
+        {"rebound host", "GET /api/state HTTP/1.1\r\nHost: attacker.example:8765\r\n\r\n",
+         forbidden},
     };
-    for (const auto& c : cases) EXPECT_EQ(room_test::exchange(port, c.request), c.response) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(room_test::exchange(port, c.request), c.response) << c.name;
 }
 
 TEST_F(RoomServer, ServesTheSnapshotGivenLast) {
@@ -92,8 +99,9 @@ TEST_F(RoomServer, SnapshotGivenWhileStoppedIsServedAfterStart) {
     next.bookTitle = "Otro";
     m_server.updateSnapshot(next);
     const std::uint16_t port = startOnFreePort();
-    EXPECT_NE(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n").find(R"("bookTitle":"Otro")"),
-              std::string::npos);
+    EXPECT_NE(
+        room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n").find(R"("bookTitle":"Otro")"),
+        std::string::npos);
 }
 
 TEST_F(RoomServer, PortTakenFailsTheStartAndLeavesItStopped) {
@@ -105,12 +113,14 @@ TEST_F(RoomServer, PortTakenFailsTheStartAndLeavesItStopped) {
     EXPECT_THROW(m_server.start(taken, false), std::system_error);
     EXPECT_FALSE(m_server.isRunning());
     EXPECT_EQ(m_server.activePort(), 0);
-    EXPECT_EQ(room_test::exchange(taken, "GET /api/state HTTP/1.1\r\n\r\n"), jsonResponse(kSceneJson));
+    EXPECT_EQ(room_test::exchange(taken, "GET /api/state HTTP/1.1\r\n\r\n"),
+              jsonResponse(kSceneJson));
 }
 
 TEST_F(RoomServer, StopThenStartOnTheSamePortWorksAgain) {
     const std::uint16_t port = startOnFreePort();
-    ASSERT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"), jsonResponse(kSceneJson));
+    ASSERT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"),
+              jsonResponse(kSceneJson));
 
     m_server.stop();
     EXPECT_FALSE(m_server.isRunning());
@@ -122,11 +132,13 @@ TEST_F(RoomServer, StopThenStartOnTheSamePortWorksAgain) {
     EXPECT_EQ(m_server.start(port, false), "http://127.0.0.1:" + std::to_string(port));
     EXPECT_TRUE(m_server.isRunning());
     EXPECT_EQ(m_server.activePort(), port);
-    EXPECT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"), jsonResponse(kSceneJson));
+    EXPECT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"),
+              jsonResponse(kSceneJson));
 
     // A second start replaces the running listener.
     m_server.start(port, false);
-    EXPECT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"), jsonResponse(kSceneJson));
+    EXPECT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"),
+              jsonResponse(kSceneJson));
 }
 
 TEST_F(RoomServer, LocalNetworkChoiceIsKeptAfterStop) {
@@ -158,7 +170,8 @@ TEST_F(RoomServer, ClientThatSendsABodyStillGetsItsResponse) {
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_TRUE(room_test::sendAll(fd, "POST / HTTP/1.1\r\nContent-Length: 60000\r\n\r\n" + std::string(60000, 'x')));
+    ASSERT_TRUE(room_test::sendAll(
+        fd, "POST / HTTP/1.1\r\nContent-Length: 60000\r\n\r\n" + std::string(60000, 'x')));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(room_test::readToEnd(fd), pageResponse(big));
     ::close(fd);
@@ -178,7 +191,8 @@ TEST(RoomServerLimits, SilentConnectionsDoNotStallOthersAndAreClosedAtTheDeadlin
         silent.push_back(fd);
     }
     const auto begin = std::chrono::steady_clock::now();
-    EXPECT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"), jsonResponse(kSceneJson));
+    EXPECT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"),
+              jsonResponse(kSceneJson));
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
 
     // Past the deadline the server has closed the silent ones without a word.
@@ -196,7 +210,8 @@ TEST(RoomServerLimits, WhenFullTheOldestWaitingConnectionGivesWay) {
     std::vector<int> silent;
     for (int i = 0; i < 8; ++i) silent.push_back(room_test::connectLoopback(port));
     const auto begin = std::chrono::steady_clock::now();
-    EXPECT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"), jsonResponse(kSceneJson));
+    EXPECT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"),
+              jsonResponse(kSceneJson));
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
     EXPECT_TRUE(room_test::closedSilently(silent.front()));  // evicted
     EXPECT_TRUE(room_test::sendAll(silent.back(), "GET /api/state HTTP/1.1\r\n\r\n"));

@@ -8,17 +8,24 @@ using zorv::SpatialSceneSnapshot;
 namespace {
 
 SpatialSceneSnapshot sampleScene() {
-    return {"Estudio en escarlata / I", "Arthur Conan Doyle", "Capítulo 2", 3, 120, "Watson",
-            "Era \"así\"", "Lluvia nocturna"};
+    return {"Estudio en escarlata / I",
+            "Arthur Conan Doyle",
+            "Capítulo 2",
+            3,
+            120,
+            "Watson",
+            "Era \"así\"",
+            "Lluvia nocturna"};
 }
 
 }  // namespace
 
 TEST(RoomSnapshot, EncodesCompactInFieldOrderWithEscapedSlashes) {
-    EXPECT_EQ(zorv::encodeSpatialSceneSnapshot(sampleScene()),
-              R"({"bookTitle":"Estudio en escarlata \/ I","author":"Arthur Conan Doyle",)"
-              R"("chapterTitle":"Capítulo 2","pageIndex":3,"totalPages":120,"speakerName":"Watson",)"
-              R"("excerpt":"Era \"así\"","ambientTitle":"Lluvia nocturna"})");
+    EXPECT_EQ(
+        zorv::encodeSpatialSceneSnapshot(sampleScene()),
+        R"({"bookTitle":"Estudio en escarlata \/ I","author":"Arthur Conan Doyle",)"
+        R"("chapterTitle":"Capítulo 2","pageIndex":3,"totalPages":120,"speakerName":"Watson",)"
+        R"("excerpt":"Era \"así\"","ambientTitle":"Lluvia nocturna"})");
 }
 
 TEST(RoomSnapshot, DecodeNeedsAllEightKeysWithTheirTypes) {
@@ -32,12 +39,15 @@ TEST(RoomSnapshot, DecodeNeedsAllEightKeysWithTheirTypes) {
     const Case cases[] = {
         {"missing author", R"({"bookTitle":"a","chapterTitle":"c","pageIndex":1,"totalPages":2,)"
                            R"("speakerName":"s","excerpt":"e","ambientTitle":"t"})"},
-        {"page as text", R"({"bookTitle":"a","author":"b","chapterTitle":"c","pageIndex":"1","totalPages":2,)"
-                         R"("speakerName":"s","excerpt":"e","ambientTitle":"t"})"},
-        {"fractional page", R"({"bookTitle":"a","author":"b","chapterTitle":"c","pageIndex":1.5,"totalPages":2,)"
-                            R"("speakerName":"s","excerpt":"e","ambientTitle":"t"})"},
-        {"title null", R"({"bookTitle":null,"author":"b","chapterTitle":"c","pageIndex":1,"totalPages":2,)"
-                       R"("speakerName":"s","excerpt":"e","ambientTitle":"t"})"},
+        {"page as text",
+         R"({"bookTitle":"a","author":"b","chapterTitle":"c","pageIndex":"1","totalPages":2,)"
+         R"("speakerName":"s","excerpt":"e","ambientTitle":"t"})"},
+        {"fractional page",
+         R"({"bookTitle":"a","author":"b","chapterTitle":"c","pageIndex":1.5,"totalPages":2,)"
+         R"("speakerName":"s","excerpt":"e","ambientTitle":"t"})"},
+        {"title null",
+         R"({"bookTitle":null,"author":"b","chapterTitle":"c","pageIndex":1,"totalPages":2,)"
+         R"("speakerName":"s","excerpt":"e","ambientTitle":"t"})"},
         {"array", "[1,2]"},
         {"not json", "{\"bookTitle\":"},
     };
@@ -67,14 +77,19 @@ TEST(RoomPage, InsertsTheFiveValuesEscapedAndLeavesOutTheAuthor) {
 
     EXPECT_TRUE(page.starts_with("<!DOCTYPE html>\n<html lang=\"es\">"));
     EXPECT_NE(page.find("<title>Zorvane · Sala 3D</title>"), std::string::npos);
-    EXPECT_NE(page.find("<h1 id=\"title\">&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;co&quot;</h1>"),
-              std::string::npos);
+    EXPECT_NE(
+        page.find(
+            "<h1 id=\"title\">&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;co&quot;</h1>"),
+        std::string::npos);
     EXPECT_EQ(page.find("<script>alert"), std::string::npos);
-    EXPECT_NE(page.find("<div class=\"gold\" id=\"chapter\">Capítulo 2 · Pág. 3 / 120</div>"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"gold\" id=\"chapter\">Capítulo 2 · Pág. 3 / 120</div>"),
+              std::string::npos);
     EXPECT_NE(page.find(">Watson</div>"), std::string::npos);
     EXPECT_NE(page.find("<div id=\"excerpt\">Era &quot;así&quot;</div>"), std::string::npos);
-    EXPECT_NE(page.find("<span id=\"ambient\">Ambiente: Lluvia nocturna</span>"), std::string::npos);
-    EXPECT_NE(page.find("<button onclick=\"enterXR()\">Modo Visor Espacial</button>"), std::string::npos);
+    EXPECT_NE(page.find("<span id=\"ambient\">Ambiente: Lluvia nocturna</span>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<button onclick=\"enterXR()\">Modo Visor Espacial</button>"),
+              std::string::npos);
     EXPECT_NE(page.find("setInterval(poll, 2500);"), std::string::npos);
     EXPECT_EQ(page.find("Arthur Conan Doyle"), std::string::npos);
 }

@@ -30,6 +30,11 @@ TEST(TextRegex, FirstMatchWithGroupsAndByteOffsets) {
     EXPECT_EQ(all[0].groups[0]->start, 6u);  // "ñ" takes two bytes
     EXPECT_EQ(all[1].text(1), "i");
     EXPECT_EQ(html.substr(all[1].groups[0]->start, all[1].groups[0]->end - all[1].groups[0]->start), "<i>");
+    // Characters outside the basic plane take two UTF-16 units and four bytes.
+    const auto afterEmoji = tag.firstMatch("\U0001F600\U0001F1EA\U0001F1F8<em>");
+    ASSERT_TRUE(afterEmoji);
+    EXPECT_EQ(afterEmoji->groups[0]->start, 12u);
+    EXPECT_EQ(afterEmoji->groups[1]->end, 15u);
 }
 
 TEST(TextRegex, OptionsAndOptionalGroups) {

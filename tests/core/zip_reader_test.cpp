@@ -7,9 +7,6 @@
 
 #include <fstream>
 
-// Members and layouts name only the fields a case falsifies.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 using zorv::NativeZIPArchive;
 using zorv::ZorvError;
 using namespace zorv::fixtures;
