@@ -10,6 +10,14 @@ for pkg in $wanted; do
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
 done
+# Debian's nodejs comes without npm (NodeSource's build bundles it): add Debian's
+# npm package only when no npm is on the PATH, so the two never clash.
+if ! command -v npm >/dev/null 2>&1; then
+    status=$(dpkg-query -W -f='${Status}' nodejs 2>/dev/null || true)
+    if [[ "$status" != "install ok installed" ]] || ! dpkg -L nodejs 2>/dev/null | grep -q '/bin/npm$'; then
+        missing+=(npm)
+    fi
+fi
 
 if ((${#missing[@]} == 0)); then
     exit 0

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "error/zorv_error.h"
+#include "ingest/ingestion_support.h"
 #include "text/book_text.h"
 #include "text/case_mapping.h"
 #include "text/regex.h"
@@ -253,6 +254,35 @@ EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName,
     }
     reading.status = reading.chapters.empty() ? EpubReading::Status::noText : EpubReading::Status::ok;
     return reading;
+}
+
+BookIngestionOutcome ingestEPUBData(std::vector<std::uint8_t> bytes, std::string_view fileName,
+                                    const std::string& sourcePath, IngestClock::time_point startTime) {
+    EpubReading reading = readEpub(std::move(bytes), fileName);
+    switch (reading.status) {
+        case EpubReading::Status::unreadable:
+            return detail::failure(messages::kEpubUnreadable);
+        case EpubReading::Status::noText:
+            return detail::failure(messages::kEpubNoText);
+        case EpubReading::Status::protectedByDrm: {
+            const messages::Pair& reason = *reading.drmReason == EpubDrmReason::rightsFile ? messages::kEpubRightsFile
+                                           : *reading.drmReason == EpubDrmReason::encryptionMarker
+                                               ? messages::kEpubEncryptionMarker
+                                               : messages::kEpubEncryptedContent;
+            return IngestionDrmProtected{DRMDetectionInfo(std::string(fileName), BookSourceFormat::epub, reason.es, reason.en)};
+        }
+        case EpubReading::Status::ok:
+            break;
+    }
+    return detail::success(
+        buildBookAndBeats(reading.title, reading.author, BookSourceFormat::epub, sourcePath, reading.chapters),
+        startTime);
+}
+
+BookIngestionOutcome ingestEPUB(const std::filesystem::path& url, IngestClock::time_point startTime) {
+    auto bytes = detail::readBookFile(url);
+    if (!bytes) return detail::failure(messages::kEpubUnreadable);
+    return ingestEPUBData(std::move(*bytes), url.filename().string(), url.string(), startTime);
 }
 
 }  // namespace zorv::ingest

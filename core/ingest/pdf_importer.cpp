@@ -8,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "ingest/ingestion_support.h"
 #include "ingest/text_recognizer.h"
 #include "text/book_text.h"
 #include "text/case_mapping.h"
@@ -167,6 +168,28 @@ PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& op
     reading.title = text::trimWhitespaceAndNewlines(document.title());
     reading.author = text::trimWhitespaceAndNewlines(document.author());
     return reading;
+}
+
+BookIngestionOutcome ingestPDF(const std::filesystem::path& url, IngestClock::time_point startTime,
+                               const PdfReadOptions& options) {
+    const std::unique_ptr<PdfDocument> document = PdfDocument::open(url);
+    if (!document) return detail::failure(messages::kPdfUnopenable);
+    PdfReading reading = readPdfChapters(*document, options);
+    switch (reading.status) {
+        case PdfReading::Status::locked:
+            return IngestionDrmProtected{DRMDetectionInfo(url.filename().string(), BookSourceFormat::pdf,
+                                                          messages::kPdfLocked.es, messages::kPdfLocked.en)};
+        case PdfReading::Status::noPages:
+            return detail::failure(messages::kPdfNoPages);
+        case PdfReading::Status::noText:
+            return detail::failure(messages::kPdfNoText);
+        case PdfReading::Status::ok:
+            break;
+    }
+    const std::string title = reading.title.empty() ? detail::titleFromFileName(url) : reading.title;
+    const std::string author = reading.author.empty() ? std::string(messages::kPdfAuthor) : reading.author;
+    return detail::success(buildBookAndBeats(title, author, BookSourceFormat::pdf, url.string(), reading.chapters),
+                           startTime);
 }
 
 }  // namespace zorv::ingest

@@ -20,11 +20,6 @@ EpubBook twoChapterBook() {
     return book;
 }
 
-ZipLayout withMember(ZipLayout layout, ZipMember member) {
-    layout.members.push_back(std::move(member));
-    return layout;
-}
-
 std::string encryption(const std::string& body) {
     return "<?xml version=\"1.0\"?>\n<encryption xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\" "
            "xmlns:enc=\"http://www.w3.org/2001/04/xmlenc#\">\n" + body + "</encryption>\n";
@@ -77,7 +72,9 @@ TEST(EpubDrm, ProtectionTableDecidesTheRefusalAndItsReason) {
         const EpubReading reading = readEpub(fixtures::buildZip(layout), "libro.epub");
         EXPECT_EQ(reading.drmReason, c.reason) << c.name;
         EXPECT_EQ(reading.status, c.reason ? EpubReading::Status::protectedByDrm : EpubReading::Status::ok) << c.name;
-        if (c.reason) EXPECT_TRUE(reading.chapters.empty()) << c.name;
+        if (c.reason) {
+            EXPECT_TRUE(reading.chapters.empty()) << c.name;
+        }
     }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ingest/book_builder.h"
+#include "ingest/book_ingestion_engine.h"
+#include "ingest/ingestion_messages.h"
+
+// Pieces shared by the importers' entries.
+namespace zorv::ingest::detail {
+
+// Files larger than this are not books and are not read into memory.
+inline constexpr std::uintmax_t kMaxBookFileBytes = std::uintmax_t{1} << 30;
+
+// The bytes of a regular file; none when it is missing, not a regular file,
+// unreadable or larger than kMaxBookFileBytes.
+std::optional<std::vector<std::uint8_t>> readBookFile(const std::filesystem::path& path);
+
+// The file name without its last extension ("Notas.del.viaje.md" -> "Notas.del.viaje").
+std::string titleFromFileName(const std::filesystem::path& path);
+
+inline BookIngestionOutcome failure(const messages::Pair& pair) { return IngestionFailure{pair.es, pair.en}; }
+
+double elapsedMs(IngestClock::time_point start);
+
+BookIngestionOutcome success(BuiltBook built, IngestClock::time_point start);
+
+}  // namespace zorv::ingest::detail
