@@ -15,7 +15,7 @@ EspeakRuntime::EspeakRuntime() {
     m_thread = std::thread([this] { run(); });
     post([this] {
         // DONT_EXIT: a missing data folder must give an error, not end the process.
-        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 100, nullptr,
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, nullptr,
                                            espeakINITIALIZE_DONT_EXIT);
         m_sampleRate = rate > 0 ? rate : 0;
         if (m_sampleRate > 0) {
@@ -61,9 +61,7 @@ void EspeakRuntime::run() {
 
 int EspeakRuntime::onSamples(short* samples, int count, void*) {
     EspeakRuntime& self = instance();
-    if (self.m_collecting && samples && count > 0) {
-        self.m_collecting->insert(self.m_collecting->end(), samples, samples + count);
-    }
+    if (self.m_sink && samples && count > 0) (*self.m_sink)(samples, static_cast<std::size_t>(count));
     // A non-zero return tells espeak-ng to abandon the text.
     return (self.m_aborted && (*self.m_aborted)()) ? 1 : 0;
 }
@@ -83,10 +81,9 @@ std::vector<SystemVoice> EspeakRuntime::listVoices() {
     return voices;
 }
 
-std::vector<std::int16_t> EspeakRuntime::synthesize(const SynthesisRequest& request,
-                                                    const std::function<bool()>& aborted) {
-    std::vector<std::int16_t> samples;
-    if (!isAvailable() || request.text.empty()) return samples;
+void EspeakRuntime::synthesize(const SynthesisRequest& request, const std::function<bool()>& aborted,
+                               const SampleSink& sink) {
+    if (!isAvailable() || request.text.empty()) return;
     if (!request.voiceName.empty()) {
         espeak_SetVoiceByName(request.voiceName.c_str());
     } else {
@@ -94,14 +91,13 @@ std::vector<std::int16_t> EspeakRuntime::synthesize(const SynthesisRequest& requ
     }
     espeak_SetParameter(espeakRATE, request.wordsPerMinute, 0);
     espeak_SetParameter(espeakPITCH, request.pitch, 0);
-    m_collecting = &samples;
+    m_sink = &sink;
     m_aborted = &aborted;
     espeak_Synth(request.text.c_str(), request.text.size() + 1, 0, POS_CHARACTER, 0,
                  espeakCHARS_UTF8, nullptr, nullptr);
     espeak_Synchronize();
-    m_collecting = nullptr;
+    m_sink = nullptr;
     m_aborted = nullptr;
-    return samples;
 }
 
 }  // namespace zorv::audio

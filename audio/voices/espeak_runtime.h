@@ -42,9 +42,11 @@ public:
         int wordsPerMinute = 175;
         int pitch = 50;  // 0...100
     };
-    // Mono 16-bit samples at sampleRate(); stops early when `aborted` turns true.
-    std::vector<std::int16_t> synthesize(const SynthesisRequest& request,
-                                         const std::function<bool()>& aborted);
+    using SampleSink = std::function<void(const std::int16_t* samples, std::size_t count)>;
+    // Hands mono 16-bit samples at sampleRate() to `sink` as espeak-ng makes them, so that
+    // playback can begin before the whole text is rendered; stops early once `aborted`.
+    void synthesize(const SynthesisRequest& request, const std::function<bool()>& aborted,
+                    const SampleSink& sink);
 
 private:
     EspeakRuntime();
@@ -56,7 +58,7 @@ private:
     std::deque<std::function<void()>> m_tasks;
     bool m_quit = false;
     int m_sampleRate = 0;
-    std::vector<std::int16_t>* m_collecting = nullptr;
+    const SampleSink* m_sink = nullptr;
     const std::function<bool()>* m_aborted = nullptr;
     std::thread m_thread;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "voices/espeak_runtime.h"
+#include "voices/streaming_resampler.h"
 
 namespace zorv::audio {
 
@@ -67,51 +68,41 @@ void EspeakSpeechSynthesizer::speak(const SpeechUtterance& utterance) {
                 if (voice.identifier == *utterance.voiceIdentifier) voiceName = voice.name;
             }
         }
+        const double outRate = m_engine.output().sampleRate();
+        StreamingResampler resampler(runtime.sampleRate(), outRate);
         EspeakRuntime::SynthesisRequest request{utterance.text, voiceName,
                                                 wordsPerMinuteForRate(utterance.rate),
                                                 pitchForMultiplier(utterance.pitchMultiplier)};
-        const auto samples = runtime.synthesize(request, superseded);
-        if (superseded()) return;
-        scheduleSamples(utterance, generation, samples, runtime.sampleRate());
+        // Each chunk plays as soon as it is made; only the last one reports the end.
+        runtime.synthesize(request, superseded, [&](const std::int16_t* samples, std::size_t count) {
+            scheduleFrames(resampler.push(samples, count), generation, {});
+        });
+        std::vector<float> tail = resampler.finish();
+        const auto pauseFrames =
+            static_cast<std::size_t>(std::max(0.0, utterance.postUtteranceDelay) * outRate);
+        // Even an utterance with no sound and no pause plays one silent frame, so that
+        // it still reports its end.
+        tail.resize(tail.size() + std::max<std::size_t>(pauseFrames, 1), 0.0f);
+        const std::uint64_t id = utterance.id;
+        scheduleFrames(tail, generation, [this, id, generation] { onPlayed(id, generation); });
     });
 }
 
-void EspeakSpeechSynthesizer::scheduleSamples(const SpeechUtterance& utterance,
-                                              std::uint64_t generation,
-                                              const std::vector<std::int16_t>& samples,
-                                              int sampleRate) {
-    const double outRate = m_engine.output().sampleRate();
-    const double ratio = sampleRate > 0 ? outRate / sampleRate : 1.0;
-    const auto speechFrames = static_cast<std::size_t>(std::floor(samples.size() * ratio));
-    const auto pauseFrames =
-        static_cast<std::size_t>(std::max(0.0, utterance.postUtteranceDelay) * outRate);
-    auto buffer = AudioBuffer::create(AudioFormat{outRate, 2}, speechFrames + pauseFrames);
-    if (buffer) {
-        float* left = buffer->channelData(0);
-        float* right = buffer->channelData(1);
-        // Linear interpolation up to the mixer's rate (22,050 Hz to 44,100 Hz here).
-        for (std::size_t i = 0; i < speechFrames; ++i) {
-            const double source = static_cast<double>(i) / ratio;
-            const auto index = static_cast<std::size_t>(source);
-            const double fraction = source - static_cast<double>(index);
-            const double a = samples[std::min(index, samples.size() - 1)];
-            const double b = samples[std::min(index + 1, samples.size() - 1)];
-            const auto value = static_cast<float>((a + (b - a) * fraction) / 32768.0);
-            left[i] = value;
-            right[i] = value;
-        }
-    } else {
-        // A buffer that cannot be made is played as a single silent frame, so the
-        // utterance still reports its end.
-        buffer = AudioBuffer::create(AudioFormat{outRate, 2}, 1);
+void EspeakSpeechSynthesizer::scheduleFrames(const std::vector<float>& frames, std::uint64_t generation,
+                                             PlayerNode::Completion completion) {
+    if (frames.empty()) return;
+    auto buffer = AudioBuffer::create(AudioFormat{m_engine.output().sampleRate(), 2}, frames.size());
+    if (!buffer) buffer = AudioBuffer::create(AudioFormat{m_engine.output().sampleRate(), 2}, 1);
+    if (buffer->frameLength() == frames.size()) {
+        std::copy(frames.begin(), frames.end(), buffer->channelData(0));
+        std::copy(frames.begin(), frames.end(), buffer->channelData(1));
     }
     // Started outside the lock: a restarting output joins its render thread, which may be
     // waiting for that lock in onPlayed.
     m_engine.start();
     std::lock_guard lock(m_mutex);
     if (m_generation != generation) return;
-    const std::uint64_t id = utterance.id;
-    m_node->scheduleBuffer(buffer, false, [this, id, generation] { onPlayed(id, generation); });
+    m_node->scheduleBuffer(buffer, false, std::move(completion));
     m_node->play();
 }
 

@@ -32,8 +32,8 @@ public:
     static int pitchForMultiplier(float multiplier);
 
 private:
-    void scheduleSamples(const SpeechUtterance& utterance, std::uint64_t generation,
-                         const std::vector<std::int16_t>& samples, int sampleRate);
+    void scheduleFrames(const std::vector<float>& frames, std::uint64_t generation,
+                        PlayerNode::Completion completion);
     void onPlayed(std::uint64_t utteranceId, std::uint64_t generation);
 
     AudioEngine m_engine;

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "mcp/mcp_arguments.h"
 #include "mcp/safe_path_validator.h"
@@ -33,37 +34,6 @@ constexpr const char* kInstructions =
     "Read-only local Zorvane bridge enforcing anti-spoiler bounds and anchor photo continuity.";
 
 constexpr auto kRateWindow = std::chrono::seconds(60);
-
-// Nesting depth of the JSON text without parsing it, so that a hostile line can
-// never drive a recursive reader or writer deep enough to exhaust the stack.
-bool nestingWithin(std::string_view text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        switch (c) {
-            case '"': inString = true; break;
-            case '[':
-            case '{':
-                if (++depth > maxDepth) return false;
-                break;
-            case ']':
-            case '}': --depth; break;
-            default: break;
-        }
-    }
-    return true;
-}
 
 Json replyEnvelope(const Json& id) {
     Json reply = Json::object();
@@ -164,13 +134,16 @@ std::optional<std::string> ZorvaneMCPService::toolResultReply(const Json& id, co
 }
 
 std::optional<std::string> ZorvaneMCPService::handleJSONLine(std::string_view line) {
-    if (line.size() > kMaxLineBytes || !nestingWithin(line, kMaxNestingDepth)) {
+    if (line.size() > kMaxLineBytes) return errorReply(nullptr, kInvalidRequest, kInvalidRequestMessage);
+    Json request;
+    try {
+        request = zorv::json::parseJson(line, kMaxNestingDepth);
+    } catch (const zorv::json::JsonDecodingError&) {
         return errorReply(nullptr, kInvalidRequest, kInvalidRequestMessage);
     }
-    Json request = Json::parse(line.begin(), line.end(), nullptr, false);
     // Numbers beyond the double range cannot be written back; such a line is as
     // unreadable as broken JSON.
-    if (request.is_discarded() || !request.is_object() || !zorv::json::allNumbersFinite(request)) {
+    if (!request.is_object() || !zorv::json::allNumbersFinite(request)) {
         return errorReply(nullptr, kInvalidRequest, kInvalidRequestMessage);
     }
     const auto method = request.find("method");
