@@ -67,6 +67,9 @@ int EspeakRuntime::onSamples(short* samples, int count, void*) {
 }
 
 std::vector<SystemVoice> EspeakRuntime::listVoices() {
+    // espeak-ng reads its voice folder on every listing; the installed voices do not
+    // change while the program runs.
+    if (m_voices) return *m_voices;
     std::vector<SystemVoice> voices;
     if (!isAvailable()) return voices;
     const espeak_VOICE** list = espeak_ListVoices(nullptr);
@@ -78,6 +81,7 @@ std::vector<SystemVoice> EspeakRuntime::listVoices() {
                                      voice->name ? voice->name : "", language,
                                      VoiceQuality::defaultQuality});
     }
+    m_voices = voices;
     return voices;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ingest/pdf_importer.h"
+#include "zip/native_zip_archive.h"
 #include "model/book_ingestion_outcome.h"
 
 namespace zorv::ingest {
@@ -26,7 +27,8 @@ BookIngestionOutcome ingestEPUB(const std::filesystem::path& url, IngestClock::t
 // The same for an EPUB already in memory (`fileName` names it in a refusal and
 // gives the default title; `sourcePath` is recorded in the book).
 BookIngestionOutcome ingestEPUBData(std::vector<std::uint8_t> bytes, std::string_view fileName,
-                                    const std::string& sourcePath, IngestClock::time_point startTime);
+                                    const std::string& sourcePath, IngestClock::time_point startTime,
+                                    NativeZIPArchive::Limits limits = {});
 
 // The PDF importer; the elapsed time is measured from `startTime`.
 BookIngestionOutcome ingestPDF(const std::filesystem::path& url, IngestClock::time_point startTime,

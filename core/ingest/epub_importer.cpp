@@ -257,8 +257,9 @@ EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName,
 }
 
 BookIngestionOutcome ingestEPUBData(std::vector<std::uint8_t> bytes, std::string_view fileName,
-                                    const std::string& sourcePath, IngestClock::time_point startTime) {
-    EpubReading reading = readEpub(std::move(bytes), fileName);
+                                    const std::string& sourcePath, IngestClock::time_point startTime,
+                                    NativeZIPArchive::Limits limits) {
+    EpubReading reading = readEpub(std::move(bytes), fileName, limits);
     switch (reading.status) {
         case EpubReading::Status::unreadable:
             return detail::failure(messages::kEpubUnreadable);

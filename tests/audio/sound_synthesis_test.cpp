@@ -135,6 +135,28 @@ TEST(AmbientEnvelopeTest, RainIsNotCentredOnZero) {
     EXPECT_NEAR(mean, 0.5 * 0.55 * 0.85, 0.03);
 }
 
+// A crackle takes a fourth draw, so every frame after it reads the noise one draw later.
+TEST(AmbientEnvelopeTest, FireplaceDrawsAFourthTimeOnlyOnACrackle) {
+    constexpr std::uint64_t seed = 0x3D91B6F2 ^ 0x1234;
+    auto buffer = synthesizeAmbientBuffer(AmbientSoundscape::studyFireplace, kFormat, seed);
+    NoiseGenerator noise(seed);
+    float filterLeft = 0.0f;
+    std::size_t crackles = 0;
+    for (std::size_t i = 0; i < 40000; ++i) {
+        const float r1 = noise.next();
+        noise.next();
+        const float r3 = noise.next();
+        const float crackle = r3 > 0.996f ? 0.42f * noise.next() : 0.0f;
+        crackles += crackle > 0.0f ? 1 : 0;
+        filterLeft = 0.96f * filterLeft + 0.04f * r1;
+        if (i < 6615) continue;  // past the fade-in, the gain is 1
+        const auto hum = static_cast<float>(0.1 * std::sin(2 * M_PI * 72 * (static_cast<double>(i) / 44100.0)));
+        ASSERT_FLOAT_EQ(buffer->channelData(0)[i], std::clamp(hum + 0.5f * filterLeft + crackle, -0.85f, 0.85f)) << i;
+    }
+    EXPECT_GT(crackles, 40u);  // about 0.4 % of the frames
+    EXPECT_LT(crackles, 320u);
+}
+
 TEST(SynthesisFailureTest, GivesNoneWhenTheBufferCannotBeMade) {
     const AudioFormat unusable{44100.0, 0};
     EXPECT_FALSE(synthesizeAmbientBuffer(AmbientSoundscape::nightRain, unusable));
