@@ -1,8 +1,7 @@
-// theater_player [--book sherlock|relativity] [--beats N] [--lang es|en] [--no-ambience] [--no-cues]
-// Reads the first beats of a built-in classic aloud as the studio's theater does, with
+// theater_player [--book sherlock|relativity] [--beats N] [--lang es|en] [--no-ambience]
+// [--no-cues] Reads the first beats of a built-in classic aloud as the studio's theater does, with
 // its ambience and cues, and exits when the run ends.
 #include <QCoreApplication>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,29 +69,34 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Options options;
     if (!parse(argc, argv, options)) {
-        std::cerr << "usage: theater_player [--book sherlock|relativity] [--beats N] [--lang es|en] "
-                     "[--no-ambience] [--no-cues]\n";
+        std::cerr
+            << "usage: theater_player [--book sherlock|relativity] [--beats N] [--lang es|en] "
+               "[--no-ambience] [--no-cues]\n";
         return 2;
     }
-    BundledClassic classic = options.book == "relativity" ? BundledClassicsCatalog::relativityClassic()
-                                                          : BundledClassicsCatalog::sherlockClassic();
+    BundledClassic classic = options.book == "relativity"
+                                 ? BundledClassicsCatalog::relativityClassic()
+                                 : BundledClassicsCatalog::sherlockClassic();
     if (classic.beats.size() > options.beats) classic.beats.resize(options.beats);
 
     std::cout << (soundServerAnswers() ? "output: sound server\n"
                                        : "output: none found, playing silently in real time\n");
     auto foley = std::make_shared<FoleySoundEngine>();
-    MultiVoiceTheaterEngine theater(foley, std::make_shared<AppleLocalNeuralTTSAdapter>(),
-                                    std::make_unique<EspeakSpeechSynthesizer>(std::make_unique<AutoAudioOutput>()));
+    MultiVoiceTheaterEngine theater(
+        foley, std::make_shared<AppleLocalNeuralTTSAdapter>(),
+        std::make_unique<EspeakSpeechSynthesizer>(std::make_unique<AutoAudioOutput>()));
     const auto started = std::chrono::steady_clock::now();
     const AppLanguage language = options.language;
-    theater.startTheater(classic.book, classic.beats, std::nullopt, language, options.ambience, options.cues,
-                         [&](const SceneBeat& beat) {
-                             const double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-                             std::printf("%6.2f s  p.%lld  %s: %s\n", at, static_cast<long long>(beat.pageIndex),
-                                         beat.speakerName.c_str(),
-                                         (language == AppLanguage::english ? beat.textEN : beat.textES).c_str());
-                             std::fflush(stdout);
-                         });
+    theater.startTheater(
+        classic.book, classic.beats, std::nullopt, language, options.ambience, options.cues,
+        [&](const SceneBeat& beat) {
+            const double at =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::printf("%6.2f s  p.%lld  %s: %s\n", at, static_cast<long long>(beat.pageIndex),
+                        beat.speakerName.c_str(),
+                        (language == AppLanguage::english ? beat.textEN : beat.textES).c_str());
+            std::fflush(stdout);
+        });
     if (!theater.isPlaying()) {
         std::cerr << "theater_player: the book has no beats\n";
         return 1;
@@ -105,7 +109,8 @@ int main(int argc, char** argv) {
         },
         Qt::QueuedConnection);
     const int status = QCoreApplication::exec();
-    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double total =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("run ended after %.2f s; cues fired: %lld\n", total,
                 static_cast<long long>(foley->triggeredCueCount()));
     theater.stop();
