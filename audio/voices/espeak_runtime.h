@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,6 +60,7 @@ private:
     bool m_quit = false;
     int m_sampleRate = 0;
     const SampleSink* m_sink = nullptr;
+    std::optional<std::vector<SystemVoice>> m_voices;
     const std::function<bool()>* m_aborted = nullptr;
     std::thread m_thread;
 };
