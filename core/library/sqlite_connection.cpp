@@ -62,6 +62,8 @@ std::optional<SqliteStatement> SqliteConnection::prepare(std::string_view sql) {
 
 void SqliteConnection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(m_db, milliseconds); }
 
+std::int64_t SqliteConnection::lastInsertRowid() const { return sqlite3_last_insert_rowid(m_db); }
+
 std::string SqliteConnection::lastErrorMessage() const {
     const char* message = sqlite3_errmsg(m_db);
     return message != nullptr ? std::string(message) : std::string(kInternalError);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ public:
     // How long a write waits for the other program's write lock.
     void setBusyTimeout(int milliseconds);
 
+    std::int64_t lastInsertRowid() const;
     std::string lastErrorMessage() const;
     sqlite3* handle() const noexcept { return m_db; }
 

@@ -46,6 +46,8 @@ void SqliteStatement::bindInt32(int position, std::int64_t value) {
     sqlite3_bind_int(m_statement, position, clampToInt32(value));
 }
 
+void SqliteStatement::bindInt64(int position, std::int64_t value) { sqlite3_bind_int64(m_statement, position, value); }
+
 void SqliteStatement::bindDouble(int position, double value) { sqlite3_bind_double(m_statement, position, value); }
 
 void SqliteStatement::bindNull(int position) { sqlite3_bind_null(m_statement, position); }

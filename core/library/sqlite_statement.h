@@ -35,6 +35,7 @@ public:
     // Page numbers and indices live as 32-bit values in the database; a wider
     // value is clamped to that range rather than wrapped.
     void bindInt32(int position, std::int64_t value);
+    void bindInt64(int position, std::int64_t value);
     void bindDouble(int position, double value);
     void bindNull(int position);
 

@@ -35,12 +35,14 @@ double floatForJson(float value) {
     return shortest;
 }
 
-// Seconds since the reference date, split so the whole seconds keep their precision.
+// Seconds since the reference date, in integer parts first so that neither the
+// whole seconds lose precision nor any instant of the clock's range overflows.
 double secondsSinceReference(std::chrono::system_clock::time_point instant) {
     using namespace std::chrono;
-    const auto since = duration_cast<nanoseconds>(instant.time_since_epoch()) - seconds(kReferenceEpochSeconds);
-    const auto whole = floor<seconds>(since);
-    return static_cast<double>(whole.count()) + static_cast<double>((since - whole).count()) / 1e9;
+    const std::int64_t nanos = duration_cast<nanoseconds>(instant.time_since_epoch()).count();
+    const std::int64_t wholeSeconds = nanos / 1'000'000'000 - kReferenceEpochSeconds;
+    const std::int64_t remainder = nanos % 1'000'000'000;
+    return static_cast<double>(wholeSeconds) + static_cast<double>(remainder) / 1e9;
 }
 
 std::string describe(std::string_view record, std::string_view member, std::string_view problem) {
@@ -445,8 +447,9 @@ DialogueMessage fromJson<DialogueMessage>(const Json& value) {
         .timestamp = {},
     };
     const double since = in.number("timestamp");
-    // The clock counts nanoseconds in 64 bits: about 292 years either side of 1970.
-    constexpr double kReachSeconds = 9.0e9;
+    // The clock counts nanoseconds in 64 bits, about 292 years either side of
+    // 1970; 8e9 seconds from 2001 stays inside that with room to spare.
+    constexpr double kReachSeconds = 8.0e9;
     if (std::fabs(since) > kReachSeconds) {
         throw JsonDecodingError(describe("DialogueMessage", "timestamp", "instant out of range"));
     }

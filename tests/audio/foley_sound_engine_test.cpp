@@ -1,9 +1,10 @@
+#include "foley/foley_sound_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "foley/foley_sound_engine.h"
 #include "output/pulled_audio_output.h"
 #include "synthesis/sound_synthesis.h"
 
@@ -23,6 +24,22 @@ struct FoleyFixture : ::testing::Test {
         output = pulled.get();
         engine = std::make_unique<FoleySoundEngine>(std::move(pulled), kStep);
     }
+    // Waits (up to two seconds, for loaded machines) until the ambient nodes reach the
+    // state, then checks that it holds once any crossfade still running would have ended.
+    void expectAmbientSettles(bool aPlaying, float aVolume, bool bPlaying, float bVolume) {
+        auto reached = [&] {
+            const auto a = engine->ambientPlayerAState();
+            const auto b = engine->ambientPlayerBState();
+            return a.playing == aPlaying && a.volume == aVolume && b.playing == bPlaying &&
+                   b.volume == bVolume;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (!reached() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(kAfterCrossfade);
+        expectNode(engine->ambientPlayerAState(), aPlaying, aVolume);
+        expectNode(engine->ambientPlayerBState(), bPlaying, bVolume);
+    }
     static void expectNode(const FoleySoundEngine::NodeState& node, bool playing, float volume) {
         EXPECT_EQ(node.playing, playing);
         EXPECT_FLOAT_EQ(node.volume, volume);
@@ -41,17 +58,13 @@ TEST_F(FoleyFixture, AmbientStartFadesTheNextNodeInAndTheOtherOut) {
     engine->setAmbientEnabled(true, AmbientSoundscape::nightRain);
     EXPECT_EQ(engine->activeAmbient(), AmbientSoundscape::nightRain);
     EXPECT_TRUE(engine->ambientPlayerAState().playing);
-    std::this_thread::sleep_for(kAfterCrossfade);
-    expectNode(engine->ambientPlayerAState(), true, 0.24f);
-    expectNode(engine->ambientPlayerBState(), false, 0.0f);
+    expectAmbientSettles(true, 0.24f, false, 0.0f);
     const auto block = output->pull(8000);
     EXPECT_GT(*std::max_element(block.left.begin(), block.left.end()), 0.01f);
 
     // Starting the same bed again crossfades to a copy on the other node.
     engine->setAmbientEnabled(true, AmbientSoundscape::nightRain);
-    std::this_thread::sleep_for(kAfterCrossfade);
-    expectNode(engine->ambientPlayerAState(), false, 0.0f);
-    expectNode(engine->ambientPlayerBState(), true, 0.24f);
+    expectAmbientSettles(false, 0.0f, true, 0.24f);
 }
 
 TEST_F(FoleyFixture, SwitchActsOnlyWhileOnAndToAnotherSoundscape) {
@@ -60,15 +73,13 @@ TEST_F(FoleyFixture, SwitchActsOnlyWhileOnAndToAnotherSoundscape) {
     EXPECT_FALSE(engine->ambientPlayerAState().playing);
 
     engine->setAmbientEnabled(true, AmbientSoundscape::steamPlatform);
-    std::this_thread::sleep_for(kAfterCrossfade);
+    expectAmbientSettles(true, 0.24f, false, 0.0f);
     engine->switchAmbient(AmbientSoundscape::steamPlatform);
     EXPECT_FALSE(engine->ambientPlayerBState().playing);
 
     engine->switchAmbient(AmbientSoundscape::studyFireplace);
     EXPECT_EQ(engine->activeAmbient(), AmbientSoundscape::studyFireplace);
-    std::this_thread::sleep_for(kAfterCrossfade);
-    expectNode(engine->ambientPlayerAState(), false, 0.0f);
-    expectNode(engine->ambientPlayerBState(), true, 0.24f);
+    expectAmbientSettles(false, 0.0f, true, 0.24f);
 }
 
 TEST_F(FoleyFixture, SupersededCrossfadeNeverStopsTheNewerNode) {
@@ -76,9 +87,7 @@ TEST_F(FoleyFixture, SupersededCrossfadeNeverStopsTheNewerNode) {
     std::this_thread::sleep_for(2 * kStep);
     engine->switchAmbient(AmbientSoundscape::cosmicObservatory);
     // The first crossfade would have stopped node B by now had it not been superseded.
-    std::this_thread::sleep_for(kAfterCrossfade);
-    expectNode(engine->ambientPlayerAState(), false, 0.0f);
-    expectNode(engine->ambientPlayerBState(), true, 0.24f);
+    expectAmbientSettles(false, 0.0f, true, 0.24f);
 }
 
 TEST_F(FoleyFixture, SwitchingOffDuringACrossfadeLeavesBothNodesSilent) {
@@ -146,13 +155,13 @@ TEST_F(FoleyFixture, StopAllSilencesEverythingAndStopsTheOutput) {
 }
 
 TEST(FoleyLifetimeTest, DestroyingDuringACrossfadeEndsItAtOnce) {
+    // Default 25 ms steps: a crossfade left to run would hold the destructor for 250 ms.
+    auto engine = std::make_unique<FoleySoundEngine>(std::make_unique<PulledAudioOutput>());
+    engine->setAmbientEnabled(true, AmbientSoundscape::nightRain);
+    engine->switchAmbient(AmbientSoundscape::steamPlatform);
     const auto started = std::chrono::steady_clock::now();
-    {
-        FoleySoundEngine engine(std::make_unique<PulledAudioOutput>());
-        engine.setAmbientEnabled(true, AmbientSoundscape::nightRain);
-        engine.switchAmbient(AmbientSoundscape::steamPlatform);
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 200ms);
+    engine.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 150ms);
 }
 
 }  // namespace

@@ -222,6 +222,12 @@ TEST(ModelJson, MessageTimestampIsSecondsSince2001) {
     EXPECT_LT(toJson(message)["timestamp"].get<double>(), 0);
     EXPECT_EQ(fromJson<DialogueMessage>(toJson(message)), message);
 
+    // The clock's extremes are written without overflow; reading them back is refused.
+    message.timestamp = system_clock::time_point::min();
+    const double earliest = toJson(message)["timestamp"].get<double>();
+    EXPECT_LT(earliest, -9.0e9);
+    EXPECT_THROW(fromJson<DialogueMessage>(toJson(message)), json::JsonDecodingError);
+
     nlohmann::json far = toJson(message);
     far["timestamp"] = 1e12;
     EXPECT_THROW(fromJson<DialogueMessage>(far), json::JsonDecodingError);

@@ -1,0 +1,527 @@
+#include "library/zorvane_index.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "error/zorv_error.h"
+#include "fs/owner_only.h"
+#include "library/bundled_classics_catalog.h"
+#include "library/fts_match_expression.h"
+#include "model/model_json.h"
+
+namespace zorv {
+
+namespace {
+
+constexpr const char* kDomain = SqliteConnection::kErrorDomain;
+constexpr const char* kPrepareFailed = "Error al preparar operación";
+constexpr const char* kScenesNotStored = "No se pudo guardar escenas";
+constexpr const char* kSaveFailed = "Error al guardar cambios";
+constexpr int kCodeScenesNotStored = 2;
+constexpr int kCodePrepareFailed = 3;
+// A write that meets the other program's write waits this long instead of
+// failing at once.
+constexpr int kBusyTimeoutMs = 2000;
+constexpr std::size_t kMaxPanels = 4;
+// Full-text rowids: page * kRowsPerPage + the beat's rowid (see kSearchHead).
+constexpr std::int64_t kRowsPerPage = std::int64_t{1} << 32;
+
+// The highest full-text rowid on pages up to `page`.
+std::int64_t lastRowidUpToPage(std::int64_t page) {
+    return std::int64_t{clampToInt32(page)} * kRowsPerPage + (kRowsPerPage - 1);
+}
+
+constexpr const char* kSchemaScript =
+    "PRAGMA journal_mode = WAL;"
+    "PRAGMA synchronous = NORMAL;"
+    "PRAGMA temp_store = MEMORY;"
+    "PRAGMA cache_size = -8000;"
+    "CREATE TABLE IF NOT EXISTS books ("
+    "id TEXT PRIMARY KEY, "
+    "json_blob TEXT NOT NULL, "
+    "current_bookmark_page INTEGER NOT NULL DEFAULT 1, "
+    "added_at REAL NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS scene_beats ("
+    "id TEXT PRIMARY KEY, "
+    "book_id TEXT NOT NULL, "
+    "chapter_index INTEGER NOT NULL, "
+    "chapter_title_es TEXT NOT NULL, "
+    "chapter_title_en TEXT NOT NULL, "
+    "page_index INTEGER NOT NULL, "
+    "beat_index INTEGER NOT NULL, "
+    "speaker_name TEXT NOT NULL, "
+    "speaker_role TEXT NOT NULL, "
+    "text_es TEXT NOT NULL, "
+    "text_en TEXT NOT NULL, "
+    "emotion_es TEXT NOT NULL, "
+    "emotion_en TEXT NOT NULL, "
+    "foley_cue TEXT, "
+    "ambient_scene TEXT NOT NULL, "
+    "visual_panel_index INTEGER NOT NULL, "
+    "is_technical INTEGER NOT NULL DEFAULT 0);"
+    "CREATE INDEX IF NOT EXISTS idx_beats_book_page ON scene_beats(book_id, page_index, beat_index);"
+    "CREATE VIRTUAL TABLE IF NOT EXISTS scene_beats_fts USING fts5("
+    "beat_id UNINDEXED, book_id UNINDEXED, page_index UNINDEXED, speaker_name, text_es, text_en, "
+    "tokenize = 'unicode61 remove_diacritics 2');";
+
+#define ZORV_BEAT_COLUMNS                                                                                   \
+    "id, book_id, chapter_index, chapter_title_es, chapter_title_en, page_index, beat_index, speaker_name, " \
+    "speaker_role, text_es, text_en, emotion_es, emotion_en, foley_cue, ambient_scene, visual_panel_index, " \
+    "is_technical"
+#define ZORV_PREFIXED_BEAT_COLUMNS                                                                         \
+    "b.id, b.book_id, b.chapter_index, b.chapter_title_es, b.chapter_title_en, b.page_index, b.beat_index, " \
+    "b.speaker_name, b.speaker_role, b.text_es, b.text_en, b.emotion_es, b.emotion_en, b.foley_cue, "      \
+    "b.ambient_scene, b.visual_panel_index, b.is_technical"
+
+constexpr const char* kSelectBeats =
+    "SELECT " ZORV_BEAT_COLUMNS " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC;";
+constexpr const char* kFallbackFirstBeats =
+    "SELECT " ZORV_BEAT_COLUMNS
+    " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC LIMIT ?;";
+constexpr const char* kFallbackLatestBeats =
+    "SELECT " ZORV_BEAT_COLUMNS
+    " FROM scene_beats WHERE book_id = ? AND page_index <= ? ORDER BY page_index DESC, beat_index DESC LIMIT ?;";
+// Ranking reads only each match's score and full-text rowid; the seventeen
+// columns are fetched for the few rows kept. A full-text rowid is the beat's
+// page times 2^32 plus the beat's own rowid, so ordering by it orders equal
+// scores by page, and a page bound is a rowid range the full-text engine seeks.
+constexpr const char* kSearchHead =
+    "SELECT " ZORV_PREFIXED_BEAT_COLUMNS
+    " FROM (SELECT rowid AS hit_rowid, bm25(scene_beats_fts) AS score FROM scene_beats_fts WHERE ";
+constexpr const char* kSearchTail =
+    " ORDER BY score, hit_rowid LIMIT ?) AS hit JOIN scene_beats_fts f ON f.rowid = hit.hit_rowid "
+    "JOIN scene_beats b ON b.id = f.beat_id ORDER BY hit.score, hit.hit_rowid;";
+constexpr const char* kConditionMatch = "scene_beats_fts MATCH ?";
+constexpr const char* kConditionBook = "book_id = ?";
+constexpr const char* kConditionMaxPage = "rowid <= ?";
+constexpr const char* kHasMatchesAfter =
+    "SELECT 1 FROM scene_beats_fts JOIN scene_beats b ON b.id = scene_beats_fts.beat_id "
+    "WHERE scene_beats_fts MATCH ? AND scene_beats_fts.rowid > ? AND b.book_id = ? AND b.page_index > ? LIMIT 1;";
+constexpr const char* kInsertBeat = "INSERT INTO scene_beats (" ZORV_BEAT_COLUMNS
+                                    ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+#undef ZORV_BEAT_COLUMNS
+#undef ZORV_PREFIXED_BEAT_COLUMNS
+
+constexpr const char* kInsertFts =
+    "INSERT INTO scene_beats_fts (rowid, beat_id, book_id, page_index, speaker_name, text_es, text_en) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?);";
+constexpr const char* kDeleteBeats = "DELETE FROM scene_beats WHERE book_id = ?;";
+// Runs before the beats go: it finds the book's full-text rows by their rowids
+// instead of scanning the whole table for the unindexed book column.
+constexpr const char* kDeleteFts =
+    "DELETE FROM scene_beats_fts WHERE rowid IN "
+    "(SELECT page_index * 4294967296 + rowid FROM scene_beats WHERE book_id = ?);";
+constexpr const char* kDeleteBook = "DELETE FROM books WHERE id = ?;";
+constexpr const char* kUpsertBook =
+    "INSERT OR REPLACE INTO books (id, json_blob, current_bookmark_page, added_at) VALUES (?, ?, ?, ?);";
+constexpr const char* kUpdateBookmark = "UPDATE books SET json_blob = ?, current_bookmark_page = ? WHERE id = ?;";
+constexpr const char* kUpdateJson = "UPDATE books SET json_blob = ? WHERE id = ?;";
+constexpr const char* kListBooks = "SELECT json_blob FROM books ORDER BY added_at ASC;";
+constexpr const char* kLoadBook = "SELECT json_blob FROM books WHERE id = ? LIMIT 1;";
+
+constexpr const char* kBegin = "BEGIN IMMEDIATE TRANSACTION;";
+constexpr const char* kCommit = "COMMIT;";
+constexpr const char* kRollback = "ROLLBACK;";
+
+// A stored document that does not decode counts as no book.
+std::optional<BookRecord> decodeStoredBook(const std::optional<std::string>& json) {
+    if (!json) return std::nullopt;
+    try {
+        return decodeBookRecord(*json);
+    } catch (const json::JsonDecodingError&) {
+        return std::nullopt;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
+SqliteStatement prepareWrite(SqliteConnection& db, const char* sql) {
+    auto statement = db.prepare(sql);
+    if (!statement) throw ZorvError(kDomain, kCodePrepareFailed, kPrepareFailed);
+    return std::move(*statement);
+}
+
+void stepWrite(SqliteStatement& statement) {
+    const auto step = statement.step();
+    if (step.failed()) throw ZorvError(kDomain, step.resultCode, kSaveFailed);
+}
+
+std::int64_t clampedLimit(std::int64_t limit) { return std::clamp<std::int64_t>(limit, 1, 25); }
+
+void restrictIfPresent(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    try {
+        restrictToOwnerReadWrite(path);
+    } catch (const std::filesystem::filesystem_error&) {
+        // The library stays usable; the restriction is retried at every opening.
+    }
+}
+
+// Creates every missing folder owner-only, so the library never sits in a
+// folder others can list.
+void createFoldersOwnerOnly(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = folder; !p.empty(); p = p.parent_path()) {
+        std::error_code ec;
+        if (std::filesystem::exists(p, ec)) break;
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
+            const std::error_code ec(errno, std::generic_category());
+            throw std::filesystem::filesystem_error("create_directories", *it, ec);
+        }
+    }
+    if (!std::filesystem::is_directory(folder)) {
+        throw std::filesystem::filesystem_error("create_directories", folder,
+                                                std::make_error_code(std::errc::not_a_directory));
+    }
+}
+
+// The database file is made owner-only before SQLite writes anything; SQLite
+// creates its -wal and -shm files with the database file's mode.
+void prepareOwnerOnlyFiles(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        (void)::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    restrictIfPresent(file.string() + "-wal");
+    restrictIfPresent(file.string() + "-shm");
+}
+
+}  // namespace
+
+ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
+    : m_databaseURL(databaseURL ? std::optional(std::filesystem::absolute(*databaseURL)) : std::nullopt),
+      m_db(openConnection(m_databaseURL)) {
+    m_db.executeScript(kSchemaScript);
+    if (m_databaseURL) {
+        restrictIfPresent(*m_databaseURL);
+        restrictIfPresent(m_databaseURL->string() + "-wal");
+        restrictIfPresent(m_databaseURL->string() + "-shm");
+    }
+}
+
+SqliteConnection ZorvaneIndex::openConnection(const std::optional<std::filesystem::path>& databaseURL) {
+    if (!databaseURL) return SqliteConnection(":memory:");
+    createFoldersOwnerOnly(databaseURL->parent_path());
+    prepareOwnerOnlyFiles(*databaseURL);
+    // Always an absolute path: a name beginning "file:" would be read as a URI.
+    SqliteConnection connection(databaseURL->string());
+    connection.setBusyTimeout(kBusyTimeoutMs);
+    return connection;
+}
+
+std::filesystem::path ZorvaneIndex::defaultDatabaseURL(const std::filesystem::path& home) {
+    return home / ".local" / "share" / "Zorvane" / "library.sqlite";
+}
+
+void ZorvaneIndex::executeScript(const char* sql) { m_db.executeScript(sql); }
+
+template <class Body>
+void ZorvaneIndex::inWriteTransaction(Body&& body) {
+    m_db.executeScript(kBegin);
+    try {
+        body();
+        m_db.executeScript(kCommit);
+    } catch (...) {
+        try {
+            m_db.executeScript(kRollback);
+        } catch (const ZorvError&) {
+            // The first error is the one worth reporting.
+        }
+        throw;
+    }
+}
+
+void ZorvaneIndex::runWriteStatement(const char* sql, const std::vector<std::string>& texts) {
+    SqliteStatement statement = prepareWrite(m_db, sql);
+    for (std::size_t i = 0; i < texts.size(); ++i) statement.bindText(static_cast<int>(i + 1), texts[i]);
+    stepWrite(statement);
+}
+
+void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& json,
+                                     const std::vector<SceneBeat>& beats) {
+    runWriteStatement(kDeleteFts, {book.id});
+    runWriteStatement(kDeleteBeats, {book.id});
+    SqliteStatement insert = prepareWrite(m_db, kUpsertBook);
+    insert.bindText(1, book.id);
+    insert.bindText(2, json);
+    insert.bindInt32(3, book.currentBookmarkPage);
+    insert.bindDouble(4, book.addedAtEpoch);
+    stepWrite(insert);
+
+    // Prepared once and rebound for every beat: one commit for the whole book.
+    auto beatStatement = m_db.prepare(kInsertBeat);
+    auto ftsStatement = m_db.prepare(kInsertFts);
+    if (!beatStatement || !ftsStatement) throw ZorvError(kDomain, kCodeScenesNotStored, kScenesNotStored);
+    for (const SceneBeat& beat : beats) {
+        SqliteStatement& b = *beatStatement;
+        b.reset();
+        b.clearBindings();
+        b.bindText(1, beat.id);
+        b.bindText(2, beat.bookId);
+        b.bindInt32(3, beat.chapterIndex);
+        b.bindText(4, beat.chapterTitleES);
+        b.bindText(5, beat.chapterTitleEN);
+        b.bindInt32(6, beat.pageIndex);
+        b.bindInt32(7, beat.beatIndex);
+        b.bindText(8, beat.speakerName);
+        b.bindText(9, rawValue(beat.speakerRole));
+        b.bindText(10, beat.textES);
+        b.bindText(11, beat.textEN);
+        b.bindText(12, beat.emotionES);
+        b.bindText(13, beat.emotionEN);
+        if (beat.foleyCue) {
+            b.bindText(14, rawValue(*beat.foleyCue));
+        } else {
+            b.bindNull(14);
+        }
+        b.bindText(15, rawValue(beat.ambientScene));
+        b.bindInt32(16, beat.visualPanelIndex);
+        b.bindInt32(17, beat.isTechnical ? 1 : 0);
+        stepWrite(b);
+
+        const std::int64_t beatRowid = m_db.lastInsertRowid();
+        if (beatRowid < 0 || beatRowid >= kRowsPerPage) throw ZorvError(kDomain, kCodeScenesNotStored, kScenesNotStored);
+        SqliteStatement& f = *ftsStatement;
+        f.reset();
+        f.clearBindings();
+        f.bindInt64(1, std::int64_t{clampToInt32(beat.pageIndex)} * kRowsPerPage + beatRowid);
+        f.bindText(2, beat.id);
+        f.bindText(3, beat.bookId);
+        f.bindInt32(4, beat.pageIndex);
+        f.bindText(5, beat.speakerName);
+        f.bindText(6, beat.textES);
+        f.bindText(7, beat.textEN);
+        stepWrite(f);
+    }
+}
+
+void ZorvaneIndex::upsert(const BookRecord& book, const std::vector<SceneBeat>& beats) {
+    const std::string json = encodeBookRecord(book);
+    std::lock_guard guard(m_lock);
+    inWriteTransaction([&] { storeBookUnlocked(book, json, beats); });
+}
+
+void ZorvaneIndex::deleteBook(const std::string& id) {
+    std::lock_guard guard(m_lock);
+    inWriteTransaction([&] {
+        runWriteStatement(kDeleteBook, {id});
+        runWriteStatement(kDeleteFts, {id});
+        runWriteStatement(kDeleteBeats, {id});
+    });
+}
+
+// The read and the write of a book's document run in one write transaction, so
+// a change made by the other program in between is never overwritten.
+void ZorvaneIndex::updateBookmark(const std::string& bookId, std::int64_t page) {
+    std::lock_guard guard(m_lock);
+    inWriteTransaction([&] {
+        std::optional<BookRecord> book = loadBookUnlocked(bookId);
+        if (!book) return;
+        book->currentBookmarkPage = std::max<std::int64_t>(1, std::min(page, book->totalPages));
+        const std::string json = encodeBookRecord(*book);
+        SqliteStatement update = prepareWrite(m_db, kUpdateBookmark);
+        update.bindText(1, json);
+        update.bindInt32(2, book->currentBookmarkPage);
+        update.bindText(3, bookId);
+        stepWrite(update);
+    });
+}
+
+void ZorvaneIndex::appendVisualPanel(const std::string& bookId, const VisualPanelItem& panel) {
+    std::lock_guard guard(m_lock);
+    inWriteTransaction([&] {
+        std::optional<BookRecord> book = loadBookUnlocked(bookId);
+        if (!book) return;
+        if (book->panels.size() < kMaxPanels) {
+            book->panels.push_back(panel);
+        } else {
+            book->panels.back() = panel;
+        }
+        runWriteStatement(kUpdateJson, {encodeBookRecord(*book), bookId});
+    });
+}
+
+std::vector<BookRecord> ZorvaneIndex::listBooks() {
+    std::lock_guard guard(m_lock);
+    std::vector<BookRecord> books;
+    auto statement = m_db.prepare(kListBooks);
+    if (!statement) return books;
+    while (statement->step().isRow()) {
+        if (auto book = decodeStoredBook(statement->optionalText(0))) books.push_back(std::move(*book));
+    }
+    return books;
+}
+
+std::optional<BookRecord> ZorvaneIndex::loadBook(const std::string& id) {
+    std::lock_guard guard(m_lock);
+    return loadBookUnlocked(id);
+}
+
+std::optional<BookRecord> ZorvaneIndex::loadBookUnlocked(const std::string& id) {
+    auto statement = m_db.prepare(kLoadBook);
+    if (!statement) return std::nullopt;
+    statement->bindText(1, id);
+    if (!statement->step().isRow()) return std::nullopt;
+    return decodeStoredBook(statement->optionalText(0));
+}
+
+std::vector<SceneBeat> ZorvaneIndex::beats(const std::string& bookId, std::optional<std::int64_t> maxPage) {
+    std::lock_guard guard(m_lock);
+    return beatsUnlocked(bookId, maxPage);
+}
+
+std::vector<SceneBeat> ZorvaneIndex::beatsUnlocked(const std::string& bookId, std::optional<std::int64_t> maxPage) {
+    std::vector<SceneBeat> result;
+    auto statement = m_db.prepare(maxPage ? kSelectBeatsUpToPage : kSelectBeats);
+    if (!statement) return result;
+    statement->bindText(1, bookId);
+    if (maxPage) statement->bindInt32(2, *maxPage);
+    while (statement->step().isRow()) {
+        SceneBeat beat = decodeBeatRow(*statement);
+        if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
+    }
+    return result;
+}
+
+SceneBeat ZorvaneIndex::decodeBeatRow(const SqliteStatement& row) {
+    const std::optional<std::string> cue = row.optionalText(13);
+    return SceneBeat{
+        .id = row.text(0),
+        .bookId = row.text(1),
+        .chapterIndex = row.int32(2),
+        .chapterTitleES = row.text(3),
+        .chapterTitleEN = row.text(4),
+        .pageIndex = row.int32(5),
+        .beatIndex = row.int32(6),
+        .speakerName = row.text(7),
+        .speakerRole = row.text(8) == "character" ? SpeakerRole::character : SpeakerRole::narrator,
+        .textES = row.text(9),
+        .textEN = row.text(10),
+        .emotionES = row.text(11),
+        .emotionEN = row.text(12),
+        .foleyCue = cue ? fromRawValue<FoleyCue>(*cue) : std::nullopt,
+        .ambientScene = fromRawValue<AmbientSoundscape>(row.text(14)).value_or(AmbientSoundscape::studyFireplace),
+        .visualPanelIndex = row.int32(15),
+        .isTechnical = row.int32(16) != 0,
+    };
+}
+
+std::vector<SceneBeat> ZorvaneIndex::searchBeats(std::string_view query, const std::optional<std::string>& bookId,
+                                                 std::optional<std::int64_t> maxPage, std::int64_t limit) {
+    const std::string expression = ftsMatchExpression(query);
+    const std::int64_t rowLimit = clampedLimit(limit);
+    std::lock_guard guard(m_lock);
+    if (expression.empty()) {
+        if (!bookId) return {};
+        return fallbackBeats(*bookId, maxPage, rowLimit);
+    }
+
+    std::string sql = kSearchHead;
+    sql += kConditionMatch;
+    if (bookId) {
+        sql += " AND ";
+        sql += kConditionBook;
+    }
+    if (maxPage) {
+        sql += " AND ";
+        sql += kConditionMaxPage;
+    }
+    sql += kSearchTail;
+
+    std::vector<SceneBeat> result;
+    auto statement = m_db.prepare(sql);
+    if (!statement) return result;
+    int position = 1;
+    statement->bindText(position++, expression);
+    if (bookId) statement->bindText(position++, *bookId);
+    if (maxPage) statement->bindInt64(position++, lastRowidUpToPage(*maxPage));
+    statement->bindInt32(position, rowLimit);
+    while (statement->step().isRow()) {
+        SceneBeat beat = decodeBeatRow(*statement);
+        if (maxPage && beat.pageIndex > *maxPage) continue;
+        if (bookId && beat.bookId != *bookId) continue;
+        result.push_back(std::move(beat));
+    }
+    return result;
+}
+
+std::vector<SceneBeat> ZorvaneIndex::fallbackBeats(const std::string& bookId, std::optional<std::int64_t> maxPage,
+                                                   std::int64_t limit) {
+    std::vector<SceneBeat> result;
+    auto statement = m_db.prepare(maxPage ? kFallbackLatestBeats : kFallbackFirstBeats);
+    if (!statement) return result;
+    int position = 1;
+    statement->bindText(position++, bookId);
+    if (maxPage) statement->bindInt32(position++, *maxPage);
+    statement->bindInt32(position, limit);
+    while (statement->step().isRow()) {
+        SceneBeat beat = decodeBeatRow(*statement);
+        if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
+    }
+    return result;
+}
+
+bool ZorvaneIndex::hasMatchesStrictlyAfter(std::string_view query, const std::string& bookId,
+                                           std::int64_t afterPage) {
+    const std::string expression = ftsMatchExpression(query);
+    if (expression.empty()) return false;
+    std::lock_guard guard(m_lock);
+    auto statement = m_db.prepare(kHasMatchesAfter);
+    if (!statement) return false;
+    statement->bindText(1, expression);
+    statement->bindInt64(2, lastRowidUpToPage(afterPage));
+    statement->bindText(3, bookId);
+    statement->bindInt32(4, afterPage);
+    return statement->step().isRow();
+}
+
+std::vector<std::string> ZorvaneIndex::decodableBookIdsOrThrow() {
+    std::lock_guard guard(m_lock);
+    SqliteStatement statement = prepareWrite(m_db, kListBooks);
+    std::vector<std::string> ids;
+    for (;;) {
+        const auto step = statement.step();
+        if (step.isDone()) break;
+        if (!step.isRow()) throw ZorvError(kDomain, step.resultCode, m_db.lastErrorMessage());
+        if (auto book = decodeStoredBook(statement.optionalText(0))) ids.push_back(book->id);
+    }
+    return ids;
+}
+
+void ZorvaneIndex::insertIfAbsent(const BookRecord& book, const std::vector<SceneBeat>& beats) {
+    const std::string json = encodeBookRecord(book);
+    std::lock_guard guard(m_lock);
+    inWriteTransaction([&] {
+        // The other program may have stored it since the listing; its copy,
+        // with the reader's bookmark and panels, wins.
+        SqliteStatement probe = prepareWrite(m_db, kLoadBook);
+        probe.bindText(1, book.id);
+        const auto step = probe.step();
+        if (step.failed()) throw ZorvError(kDomain, step.resultCode, m_db.lastErrorMessage());
+        if (step.isRow() && decodeStoredBook(probe.optionalText(0))) return;
+        storeBookUnlocked(book, json, beats);
+    });
+}
+
+void ZorvaneIndex::seedBundledClassicsIfNeeded() {
+    const std::vector<std::string> present = decodableBookIdsOrThrow();
+    for (const BundledClassic& classic : BundledClassicsCatalog::allClassics()) {
+        if (std::find(present.begin(), present.end(), classic.book.id) != present.end()) continue;
+        insertIfAbsent(classic.book, classic.beats);
+    }
+}
+
+}  // namespace zorv
