@@ -141,10 +141,13 @@ PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& op
     if (!toRecognise.empty()) {
         unsigned workers = options.maxRecognitionWorkers;
         if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
-        const auto recognised = recognizeInParallel(
-            toRecognise.size(), workers, [&](std::size_t job, TesseractEngine& engine) {
-                return ocrPageText(document, pages[toRecognise[job]].index, engine);
-            });
+        const auto recognised = recognizeInParallel(toRecognise.size(), workers, [&]() -> RecognitionWork {
+            // Each worker renders from its own document; without one it shares ours.
+            std::shared_ptr<const PdfDocument> own = document.reopen();
+            return [&, own](std::size_t job, TesseractEngine& engine) {
+                return ocrPageText(own ? *own : document, pages[toRecognise[job]].index, engine);
+            };
+        });
         for (std::size_t job = 0; job < toRecognise.size(); ++job) {
             if (recognised[job] && !recognised[job]->empty()) pages[toRecognise[job]].text = *recognised[job];
         }
