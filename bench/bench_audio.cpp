@@ -2,7 +2,6 @@
 // the delay from starting the theater to its first sound, and the mixer's share of a core.
 // Each figure is the median of several runs, set against its goal.
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -43,7 +42,8 @@ double synthesisMs() {
     std::vector<double> runs;
     for (int run = 0; run < 7; ++run) {
         runs.push_back(millisecondsOf([] {
-            for (auto soundscape : allCases<AmbientSoundscape>()) synthesizeAmbientBuffer(soundscape, AudioFormat{});
+            for (auto soundscape : allCases<AmbientSoundscape>())
+                synthesizeAmbientBuffer(soundscape, AudioFormat{});
             for (auto cue : allCases<FoleyCue>()) synthesizeFoleyBuffer(cue, AudioFormat{});
         }));
     }
@@ -61,8 +61,9 @@ double espeakRealTimeFactor(const std::string& voiceLanguage, const std::string&
         std::size_t samples = 0;
         const double ms = millisecondsOf([&] {
             runtime.call([&] {
-                runtime.synthesize({text, voiceName, 175, 50}, [] { return false; },
-                                   [&](const std::int16_t*, std::size_t count) { samples += count; });
+                runtime.synthesize(
+                    {text, voiceName, 175, 50}, [] { return false; },
+                    [&](const std::int16_t*, std::size_t count) { samples += count; });
                 return 0;
             });
         });
@@ -84,17 +85,19 @@ double firstSoundMs(int argc, char** argv) {
         }
     };
     auto foley = std::make_shared<FoleySoundEngine>(std::make_unique<PulledAudioOutput>());
-    MultiVoiceTheaterEngine theater(
-        foley, std::make_shared<AppleLocalNeuralTTSAdapter>(),
-        std::make_unique<EspeakSpeechSynthesizer>(std::make_unique<ClockAudioOutput>(44100.0, observer)));
+    MultiVoiceTheaterEngine theater(foley, std::make_shared<AppleLocalNeuralTTSAdapter>(),
+                                    std::make_unique<EspeakSpeechSynthesizer>(
+                                        std::make_unique<ClockAudioOutput>(44100.0, observer)));
     BookRecord book{};
-    book.cast = {CharacterVoiceProfile{"n", "Narrador", SpeakerRole::narrator, "#2B8AFF", 1.0f, 1.0f, "", "", "", ""}};
+    book.cast = {CharacterVoiceProfile{"n", "Narrador", SpeakerRole::narrator, "#2B8AFF", 1.0f,
+                                       1.0f, "", "", "", ""}};
     SceneBeat beat{};
     beat.id = "b1";
     beat.speakerName = "Narrador";
     beat.textES =
         "Era una noche fría y húmeda de noviembre, y la niebla amarilla se pegaba a los cristales "
-        "mientras Holmes, inclinado sobre la chimenea, examinaba en silencio la carta que acababa de llegar.";
+        "mientras Holmes, inclinado sobre la chimenea, examinaba en silencio la carta que acababa "
+        "de llegar.";
     theater.preloadVoicesAsync();
     while (theater.availableLocalVoiceCount() == 0) QCoreApplication::processEvents();
     std::vector<double> runs;
@@ -115,8 +118,10 @@ double mixerCorePercent() {
     AudioEngine engine(std::move(pulled));
     std::vector<std::shared_ptr<PlayerNode>> nodes;
     for (int i = 0; i < 4; ++i) nodes.push_back(engine.attachPlayerNode());
-    nodes[0]->scheduleBuffer(synthesizeAmbientBuffer(AmbientSoundscape::nightRain, AudioFormat{}), true);
-    nodes[1]->scheduleBuffer(synthesizeAmbientBuffer(AmbientSoundscape::studyFireplace, AudioFormat{}), true);
+    nodes[0]->scheduleBuffer(synthesizeAmbientBuffer(AmbientSoundscape::nightRain, AudioFormat{}),
+                             true);
+    nodes[1]->scheduleBuffer(
+        synthesizeAmbientBuffer(AmbientSoundscape::studyFireplace, AudioFormat{}), true);
     nodes[2]->scheduleBuffer(synthesizeFoleyBuffer(FoleyCue::distantThunder, AudioFormat{}), true);
     nodes[3]->scheduleBuffer(synthesizeFoleyBuffer(FoleyCue::steamWhistle, AudioFormat{}), true);
     for (auto& node : nodes) node->play();
@@ -142,7 +147,8 @@ void row(const char* what, double ours, const char* unit, double goal, bool lowe
 int main(int argc, char** argv) {
     const double synthesis = synthesisMs();
     const double rtfSpanish = espeakRealTimeFactor(
-        "es", "La niebla cubría el andén cuando el tren de las nueve entró por fin en la estación.");
+        "es",
+        "La niebla cubría el andén cuando el tren de las nueve entró por fin en la estación.");
     const double rtfEnglish = espeakRealTimeFactor(
         "en-us", "The fog covered the platform when the nine o'clock train at last pulled in.");
     const double firstSound = firstSoundMs(argc, argv);

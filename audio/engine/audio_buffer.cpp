@@ -15,7 +15,8 @@ AudioBuffer::AudioBuffer(const AudioFormat& format, std::size_t frames)
       m_frameLength(frames),
       m_channels(static_cast<std::size_t>(format.channelCount), std::vector<float>(frames, 0.0f)) {}
 
-std::shared_ptr<AudioBuffer> AudioBuffer::create(const AudioFormat& format, std::size_t frameCapacity) {
+std::shared_ptr<AudioBuffer> AudioBuffer::create(const AudioFormat& format,
+                                                 std::size_t frameCapacity) {
     if (format.channelCount <= 0 || format.channelCount > 8 || frameCapacity > kMaxFrames) {
         return nullptr;
     }

@@ -19,7 +19,8 @@ struct AudioFormat {
 class AudioBuffer {
 public:
     // Gives none when the size cannot be held (no memory, or an absurd request).
-    static std::shared_ptr<AudioBuffer> create(const AudioFormat& format, std::size_t frameCapacity);
+    static std::shared_ptr<AudioBuffer> create(const AudioFormat& format,
+                                               std::size_t frameCapacity);
 
     const AudioFormat& format() const { return m_format; }
     std::size_t frameLength() const { return m_frameLength; }

@@ -32,7 +32,8 @@ public:
 
     // Adds this node's next `frames` frames, times its volume, into the two channels;
     // completions of buffers that ended are appended to `finished` to be run unlocked.
-    void renderAdd(float* left, float* right, std::size_t frames, std::vector<Completion>& finished);
+    void renderAdd(float* left, float* right, std::size_t frames,
+                   std::vector<Completion>& finished);
 
 private:
     struct Scheduled {

@@ -7,7 +7,8 @@
 
 namespace zorv::audio {
 
-FoleySoundEngine::FoleySoundEngine() : FoleySoundEngine(std::make_unique<AutoAudioOutput>(44100.0)) {}
+FoleySoundEngine::FoleySoundEngine()
+    : FoleySoundEngine(std::make_unique<AutoAudioOutput>(44100.0)) {}
 
 FoleySoundEngine::FoleySoundEngine(std::unique_ptr<IAudioOutput> output,
                                    std::chrono::milliseconds crossfadeStep)
@@ -45,7 +46,8 @@ void FoleySoundEngine::prepareSoundBuffers() {
         }
     }
     for (FoleyCue cue : allCases<FoleyCue>()) {
-        if (auto buffer = synthesizeFoleyBuffer(cue, m_format)) m_foleyBuffers[cue] = std::move(buffer);
+        if (auto buffer = synthesizeFoleyBuffer(cue, m_format))
+            m_foleyBuffers[cue] = std::move(buffer);
     }
 }
 
@@ -74,12 +76,11 @@ void FoleySoundEngine::startAmbient(AmbientSoundscape soundscape) {
     if (m_shuttingDown) return;
     reapFinishedCrossfades();
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    m_crossfades.push_back(Crossfade{
-        std::thread([this, incoming, outgoing, generation, finished] {
-            crossfadeAmbient(incoming, outgoing, generation);
-            *finished = true;
-        }),
-        finished});
+    m_crossfades.push_back(Crossfade{std::thread([this, incoming, outgoing, generation, finished] {
+                                         crossfadeAmbient(incoming, outgoing, generation);
+                                         *finished = true;
+                                     }),
+                                     finished});
 }
 
 void FoleySoundEngine::reapFinishedCrossfades() {
@@ -94,7 +95,8 @@ void FoleySoundEngine::reapFinishedCrossfades() {
 }
 
 void FoleySoundEngine::crossfadeAmbient(std::shared_ptr<PlayerNode> incoming,
-                                        std::shared_ptr<PlayerNode> outgoing, std::uint64_t generation) {
+                                        std::shared_ptr<PlayerNode> outgoing,
+                                        std::uint64_t generation) {
     for (int k = 1; k <= kCrossfadeSteps; ++k) {
         {
             std::lock_guard lock(m_lock);
@@ -104,7 +106,8 @@ void FoleySoundEngine::crossfadeAmbient(std::shared_ptr<PlayerNode> incoming,
             outgoing->setVolume((1.0f - fraction) * kAmbientVolume);
         }
         std::unique_lock sleepLock(m_crossfadeMutex);
-        if (m_crossfadeWake.wait_for(sleepLock, m_crossfadeStep, [this] { return m_shuttingDown; })) {
+        if (m_crossfadeWake.wait_for(sleepLock, m_crossfadeStep,
+                                     [this] { return m_shuttingDown; })) {
             return;
         }
     }

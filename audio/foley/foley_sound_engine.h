@@ -64,8 +64,8 @@ private:
     void prepareSoundBuffers();
     bool ensureEngineStarted();
     void startAmbient(AmbientSoundscape soundscape);
-    void crossfadeAmbient(std::shared_ptr<PlayerNode> incoming, std::shared_ptr<PlayerNode> outgoing,
-                          std::uint64_t generation);
+    void crossfadeAmbient(std::shared_ptr<PlayerNode> incoming,
+                          std::shared_ptr<PlayerNode> outgoing, std::uint64_t generation);
     void reapFinishedCrossfades();
 
     const std::chrono::milliseconds m_crossfadeStep;

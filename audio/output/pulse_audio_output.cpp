@@ -60,8 +60,8 @@ bool PulseAudioOutput::start(RenderCallback render) {
                 interleaved[2 * i + 1] = right[i];
             }
             int writeError = 0;
-            if (pa_simple_write(handle.get(), interleaved.data(), interleaved.size() * sizeof(float),
-                                &writeError) < 0) {
+            if (pa_simple_write(handle.get(), interleaved.data(),
+                                interleaved.size() * sizeof(float), &writeError) < 0) {
                 break;  // the server went away; the next start() connects again
             }
         }

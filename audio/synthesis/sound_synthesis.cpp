@@ -54,7 +54,8 @@ void fillAmbient(AmbientSoundscape soundscape, AudioBuffer& buffer, std::uint64_
                 const float r2 = noise.next();
                 filterLeft = 0.88f * filterLeft + 0.12f * r1;
                 filterRight = 0.88f * filterRight + 0.12f * r2;
-                const auto swell = static_cast<float>(0.85 + 0.15 * std::sin(kTwoPi * (1.0 / 3.0) * t));
+                const auto swell =
+                    static_cast<float>(0.85 + 0.15 * std::sin(kTwoPi * (1.0 / 3.0) * t));
                 left = 0.55f * filterLeft * swell;
                 right = 0.55f * filterRight * swell;
                 break;
@@ -102,12 +103,14 @@ void fillAmbient(AmbientSoundscape soundscape, AudioBuffer& buffer, std::uint64_
 float cueValue(FoleyCue cue, double t, NoiseGenerator& noise, float& filter) {
     switch (cue) {
         case FoleyCue::mechanicalClock: {
-            const float tick = t < 0.06 ? static_cast<float>(std::exp(-95.0 * t) * std::sin(kTwoPi * 2400.0 * t))
-                                        : 0.0f;
+            const float tick =
+                t < 0.06 ? static_cast<float>(std::exp(-95.0 * t) * std::sin(kTwoPi * 2400.0 * t))
+                         : 0.0f;
             const double u = t - 0.28;
-            const float tock = (u >= 0.0 && u < 0.06)
-                                   ? static_cast<float>(std::exp(-95.0 * u) * std::sin(kTwoPi * 1950.0 * u))
-                                   : 0.0f;
+            const float tock =
+                (u >= 0.0 && u < 0.06)
+                    ? static_cast<float>(std::exp(-95.0 * u) * std::sin(kTwoPi * 1950.0 * u))
+                    : 0.0f;
             return 0.65f * (tick + tock);
         }
         case FoleyCue::wetFootsteps: {
@@ -115,20 +118,23 @@ float cueValue(FoleyCue cue, double t, NoiseGenerator& noise, float& filter) {
             float second = 0.0f;
             if (t < 0.16) {
                 const float n = noise.next();
-                first = (0.35f * n + 0.6f * sine(115.0, t)) * static_cast<float>(std::exp(-28.0 * t));
+                first =
+                    (0.35f * n + 0.6f * sine(115.0, t)) * static_cast<float>(std::exp(-28.0 * t));
             }
             const double u = t - 0.32;
             if (u >= 0.0 && u < 0.16) {
                 const float n = noise.next();
-                second = (0.6f * sine(102.0, u) + 0.35f * n) * static_cast<float>(std::exp(-28.0 * u));
+                second =
+                    (0.6f * sine(102.0, u) + 0.35f * n) * static_cast<float>(std::exp(-28.0 * u));
             }
             return 0.6f * (first + second);
         }
         case FoleyCue::steamWhistle: {
             filter = 0.85f * filter + 0.15f * noise.next();
-            const auto envelope =
-                static_cast<float>(std::min(t / 0.1, 1.0) * std::exp(-3.8 * std::max(t - 0.45, 0.0)));
-            const float chord = 0.45f * sine(523.25, t) + 0.32f * sine(659.25, t) + 0.2f * sine(783.99, t);
+            const auto envelope = static_cast<float>(std::min(t / 0.1, 1.0) *
+                                                     std::exp(-3.8 * std::max(t - 0.45, 0.0)));
+            const float chord =
+                0.45f * sine(523.25, t) + 0.32f * sine(659.25, t) + 0.2f * sine(783.99, t);
             return envelope * (0.55f * chord + 0.18f * filter);
         }
         case FoleyCue::distantThunder: {
@@ -176,7 +182,8 @@ std::size_t foleyCueFrameCount(FoleyCue cue) {
 }
 
 std::shared_ptr<AudioBuffer> synthesizeAmbientBuffer(AmbientSoundscape soundscape,
-                                                     const AudioFormat& format, std::uint64_t seed) {
+                                                     const AudioFormat& format,
+                                                     std::uint64_t seed) {
     auto buffer = AudioBuffer::create(format, kAmbientFrameCount);
     if (!buffer) return nullptr;
     if (buffer->channelCount() >= 2) fillAmbient(soundscape, *buffer, seed);
@@ -185,7 +192,8 @@ std::shared_ptr<AudioBuffer> synthesizeAmbientBuffer(AmbientSoundscape soundscap
 
 std::shared_ptr<AudioBuffer> synthesizeAmbientBuffer(AmbientSoundscape soundscape,
                                                      const AudioFormat& format) {
-    return synthesizeAmbientBuffer(soundscape, format, soundSeed(rawValue(soundscape), kAmbientSeedKey));
+    return synthesizeAmbientBuffer(soundscape, format,
+                                   soundSeed(rawValue(soundscape), kAmbientSeedKey));
 }
 
 std::shared_ptr<AudioBuffer> synthesizeFoleyBuffer(FoleyCue cue, const AudioFormat& format,

@@ -2,7 +2,6 @@
 
 #include <QMetaObject>
 #include <QPointer>
-
 #include <algorithm>
 
 namespace zorv::audio {
@@ -11,10 +10,10 @@ namespace {
 const std::string kNarratorName = "Narrador";
 }
 
-MultiVoiceTheaterEngine::MultiVoiceTheaterEngine(std::shared_ptr<FoleySoundEngine> foleyEngine,
-                                                 std::shared_ptr<const LocalNeuralTTSAdapter> adapter,
-                                                 std::unique_ptr<ISpeechSynthesizer> synthesizer,
-                                                 QObject* parent)
+MultiVoiceTheaterEngine::MultiVoiceTheaterEngine(
+    std::shared_ptr<FoleySoundEngine> foleyEngine,
+    std::shared_ptr<const LocalNeuralTTSAdapter> adapter,
+    std::unique_ptr<ISpeechSynthesizer> synthesizer, QObject* parent)
     : QObject(parent),
       m_foleyEngine(std::move(foleyEngine)),
       m_activeAdapter(std::move(adapter)),
@@ -52,10 +51,11 @@ void MultiVoiceTheaterEngine::setActiveSpeakerName(std::optional<std::string> va
     m_activeSpeakerName = std::move(value);
 }
 
-void MultiVoiceTheaterEngine::startTheater(const BookRecord& book, const std::vector<SceneBeat>& beats,
+void MultiVoiceTheaterEngine::startTheater(const BookRecord& book,
+                                           const std::vector<SceneBeat>& beats,
                                            const std::optional<std::string>& startingAtBeatId,
-                                           AppLanguage language, bool ambientEnabled, bool autoFoley,
-                                           BeatCallback onBeatChanged) {
+                                           AppLanguage language, bool ambientEnabled,
+                                           bool autoFoley, BeatCallback onBeatChanged) {
     stop();
     if (beats.empty()) return;
     m_currentBook = book;
@@ -71,8 +71,8 @@ void MultiVoiceTheaterEngine::startTheater(const BookRecord& book, const std::ve
         if (found != beats.end()) m_currentQueueIndex = found - beats.begin();
     }
     if (ambientEnabled) {
-        m_foleyEngine->setAmbientEnabled(true,
-                                         m_queueBeats[static_cast<std::size_t>(m_currentQueueIndex)].ambientScene);
+        m_foleyEngine->setAmbientEnabled(
+            true, m_queueBeats[static_cast<std::size_t>(m_currentQueueIndex)].ambientScene);
     }
     setIsPlaying(true);
     speakNextBeat();
@@ -83,8 +83,8 @@ std::vector<SystemVoice> MultiVoiceTheaterEngine::currentVoiceList() {
     return m_synthesizer->installedVoices();
 }
 
-std::map<std::string, CastVoiceAssignment> MultiVoiceTheaterEngine::assignVoices(const BookRecord& book,
-                                                                                 AppLanguage language) {
+std::map<std::string, CastVoiceAssignment> MultiVoiceTheaterEngine::assignVoices(
+    const BookRecord& book, AppLanguage language) {
     return castVoices(book, language, currentVoiceList(), m_synthesizer->defaultSpeechRate());
 }
 
@@ -129,7 +129,8 @@ void MultiVoiceTheaterEngine::speakNextBeat() {
         utterance.rate = assignment->rate;
     } else {
         const std::string code = m_currentLanguage == AppLanguage::english ? "en-US" : "es-ES";
-        if (auto voice = pickVoiceForLanguage(voices, code)) utterance.voiceIdentifier = voice->identifier;
+        if (auto voice = pickVoiceForLanguage(voices, code))
+            utterance.voiceIdentifier = voice->identifier;
         utterance.pitchMultiplier = 1.0f;
         utterance.rate = m_synthesizer->defaultSpeechRate() * kFallbackRateFactor;
     }
@@ -160,8 +161,8 @@ void MultiVoiceTheaterEngine::stop() {
     m_foleyEngine->setAmbientEnabled(false, AmbientSoundscape::nightRain);
 }
 
-void MultiVoiceTheaterEngine::updateSettings(bool ambientEnabled, AmbientSoundscape ambientSoundscape,
-                                             bool autoFoley) {
+void MultiVoiceTheaterEngine::updateSettings(bool ambientEnabled,
+                                             AmbientSoundscape ambientSoundscape, bool autoFoley) {
     m_autoFoleyEnabled = autoFoley;
     m_foleyEngine->setAmbientEnabled(ambientEnabled, ambientSoundscape);
 }
@@ -172,9 +173,11 @@ void MultiVoiceTheaterEngine::preloadVoicesAsync() {
     m_preloadThread = std::thread([this] {
         std::vector<SystemVoice> voices = m_synthesizer->installedVoices();
         std::vector<SystemVoice> better;
-        std::copy_if(voices.begin(), voices.end(), std::back_inserter(better), [](const SystemVoice& voice) {
-            return voice.quality == VoiceQuality::enhanced || voice.quality == VoiceQuality::premium;
-        });
+        std::copy_if(voices.begin(), voices.end(), std::back_inserter(better),
+                     [](const SystemVoice& voice) {
+                         return voice.quality == VoiceQuality::enhanced ||
+                                voice.quality == VoiceQuality::premium;
+                     });
         QMetaObject::invokeMethod(
             this,
             [this, voices = std::move(voices), better = std::move(better)]() mutable {

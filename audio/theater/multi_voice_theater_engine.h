@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,7 +31,8 @@ public:
 
     MultiVoiceTheaterEngine(std::shared_ptr<FoleySoundEngine> foleyEngine,
                             std::shared_ptr<const LocalNeuralTTSAdapter> adapter,
-                            std::unique_ptr<ISpeechSynthesizer> synthesizer, QObject* parent = nullptr);
+                            std::unique_ptr<ISpeechSynthesizer> synthesizer,
+                            QObject* parent = nullptr);
     ~MultiVoiceTheaterEngine() override;
 
     void startTheater(const BookRecord& book, const std::vector<SceneBeat>& beats,
@@ -52,7 +52,9 @@ public:
     std::int64_t availableLocalVoiceCount() const { return m_availableLocalVoiceCount; }
     const std::string& neuralVoiceSummary() const { return m_neuralVoiceSummary; }
     const std::shared_ptr<FoleySoundEngine>& foleyEngine() const { return m_foleyEngine; }
-    const std::shared_ptr<const LocalNeuralTTSAdapter>& activeAdapter() const { return m_activeAdapter; }
+    const std::shared_ptr<const LocalNeuralTTSAdapter>& activeAdapter() const {
+        return m_activeAdapter;
+    }
     bool autoFoleyEnabled() const { return m_autoFoleyEnabled; }
     std::int64_t currentQueueIndex() const { return m_currentQueueIndex; }
 

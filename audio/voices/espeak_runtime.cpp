@@ -15,8 +15,8 @@ EspeakRuntime::EspeakRuntime() {
     m_thread = std::thread([this] { run(); });
     post([this] {
         // DONT_EXIT: a missing data folder must give an error, not end the process.
-        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, nullptr,
-                                           espeakINITIALIZE_DONT_EXIT);
+        const int rate =
+            espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, nullptr, espeakINITIALIZE_DONT_EXIT);
         m_sampleRate = rate > 0 ? rate : 0;
         if (m_sampleRate > 0) {
             espeak_SetSynthCallback([](short* samples, int count, espeak_EVENT* events) {
@@ -61,7 +61,8 @@ void EspeakRuntime::run() {
 
 int EspeakRuntime::onSamples(short* samples, int count, void*) {
     EspeakRuntime& self = instance();
-    if (self.m_sink && samples && count > 0) (*self.m_sink)(samples, static_cast<std::size_t>(count));
+    if (self.m_sink && samples && count > 0)
+        (*self.m_sink)(samples, static_cast<std::size_t>(count));
     // A non-zero return tells espeak-ng to abandon the text.
     return (self.m_aborted && (*self.m_aborted)()) ? 1 : 0;
 }
@@ -76,7 +77,8 @@ std::vector<SystemVoice> EspeakRuntime::listVoices() {
     for (int i = 0; list && list[i]; ++i) {
         const espeak_VOICE* voice = list[i];
         // languages: priority byte, then a zero-terminated code; the first is the main one.
-        const char* language = (voice->languages && voice->languages[0]) ? voice->languages + 1 : "";
+        const char* language =
+            (voice->languages && voice->languages[0]) ? voice->languages + 1 : "";
         voices.push_back(SystemVoice{voice->identifier ? voice->identifier : "",
                                      voice->name ? voice->name : "", language,
                                      VoiceQuality::defaultQuality});
@@ -85,8 +87,8 @@ std::vector<SystemVoice> EspeakRuntime::listVoices() {
     return voices;
 }
 
-void EspeakRuntime::synthesize(const SynthesisRequest& request, const std::function<bool()>& aborted,
-                               const SampleSink& sink) {
+void EspeakRuntime::synthesize(const SynthesisRequest& request,
+                               const std::function<bool()>& aborted, const SampleSink& sink) {
     if (!isAvailable() || request.text.empty()) return;
     if (!request.voiceName.empty()) {
         espeak_SetVoiceByName(request.voiceName.c_str());

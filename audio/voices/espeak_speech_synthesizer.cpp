@@ -32,11 +32,13 @@ EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer() {
 
 int EspeakSpeechSynthesizer::wordsPerMinuteForRate(float rate) {
     const double scaled = kNormalWordsPerMinute * static_cast<double>(rate) / 0.5;
-    return std::clamp(static_cast<int>(std::lround(scaled)), kMinWordsPerMinute, kMaxWordsPerMinute);
+    return std::clamp(static_cast<int>(std::lround(scaled)), kMinWordsPerMinute,
+                      kMaxWordsPerMinute);
 }
 
 int EspeakSpeechSynthesizer::pitchForMultiplier(float multiplier) {
-    return std::clamp(static_cast<int>(std::lround(50.0 * static_cast<double>(multiplier))), 0, 100);
+    return std::clamp(static_cast<int>(std::lround(50.0 * static_cast<double>(multiplier))), 0,
+                      100);
 }
 
 std::vector<SystemVoice> EspeakSpeechSynthesizer::installedVoices() {
@@ -44,7 +46,8 @@ std::vector<SystemVoice> EspeakSpeechSynthesizer::installedVoices() {
     return runtime.call([&runtime] { return runtime.listVoices(); });
 }
 
-std::optional<SystemVoice> EspeakSpeechSynthesizer::voiceForLanguage(const std::string& languageCode) {
+std::optional<SystemVoice> EspeakSpeechSynthesizer::voiceForLanguage(
+    const std::string& languageCode) {
     return pickVoiceForLanguage(installedVoices(), languageCode);
 }
 
@@ -74,9 +77,10 @@ void EspeakSpeechSynthesizer::speak(const SpeechUtterance& utterance) {
                                                 wordsPerMinuteForRate(utterance.rate),
                                                 pitchForMultiplier(utterance.pitchMultiplier)};
         // Each chunk plays as soon as it is made; only the last one reports the end.
-        runtime.synthesize(request, superseded, [&](const std::int16_t* samples, std::size_t count) {
-            scheduleFrames(resampler.push(samples, count), generation, {});
-        });
+        runtime.synthesize(request, superseded,
+                           [&](const std::int16_t* samples, std::size_t count) {
+                               scheduleFrames(resampler.push(samples, count), generation, {});
+                           });
         std::vector<float> tail = resampler.finish();
         const auto pauseFrames =
             static_cast<std::size_t>(std::max(0.0, utterance.postUtteranceDelay) * outRate);
@@ -88,10 +92,12 @@ void EspeakSpeechSynthesizer::speak(const SpeechUtterance& utterance) {
     });
 }
 
-void EspeakSpeechSynthesizer::scheduleFrames(const std::vector<float>& frames, std::uint64_t generation,
+void EspeakSpeechSynthesizer::scheduleFrames(const std::vector<float>& frames,
+                                             std::uint64_t generation,
                                              PlayerNode::Completion completion) {
     if (frames.empty()) return;
-    auto buffer = AudioBuffer::create(AudioFormat{m_engine.output().sampleRate(), 2}, frames.size());
+    auto buffer =
+        AudioBuffer::create(AudioFormat{m_engine.output().sampleRate(), 2}, frames.size());
     if (!buffer) buffer = AudioBuffer::create(AudioFormat{m_engine.output().sampleRate(), 2}, 1);
     if (buffer->frameLength() == frames.size()) {
         std::copy(frames.begin(), frames.end(), buffer->channelData(0));

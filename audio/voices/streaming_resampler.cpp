@@ -15,7 +15,8 @@ double StreamingResampler::sampleAt(std::size_t index) const {
 
 void StreamingResampler::produce(std::vector<float>& out, bool final) {
     if (m_inputTotal == 0) return;
-    const auto total = static_cast<std::size_t>(std::floor(static_cast<double>(m_inputTotal) * m_ratio));
+    const auto total =
+        static_cast<std::size_t>(std::floor(static_cast<double>(m_inputTotal) * m_ratio));
     while (m_nextOutput < total) {
         const double source = static_cast<double>(m_nextOutput) / m_ratio;
         const auto index = static_cast<std::size_t>(source);

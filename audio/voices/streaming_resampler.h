@@ -22,7 +22,7 @@ private:
     double sampleAt(std::size_t index) const;
 
     double m_ratio;
-    std::vector<float> m_input;  // the samples not yet behind the read position
+    std::vector<float> m_input;     // the samples not yet behind the read position
     std::size_t m_inputOffset = 0;  // index of m_input[0] in the whole signal
     std::size_t m_inputTotal = 0;
     std::size_t m_nextOutput = 0;

@@ -1,10 +1,10 @@
 #include "voices/voice_casting.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cctype>
 
 namespace zorv::audio {
 
@@ -12,9 +12,12 @@ namespace {
 
 int rank(VoiceQuality quality) {
     switch (quality) {
-        case VoiceQuality::premium: return 3;
-        case VoiceQuality::enhanced: return 2;
-        case VoiceQuality::defaultQuality: return 0;
+        case VoiceQuality::premium:
+            return 3;
+        case VoiceQuality::enhanced:
+            return 2;
+        case VoiceQuality::defaultQuality:
+            return 0;
     }
     return 0;
 }
@@ -51,8 +54,8 @@ bool voiceOrderPrecedes(const SystemVoice& a, const SystemVoice& b) {
 }
 
 std::map<std::string, CastVoiceAssignment> castVoices(const BookRecord& book, AppLanguage language,
-                                                       const std::vector<SystemVoice>& voices,
-                                                       float defaultSpeechRate) {
+                                                      const std::vector<SystemVoice>& voices,
+                                                      float defaultSpeechRate) {
     const bool english = language == AppLanguage::english;
     const std::string prefix = english ? "en" : "es";
     std::vector<SystemVoice> candidates;

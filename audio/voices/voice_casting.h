@@ -51,8 +51,8 @@ inline constexpr float kMaxCastRateFactor = 1.12f;
 // Gives every cast member a voice of the language, best first and in turn when the cast
 // outnumbers the voices; keyed by the member's name (a later namesake replaces an earlier).
 std::map<std::string, CastVoiceAssignment> castVoices(const BookRecord& book, AppLanguage language,
-                                                       const std::vector<SystemVoice>& voices,
-                                                       float defaultSpeechRate);
+                                                      const std::vector<SystemVoice>& voices,
+                                                      float defaultSpeechRate);
 
 // Best voice and count: "Name (N)", or the bare count without enhanced or premium voices.
 std::string neuralVoiceSummaryFor(const std::vector<SystemVoice>& voices,

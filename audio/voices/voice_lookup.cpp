@@ -9,7 +9,8 @@ std::string normalisedCode(const std::string& code) {
     std::string out;
     out.reserve(code.size());
     for (char c : code) {
-        out.push_back(c == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        out.push_back(c == '_' ? '-'
+                               : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     return out;
 }

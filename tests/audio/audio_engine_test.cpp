@@ -1,6 +1,7 @@
+#include "engine/audio_engine.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/audio_engine.h"
 #include "output/pulled_audio_output.h"
 
 namespace zorv::audio {

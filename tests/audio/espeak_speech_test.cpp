@@ -99,8 +99,10 @@ TEST(EspeakSpeechTest, RateAndPitchMapOntoEspeakScales) {
         float rate;
         int wordsPerMinute;
     };
-    for (const Case& c : {Case{0.5f, 175}, Case{0.485f, 170}, Case{0.25f, 88}, Case{0.0f, 80}, Case{1.0f, 350}}) {
-        EXPECT_EQ(EspeakSpeechSynthesizer::wordsPerMinuteForRate(c.rate), c.wordsPerMinute) << c.rate;
+    for (const Case& c :
+         {Case{0.5f, 175}, Case{0.485f, 170}, Case{0.25f, 88}, Case{0.0f, 80}, Case{1.0f, 350}}) {
+        EXPECT_EQ(EspeakSpeechSynthesizer::wordsPerMinuteForRate(c.rate), c.wordsPerMinute)
+            << c.rate;
     }
     EXPECT_EQ(EspeakSpeechSynthesizer::pitchForMultiplier(1.0f), 50);
     EXPECT_EQ(EspeakSpeechSynthesizer::pitchForMultiplier(1.3f), 65);

@@ -1,9 +1,10 @@
+#include "foley/foley_sound_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "foley/foley_sound_engine.h"
 #include "output/pulled_audio_output.h"
 #include "synthesis/sound_synthesis.h"
 
@@ -29,10 +30,12 @@ struct FoleyFixture : ::testing::Test {
         auto reached = [&] {
             const auto a = engine->ambientPlayerAState();
             const auto b = engine->ambientPlayerBState();
-            return a.playing == aPlaying && a.volume == aVolume && b.playing == bPlaying && b.volume == bVolume;
+            return a.playing == aPlaying && a.volume == aVolume && b.playing == bPlaying &&
+                   b.volume == bVolume;
         };
         const auto deadline = std::chrono::steady_clock::now() + 2s;
-        while (!reached() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+        while (!reached() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
         std::this_thread::sleep_for(kAfterCrossfade);
         expectNode(engine->ambientPlayerAState(), aPlaying, aVolume);
         expectNode(engine->ambientPlayerBState(), bPlaying, bVolume);

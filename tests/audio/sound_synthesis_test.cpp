@@ -1,8 +1,8 @@
+#include "synthesis/sound_synthesis.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "synthesis/sound_synthesis.h"
 
 namespace zorv::audio {
 namespace {
@@ -12,7 +12,8 @@ const AudioFormat kFormat{44100.0, 2};
 bool sameSamples(const AudioBuffer& a, const AudioBuffer& b) {
     if (a.frameLength() != b.frameLength()) return false;
     for (int c = 0; c < 2; ++c) {
-        if (!std::equal(a.channelData(c), a.channelData(c) + a.frameLength(), b.channelData(c))) return false;
+        if (!std::equal(a.channelData(c), a.channelData(c) + a.frameLength(), b.channelData(c)))
+            return false;
     }
     return true;
 }
@@ -20,7 +21,8 @@ bool sameSamples(const AudioBuffer& a, const AudioBuffer& b) {
 float maxMagnitude(const AudioBuffer& buffer) {
     float peak = 0.0f;
     for (int c = 0; c < 2; ++c) {
-        for (std::size_t i = 0; i < buffer.frameLength(); ++i) peak = std::max(peak, std::fabs(buffer.channelData(c)[i]));
+        for (std::size_t i = 0; i < buffer.frameLength(); ++i)
+            peak = std::max(peak, std::fabs(buffer.channelData(c)[i]));
     }
     return peak;
 }
@@ -60,13 +62,14 @@ TEST_P(FoleyCueSynthesisTest, HasItsFrameCountClipsAndScalesTheRightChannel) {
     for (std::size_t i = 0; i < frames; ++i) {
         const float left = buffer->channelData(0)[i];
         if (std::fabs(left) < 0.85f) {
-            ASSERT_FLOAT_EQ(buffer->channelData(1)[i], std::clamp(0.96f * left, -0.85f, 0.85f)) << i;
+            ASSERT_FLOAT_EQ(buffer->channelData(1)[i], std::clamp(0.96f * left, -0.85f, 0.85f))
+                << i;
         }
     }
     // Same run, same sound; another seed changes exactly the sounds that draw noise.
     EXPECT_TRUE(sameSamples(*buffer, *synthesizeFoleyBuffer(cue, kFormat)));
-    const bool sameWithOtherSeeds =
-        sameSamples(*synthesizeFoleyBuffer(cue, kFormat, 1), *synthesizeFoleyBuffer(cue, kFormat, 2));
+    const bool sameWithOtherSeeds = sameSamples(*synthesizeFoleyBuffer(cue, kFormat, 1),
+                                                *synthesizeFoleyBuffer(cue, kFormat, 2));
     EXPECT_EQ(sameWithOtherSeeds, !drawsNoise);
 }
 
@@ -103,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(AllBeds, AmbientSynthesisTest,
                          ::testing::Values(AmbientCase{AmbientSoundscape::nightRain, true},
                                            AmbientCase{AmbientSoundscape::steamPlatform, true},
                                            AmbientCase{AmbientSoundscape::studyFireplace, true},
-                                           AmbientCase{AmbientSoundscape::cosmicObservatory, false}));
+                                           AmbientCase{AmbientSoundscape::cosmicObservatory,
+                                                       false}));
 
 // The observatory draws no noise, so its samples follow from the recipe alone.
 TEST(AmbientEnvelopeTest, GainRisesOverTheFirstAndFallsOverTheLastFrames) {
@@ -120,8 +124,9 @@ TEST(AmbientEnvelopeTest, GainRisesOverTheFirstAndFallsOverTheLastFrames) {
         std::size_t frame;
         float gain;
     };
-    for (const Case& c : {Case{1, 1.0f / 6615}, Case{6614, 6614.0f / 6615}, Case{6615, 1.0f},
-                          Case{125685, 1.0f}, Case{125686, 6614.0f / 6615}, Case{132299, 1.0f / 6615}}) {
+    for (const Case& c :
+         {Case{1, 1.0f / 6615}, Case{6614, 6614.0f / 6615}, Case{6615, 1.0f}, Case{125685, 1.0f},
+          Case{125686, 6614.0f / 6615}, Case{132299, 1.0f / 6615}}) {
         EXPECT_FLOAT_EQ(buffer->channelData(0)[c.frame], c.gain * bed(c.frame)) << c.frame;
     }
 }
@@ -150,8 +155,11 @@ TEST(AmbientEnvelopeTest, FireplaceDrawsAFourthTimeOnlyOnACrackle) {
         crackles += crackle > 0.0f ? 1 : 0;
         filterLeft = 0.96f * filterLeft + 0.04f * r1;
         if (i < 6615) continue;  // past the fade-in, the gain is 1
-        const auto hum = static_cast<float>(0.1 * std::sin(2 * M_PI * 72 * (static_cast<double>(i) / 44100.0)));
-        ASSERT_FLOAT_EQ(buffer->channelData(0)[i], std::clamp(hum + 0.5f * filterLeft + crackle, -0.85f, 0.85f)) << i;
+        const auto hum =
+            static_cast<float>(0.1 * std::sin(2 * M_PI * 72 * (static_cast<double>(i) / 44100.0)));
+        ASSERT_FLOAT_EQ(buffer->channelData(0)[i],
+                        std::clamp(hum + 0.5f * filterLeft + crackle, -0.85f, 0.85f))
+            << i;
     }
     EXPECT_GT(crackles, 40u);  // about 0.4 % of the frames
     EXPECT_LT(crackles, 320u);

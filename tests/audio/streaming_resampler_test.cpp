@@ -1,8 +1,8 @@
+#include "voices/streaming_resampler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "voices/streaming_resampler.h"
 
 namespace zorv::audio {
 namespace {
@@ -22,11 +22,14 @@ std::vector<float> resampleInChunks(const std::vector<std::int16_t>& input, std:
 
 TEST(StreamingResamplerTest, ChunkedOutputEqualsWholeOutput) {
     std::vector<std::int16_t> input(1000);
-    for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<std::int16_t>((i * 7919) % 20000 - 10000);
-    for (const auto& [from, to] : {std::pair{22050.0, 44100.0}, std::pair{16000.0, 44100.0}, std::pair{48000.0, 44100.0}}) {
+    for (std::size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<std::int16_t>((i * 7919) % 20000 - 10000);
+    for (const auto& [from, to] :
+         {std::pair{22050.0, 44100.0}, std::pair{16000.0, 44100.0}, std::pair{48000.0, 44100.0}}) {
         const auto whole = resampleInChunks(input, input.size(), from, to);
         EXPECT_EQ(whole.size(), static_cast<std::size_t>(std::floor(1000 * to / from)));
-        for (std::size_t chunk : {1u, 7u, 441u}) EXPECT_EQ(resampleInChunks(input, chunk, from, to), whole);
+        for (std::size_t chunk : {1u, 7u, 441u})
+            EXPECT_EQ(resampleInChunks(input, chunk, from, to), whole);
     }
 }
 

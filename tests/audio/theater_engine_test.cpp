@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -162,15 +161,20 @@ TEST_F(TheaterFixture, EachBeatAnnouncesThenReportsThenSwitchesAmbienceThenCuesT
                                            theater->activeBeatId().value_or("-"));
                      });
     QObject::connect(theater.get(), &MultiVoiceTheaterEngine::activeSpeakerNameChanged,
-                     [&](std::optional<std::string> name) { effects.push_back("speaker:" + name.value_or("-")); });
-    theater->startTheater(book, beats, "b2", AppLanguage::spanish, true, true, [&](const SceneBeat& b) {
-        effects.push_back("callback:" + b.id + " cues=" + std::to_string(foley->triggeredCueCount()) +
-                          " ambient=" + std::string(rawValue(*foley->activeAmbient())));
-    });
+                     [&](std::optional<std::string> name) {
+                         effects.push_back("speaker:" + name.value_or("-"));
+                     });
+    theater->startTheater(
+        book, beats, "b2", AppLanguage::spanish, true, true, [&](const SceneBeat& b) {
+            effects.push_back("callback:" + b.id +
+                              " cues=" + std::to_string(foley->triggeredCueCount()) +
+                              " ambient=" + std::string(rawValue(*foley->activeAmbient())));
+        });
     effects.clear();
     finishAndRun();
     EXPECT_EQ(effects, (std::vector<std::string>{"beat:b3 was b2", "speaker:Narrador",
-                                                 "callback:b3 cues=0 ambient=night_rain", "speak:texto b3"}));
+                                                 "callback:b3 cues=0 ambient=night_rain",
+                                                 "speak:texto b3"}));
     EXPECT_EQ(foley->activeAmbient(), AmbientSoundscape::steamPlatform);
     EXPECT_EQ(foley->triggeredCueCount(), 1);
 }
@@ -205,7 +209,8 @@ TEST_F(TheaterFixture, FinishOfAnEarlierRunDoesNotAdvanceTheNextRun) {
 }
 
 TEST_F(TheaterFixture, VoicesFallBackToTheNarratorThenToTheLanguageDefault) {
-    beats = {beat("x1", "Holmes", AmbientSoundscape::nightRain), beat("x2", "Stranger", AmbientSoundscape::nightRain)};
+    beats = {beat("x1", "Holmes", AmbientSoundscape::nightRain),
+             beat("x2", "Stranger", AmbientSoundscape::nightRain)};
     start(std::nullopt, false);
     EXPECT_EQ(synth->spoken.back().voiceIdentifier, "es-other");
     EXPECT_FLOAT_EQ(synth->spoken.back().pitchMultiplier, 1.2f);

@@ -1,7 +1,8 @@
+#include "voices/voice_casting.h"
+
 #include <gtest/gtest.h>
 
 #include "iSpeechSynthesizer.h"
-#include "voices/voice_casting.h"
 
 namespace zorv::audio {
 namespace {
@@ -28,8 +29,10 @@ const SystemVoice kDefault2{"d2", "Dolores", "es-419", VoiceQuality::defaultQual
 const SystemVoice kEnglish{"e", "Alex", "en-us", VoiceQuality::enhanced};
 
 TEST(VoiceCastingTest, BestVoicesFirstThenSharedOutInTurn) {
-    const auto book = bookWithCast({member("A"), member("B"), member("C"), member("D"), member("E")});
-    const auto cast = castVoices(book, AppLanguage::spanish, {kDefault2, kEnglish, kPremium, kDefault1}, 0.5f);
+    const auto book =
+        bookWithCast({member("A"), member("B"), member("C"), member("D"), member("E")});
+    const auto cast =
+        castVoices(book, AppLanguage::spanish, {kDefault2, kEnglish, kPremium, kDefault1}, 0.5f);
     ASSERT_EQ(cast.size(), 5u);
     const std::vector<std::pair<std::string, std::string>> expected{
         {"A", "p"}, {"B", "d1"}, {"C", "d2"}, {"D", "p"}, {"E", "d1"}};
@@ -46,10 +49,11 @@ TEST(VoiceCastingTest, PitchAndRateAreLimited) {
     struct Case {
         float pitch, rate, expectedPitch, expectedRate;
     };
-    for (const Case& c : {Case{0.5f, 1.5f, 0.75f, 0.5f * 1.12f}, Case{2.0f, 0.6f, 1.3f, 0.5f * 0.84f},
-                          Case{1.1f, 0.9f, 1.1f, 0.5f * 0.9f}}) {
-        const auto cast = castVoices(bookWithCast({member("A", c.pitch, c.rate)}), AppLanguage::spanish,
-                                     {kDefault1}, 0.5f);
+    for (const Case& c :
+         {Case{0.5f, 1.5f, 0.75f, 0.5f * 1.12f}, Case{2.0f, 0.6f, 1.3f, 0.5f * 0.84f},
+          Case{1.1f, 0.9f, 1.1f, 0.5f * 0.9f}}) {
+        const auto cast = castVoices(bookWithCast({member("A", c.pitch, c.rate)}),
+                                     AppLanguage::spanish, {kDefault1}, 0.5f);
         EXPECT_FLOAT_EQ(cast.at("A").pitchMultiplier, c.expectedPitch);
         EXPECT_FLOAT_EQ(cast.at("A").rate, c.expectedRate);
     }
@@ -61,10 +65,12 @@ TEST(VoiceCastingTest, LanguageWithoutVoicesGetsTheFallBackVoice) {
         std::vector<SystemVoice> voices;
         std::string identifier, name;
     };
-    for (const Case& c : {Case{AppLanguage::english, {kPremium, kDefault1}, "en-US", "Local Studio Voice"},
-                          Case{AppLanguage::spanish, {kEnglish}, "es-ES", "Voz Local de Estudio"},
-                          Case{AppLanguage::spanish, {}, "es-ES", "Voz Local de Estudio"}}) {
-        const auto cast = castVoices(bookWithCast({member("A"), member("B")}), c.language, c.voices, 0.5f);
+    for (const Case& c :
+         {Case{AppLanguage::english, {kPremium, kDefault1}, "en-US", "Local Studio Voice"},
+          Case{AppLanguage::spanish, {kEnglish}, "es-ES", "Voz Local de Estudio"},
+          Case{AppLanguage::spanish, {}, "es-ES", "Voz Local de Estudio"}}) {
+        const auto cast =
+            castVoices(bookWithCast({member("A"), member("B")}), c.language, c.voices, 0.5f);
         for (const auto& [name, assignment] : cast) {
             EXPECT_EQ(assignment.voiceIdentifier, c.identifier);
             EXPECT_EQ(assignment.voiceDisplayName, c.name);
@@ -84,7 +90,7 @@ TEST(VoiceCastingTest, NamesakesKeepOneEntryWithTheLaterMembersVoice) {
 
 TEST(VoiceCastingTest, VoiceOrderRanksQualityThenCanonicalName) {
     const SystemVoice enhanced{"x", "Zoe", "es", VoiceQuality::enhanced};
-    const SystemVoice composed{"c", "\xC3\x89lia", "es", VoiceQuality::defaultQuality};     // É
+    const SystemVoice composed{"c", "\xC3\x89lia", "es", VoiceQuality::defaultQuality};  // É
     const SystemVoice decomposed{"d", "E\xCC\x81lia", "es", VoiceQuality::defaultQuality};  // E + ◌́
     EXPECT_TRUE(voiceOrderPrecedes(kPremium, enhanced));
     EXPECT_TRUE(voiceOrderPrecedes(enhanced, kDefault1));
