@@ -172,7 +172,8 @@ void ZorvaneViewModel::reloadBooks(bool selectFirstIfNeeded) {
     selectBook(m_books.empty() ? std::nullopt : std::optional<std::string>(m_books.front().id));
 }
 
-void ZorvaneViewModel::selectBook(const std::optional<std::string>& id) {
+void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested) {
+    const std::optional<std::string> id = requested;  // may refer to our own state
     m_theaterEngine->stop();
     setIsTheaterPlaying(false);
     setSelectedBookId(id);

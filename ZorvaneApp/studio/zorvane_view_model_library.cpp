@@ -143,7 +143,9 @@ void ZorvaneViewModel::storeImportedBook(IngestionSuccess success) {
                             m_language));
 }
 
-void ZorvaneViewModel::removeBook(const BookRecord& book) {
+void ZorvaneViewModel::removeBook(const BookRecord& removed) {
+    // A copy: the caller's record may live in the list that the reload replaces.
+    const BookRecord book = removed;
     m_theaterEngine->stop();
     setIsTheaterPlaying(false);
     std::vector<SceneBeat> beats;

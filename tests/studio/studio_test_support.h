@@ -73,11 +73,16 @@ private:
 };
 
 // Holds the library file's write lock, as the bridge does while it writes: every
-// write of the studio then fails at once with SQLite's busy code.
+// write of the studio then fails with SQLite's busy code (at once: the index's own
+// wait for the lock is shortened to nothing).
 class WriteLock {
 public:
-    explicit WriteLock(const std::filesystem::path& database) {
-        sqlite3_open(database.c_str(), &m_db);
+    explicit WriteLock(ZorvaneIndex& index) {
+        {
+            std::lock_guard guard(index.lock());
+            index.connection().setBusyTimeout(0);
+        }
+        sqlite3_open(index.databaseURL()->c_str(), &m_db);
         sqlite3_exec(m_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
     }
     ~WriteLock() {
@@ -260,11 +265,13 @@ public:
         std::chrono::milliseconds undoWindow{5000};
         std::function<BookIngestionOutcome(const std::filesystem::path&)> ingest;
         std::function<void(ZorvaneIndex&)> fill;  // runs before the view model is built
+        std::function<void(const std::filesystem::path& home)> prepareHome;
     };
 
     Studio() : Studio(Options{}) {}
     explicit Studio(Options options) {
         application();
+        if (options.prepareHome) options.prepareHome(home.path());
         std::unique_ptr<ZorvaneIndex> index;
         if (!options.noIndex) {
             index = std::make_unique<ZorvaneIndex>(
