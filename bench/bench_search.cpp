@@ -235,14 +235,29 @@ int main(int argc, char** argv) {
                     ours.median, ours.p95, raw.median, raw.p95, ours.median / raw.median, plain.median, rows);
     }
 
+    // Storing one large book: into an empty library and into the full one.
     Lcg largeRng{7};
     const std::vector<SceneBeat> large = makeBeats("large", kLargeBookBeats, largeRng);
     const BookRecord largeBook = makeBook("large", kLargeBookBeats / kBeatsPerPage, 5000.0);
-    const auto storeStart = std::chrono::steady_clock::now();
-    g_index->upsert(largeBook, large);
-    const double storeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - storeStart).count();
-    std::printf("\nstore one %d-beat book: %.1f ms, %.0f beats/s (goal >= 50000)\n\n", kLargeBookBeats,
-                storeSeconds * 1000.0, kLargeBookBeats / storeSeconds);
+    auto timeStore = [&](ZorvaneIndex& index) {
+        const auto start = std::chrono::steady_clock::now();
+        index.upsert(largeBook, large);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> emptyRuns;
+    for (int run = 0; run < 5; ++run) {
+        const auto emptyUrl = g_folder / ("empty-" + std::to_string(run) + ".sqlite");
+        ZorvaneIndex empty(emptyUrl);
+        emptyRuns.push_back(timeStore(empty));
+    }
+    std::sort(emptyRuns.begin(), emptyRuns.end());
+    const double emptySeconds = emptyRuns[emptyRuns.size() / 2];
+    const double fullSeconds = timeStore(*g_index);
+    std::printf("\nstore one %d-beat book (goal >= 50000 beats/s)\n", kLargeBookBeats);
+    std::printf("  into an empty library (median of 5): %8.1f ms %8.0f beats/s\n", emptySeconds * 1000.0,
+                kLargeBookBeats / emptySeconds);
+    std::printf("  into the %d-beat library:         %8.1f ms %8.0f beats/s\n\n", kBooks * kBeatsPerBook,
+                fullSeconds * 1000.0, kLargeBookBeats / fullSeconds);
 
     for (const Query& q : kQueries) {
         benchmark::RegisterBenchmark((std::string("SearchIndex/") + q.label).c_str(), BM_SearchIndex, q.text)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ingest/character_limits.h"
 #include "model/uuid.h"
 #include "text/case_mapping.h"
 #include "text/graphemes.h"
@@ -166,7 +167,7 @@ BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
         const ExtractedChapter& chapter = chapters[c];
         for (const std::string& raw : chapter.paragraphs) {
             std::string paragraph = text::trimWhitespaceAndNewlines(raw);
-            if (text::graphemeCount(paragraph) < kMinBeatCharacters) continue;
+            if (hasFewerCharactersThan(paragraph, kMinBeatCharacters)) continue;
 
             DetectedSpeaker speaker = detectSpeaker(paragraph, castNames);
             if (speaker.isCharacter && castNames.size() < kMaxCast &&

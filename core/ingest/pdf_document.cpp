@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace zorv::ingest {
 namespace {
@@ -29,7 +30,8 @@ std::string toUtf8(const poppler::ustring& text) {
 
 }  // namespace
 
-PdfDocument::PdfDocument(std::unique_ptr<poppler::document> document, std::vector<char> bytes)
+PdfDocument::PdfDocument(std::unique_ptr<poppler::document> document,
+                         std::shared_ptr<const std::vector<char>> bytes)
     : m_bytes(std::move(bytes)), m_document(std::move(document)) {
     // Only is_locked() may be asked of a document that still needs its password.
     m_locked = m_document->is_locked();
@@ -50,12 +52,21 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::filesystem::path& path
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::openData(std::vector<char> bytes) {
+    return openShared(std::make_shared<const std::vector<char>>(std::move(bytes)));
+}
+
+std::unique_ptr<PdfDocument> PdfDocument::openShared(std::shared_ptr<const std::vector<char>> bytes) {
     silencePoppler();
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
+    if (bytes->empty() || bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
     std::unique_ptr<poppler::document> document(
-        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+        poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size())));
     if (!document) return nullptr;
     return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(document), std::move(bytes)));
+}
+
+std::unique_ptr<PdfDocument> PdfDocument::reopen() const {
+    if (m_locked) return nullptr;
+    return openShared(m_bytes);
 }
 
 bool PdfDocument::isLocked() const { return m_locked; }

@@ -33,14 +33,18 @@ struct PageSize {
 // the password is given, so every other accessor returns nothing for it.
 //
 // poppler is not safe for concurrent use of one document; every accessor takes
-// the document's own lock, so several recognition workers may render pages of
-// one document at once (the renders run one after another).
+// the document's own lock. Workers that render in parallel each reopen() the
+// document.
 class PdfDocument {
 public:
     // None when poppler cannot open the file as a PDF.
     static std::unique_ptr<PdfDocument> open(const std::filesystem::path& path);
     // The same from bytes in memory (kept alive by the document).
     static std::unique_ptr<PdfDocument> openData(std::vector<char> bytes);
+    // A second, independent document over the same bytes (not copied), so that
+    // another thread can render pages without waiting for this one's lock;
+    // none when poppler cannot open it again or the document is locked.
+    std::unique_ptr<PdfDocument> reopen() const;
     ~PdfDocument();
 
     PdfDocument(const PdfDocument&) = delete;
@@ -63,9 +67,10 @@ public:
     std::optional<GrayImage> renderPage(int index, double scale, int width, int height) const;
 
 private:
-    PdfDocument(std::unique_ptr<poppler::document> document, std::vector<char> bytes);
+    PdfDocument(std::unique_ptr<poppler::document> document, std::shared_ptr<const std::vector<char>> bytes);
+    static std::unique_ptr<PdfDocument> openShared(std::shared_ptr<const std::vector<char>> bytes);
 
-    std::vector<char> m_bytes;
+    std::shared_ptr<const std::vector<char>> m_bytes;
     std::unique_ptr<poppler::document> m_document;
     bool m_locked = false;
     mutable std::mutex m_mutex;

@@ -8,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "ingest/character_limits.h"
 #include "ingest/ingestion_support.h"
 #include "ingest/text_recognizer.h"
 #include "text/book_text.h"
@@ -79,8 +80,8 @@ std::vector<std::vector<std::string>> stripRunningHeadersAndFooters(std::vector<
     std::map<std::string, std::size_t> footerCounts;
     for (const auto& lines : pages) {
         if (lines.empty()) continue;
-        if (text::graphemeCount(lines.front()) <= kRunningLineMaxCharacters) ++headerCounts[runningLineKey(lines.front())];
-        if (text::graphemeCount(lines.back()) <= kRunningLineMaxCharacters) ++footerCounts[runningLineKey(lines.back())];
+        if (hasFewerCharactersThan(lines.front(), kRunningLineMaxCharacters + 1)) ++headerCounts[runningLineKey(lines.front())];
+        if (hasFewerCharactersThan(lines.back(), kRunningLineMaxCharacters + 1)) ++footerCounts[runningLineKey(lines.back())];
     }
     const std::size_t threshold = pages.size() == 3 ? 2 : pages.size() / 2;
     auto countOf = [](const std::map<std::string, std::size_t>& counts, const std::string& key) {
@@ -133,17 +134,20 @@ PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& op
         std::optional<std::string> layer = document.pageText(index);
         if (!layer) continue;
         std::string text = text::trimWhitespaceAndNewlines(*layer);
-        if (text::graphemeCount(text) < kRecognitionBelowCharacters) toRecognise.push_back(pages.size());
+        if (hasFewerCharactersThan(text, kRecognitionBelowCharacters)) toRecognise.push_back(pages.size());
         pages.push_back({index, std::move(text)});
     }
 
     if (!toRecognise.empty()) {
         unsigned workers = options.maxRecognitionWorkers;
         if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
-        const auto recognised = recognizeInParallel(
-            toRecognise.size(), workers, [&](std::size_t job, TesseractEngine& engine) {
-                return ocrPageText(document, pages[toRecognise[job]].index, engine);
-            });
+        const auto recognised = recognizeInParallel(toRecognise.size(), workers, [&]() -> RecognitionWork {
+            // Each worker renders from its own document; without one it shares ours.
+            std::shared_ptr<const PdfDocument> own = document.reopen();
+            return [&, own](std::size_t job, TesseractEngine& engine) {
+                return ocrPageText(own ? *own : document, pages[toRecognise[job]].index, engine);
+            };
+        });
         for (std::size_t job = 0; job < toRecognise.size(); ++job) {
             if (recognised[job] && !recognised[job]->empty()) pages[toRecognise[job]].text = *recognised[job];
         }

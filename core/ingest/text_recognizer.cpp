@@ -53,17 +53,22 @@ std::string TesseractEngine::recognize(const GrayImage& image, int pixelsPerInch
     return result;
 }
 
-std::vector<std::optional<std::string>> recognizeInParallel(
-    std::size_t count, unsigned maxWorkers,
-    const std::function<std::optional<std::string>(std::size_t, TesseractEngine&)>& work) {
+std::vector<std::optional<std::string>> recognizeInParallel(std::size_t count, unsigned maxWorkers,
+                                                            const std::function<RecognitionWork()>& makeWork) {
     std::vector<std::optional<std::string>> results(count);
     if (count == 0) return results;
     const std::size_t workers = std::clamp<std::size_t>(maxWorkers, 1, count);
     std::atomic<std::size_t> next{0};
     auto run = [&] {
         std::unique_ptr<TesseractEngine> engine = TesseractEngine::create();
+        RecognitionWork work;
+        try {
+            work = makeWork();
+        } catch (const std::exception&) {
+            return;
+        }
         for (std::size_t index = next++; index < count; index = next++) {
-            if (!engine) continue;
+            if (!engine || !work) continue;
             // A page that fails to render or recognise keeps its text layer.
             try {
                 results[index] = work(index, *engine);

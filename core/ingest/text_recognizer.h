@@ -36,12 +36,15 @@ private:
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
 };
 
-// Runs `work` for every index of `count` on up to `maxWorkers` threads (at
-// least one), each thread with its own engine, and returns the results in
-// index order. A worker whose engine cannot be created yields none for the
-// indices it takes.
-std::vector<std::optional<std::string>> recognizeInParallel(
-    std::size_t count, unsigned maxWorkers,
-    const std::function<std::optional<std::string>(std::size_t index, TesseractEngine& engine)>& work);
+// What one worker does with one index, given the worker's own engine.
+using RecognitionWork = std::function<std::optional<std::string>(std::size_t index, TesseractEngine& engine)>;
+
+// Runs the work of every index of `count` on up to `maxWorkers` threads (at
+// least one), and returns the results in index order. Each thread makes its
+// engine and its work with `makeWork` (where it can set up its own copies of
+// what it reads). A worker whose engine cannot be created yields none for the
+// indices it takes; so does work that throws.
+std::vector<std::optional<std::string>> recognizeInParallel(std::size_t count, unsigned maxWorkers,
+                                                            const std::function<RecognitionWork()>& makeWork);
 
 }  // namespace zorv::ingest

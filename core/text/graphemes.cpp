@@ -4,6 +4,7 @@
 #include <unicode/utext.h>
 
 #include <memory>
+#include <optional>
 
 namespace zorv::text {
 namespace {
@@ -46,10 +47,33 @@ private:
     icu::BreakIterator* m_iterator = nullptr;
 };
 
+// Below U+0300 no code point joins its neighbours (the first combining mark is
+// U+0300; controls break on both sides) except CR LF, which is one character:
+// such text, most Latin text, is counted without the costly break iterator.
+// None when the text holds anything else, or bytes that are not UTF-8.
+std::optional<std::size_t> countWithoutJoiners(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            if (!(lead == '\n' && i > 0 && text[i - 1] == '\r')) ++count;
+            ++i;
+        } else if (lead >= 0xC2 && lead <= 0xCB && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            ++count;
+            i += 2;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 std::size_t graphemeCount(std::string_view text) {
     if (text.empty()) return 0;
+    if (const auto simple = countWithoutJoiners(text)) return *simple;
     GraphemeCursor cursor(text);
     if (!cursor.get()) return text.size();
     std::size_t count = 0;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "output/clock_audio_output.h"
 #include "output/pulled_audio_output.h"
 
 namespace zorv::audio {
@@ -80,6 +85,26 @@ TEST_F(EngineFixture, FailingOutputDoesNotStartAndCanBeRetried) {
     EXPECT_FALSE(engine->isRunning());
     EXPECT_TRUE(engine->start());
     EXPECT_EQ(output->startCount(), 3);
+}
+
+// Without a device, sound still takes its real time: a 0.2 s buffer ends no sooner.
+TEST(ClockAudioOutputTest, PlaysBuffersInRealTime) {
+    using namespace std::chrono_literals;
+    AudioEngine engine(std::make_unique<ClockAudioOutput>());
+    auto node = engine.attachPlayerNode();
+    std::atomic<bool> finished{false};
+    node->scheduleBuffer(constantBuffer(8820, 0.1f, 0.1f), false, [&] { finished = true; });
+    node->play();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(engine.start());
+    while (!finished && std::chrono::steady_clock::now() - started < 3s)
+        std::this_thread::sleep_for(1ms);
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_TRUE(finished);
+    EXPECT_GE(elapsed, 180ms);  // the first 10 ms block renders at once
+    EXPECT_LT(elapsed, 2s);
+    engine.stop();
+    EXPECT_FALSE(engine.isRunning());
 }
 
 }  // namespace

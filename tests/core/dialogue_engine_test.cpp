@@ -200,6 +200,19 @@ TEST_F(DialogueTest, DeepAuthorCitesTheWholeBookAndCrossesTheLibrary) {
     EXPECT_EQ(unmatched.citations.size(), 4u);
 }
 
+TEST_F(DialogueTest, DeepAuthorReachesBeyondTheBookmarkAndCutsLongExcerpts) {
+    const auto message = engine.answer("Morland", sherlock, DialogueMode::deepAuthorCollection, AppLanguage::spanish);
+    EXPECT_EQ(message.answer.rfind("Autor Profundo (obra completa · 6 págs. + colección local):\n• [Sherlock Holmes: "
+                                   "Niebla en el Andén · Pág. 6] El culpable jamás fue el mensajero",
+                                   0),
+              0u);
+    ASSERT_FALSE(message.citations.empty());
+    EXPECT_EQ(message.citations[0].pageIndex, 6);
+    EXPECT_EQ(message.citations[0].excerpt,
+              "El culpable jamás fue el mensajero, sino el jefe de señales Morland: ocultó el sobre sellado y la llave "
+              "maestra de latón dentro del ténder d");
+}
+
 TEST(DialogueAlone, DeepAuthorInALibraryOfOneHasNoCrossSection) {
     ZorvaneIndex index(std::nullopt);
     ZorvDialogueEngine engine(index);
