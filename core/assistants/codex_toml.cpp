@@ -22,12 +22,10 @@ bool startsWith(const KeyPath& path, const KeyPath& prefix) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Bare keys are ASCII letters, digits, "_" and "-"; anything else must be quoted.
 bool isBareKeyChar(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    // Bytes above ASCII are let through so that newer parsers' Unicode bare keys
-    // do not make a file look broken.
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-' || u >= 0x80;
+           c == '-';
 }
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
@@ -110,6 +108,8 @@ public:
                 if (!(c == '"' ? basicString() : literalString())) return false;
                 continue;
             }
+            // Outside strings and comments a value is ASCII.
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
             if (c == '[' || c == '{') ++depth;
             if (c == ']' || c == '}') --depth;
             if (depth < 0) return false;
@@ -276,6 +276,11 @@ Scan scan(const std::vector<std::string_view>& lines) {
     int multiline = 0;
     for (std::string_view line : lines) {
         LineInfo info{.text = line};
+        // TOML allows no control character but the tab anywhere, not even in comments.
+        for (char c : line) {
+            const auto u = static_cast<unsigned char>(c);
+            if ((u < 0x20 && c != '\t') || u == 0x7F) result.understood = false;
+        }
         LineReader reader(line, 0);
         if (depth > 0 || multiline != 0) {
             // The rest of a value that began on an earlier line.
@@ -295,7 +300,8 @@ Scan scan(const std::vector<std::string_view>& lines) {
             }
         } else {
             std::optional<KeyPath> key = reader.keyPath();
-            if (key && reader.consume('=')) {
+            // TOML wants the value on the key's own line.
+            if (key && reader.consume('=') && !reader.restIsEmpty()) {
                 info.kind = LineKind::keyValue;
                 info.path = table;
                 info.path.insert(info.path.end(), key->begin(), key->end());
