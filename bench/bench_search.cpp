@@ -114,6 +114,13 @@ struct Query {
     const char* label;
     const char* text;
 };
+// The dialogue's searches: one book, up to a page.
+const Query kBookQueries[] = {
+    {"common word, one book", "camino"},
+    {"nearly every page, one book", "noche"},
+};
+constexpr const char* kBoundBook = "book-150";
+constexpr std::int64_t kBoundPage = 60;
 const Query kQueries[] = {
     {"rare word", "zafiro"},       {"common word", "camino"},     {"word on nearly every page", "noche"},
     {"two words", "reloj tren"},   {"accented word", "Canción"},
@@ -236,6 +243,18 @@ int main(int argc, char** argv) {
     }
 
     // Storing one large book: into an empty library and into the full one.
+    for (const Query& q : kBookQueries) {
+        std::size_t rows = 0;
+        const Stats ours = measure([&] {
+            rows = g_index->searchBeats(q.text, std::string(kBoundBook), kBoundPage, 4).size();
+            (void)g_index->hasMatchesStrictlyAfter(q.text, kBoundBook, kBoundPage);
+        });
+        std::printf("%-26s %8s %11.3f %11.3f %10s %10s %6s %12s %7zu\n", q.label, "-", ours.median, ours.p95, "-", "-",
+                    "-", "-", rows);
+    }
+    std::printf("(one book: searchBeats with book %s, page bound %lld, limit 4, plus hasMatchesStrictlyAfter)\n",
+                kBoundBook, static_cast<long long>(kBoundPage));
+
     Lcg largeRng{7};
     const std::vector<SceneBeat> large = makeBeats("large", kLargeBookBeats, largeRng);
     const BookRecord largeBook = makeBook("large", kLargeBookBeats / kBeatsPerPage, 5000.0);

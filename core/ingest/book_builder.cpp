@@ -63,10 +63,25 @@ constexpr std::size_t kSettingCharacters = 220;
 constexpr const char* kNarrator = "Narrador";
 constexpr const char* kProtagonist = "Protagonista";
 
+// The keyword test, with a byte search first: the keywords here are written
+// composed (NFC), so a keyword whose bytes are absent cannot be contained, and
+// most tests end there without any Unicode work.
+bool has(const KeywordText& text, const char* keyword) {
+    return text.lowered().find(keyword) != std::string::npos && text.contains(keyword);
+}
+
+template <class Range>
+bool hasAny(const KeywordText& text, const Range& keywords) {
+    for (const char* keyword : keywords) {
+        if (has(text, keyword)) return true;
+    }
+    return false;
+}
+
 template <class Result>
 std::optional<Result> firstGroupFound(const KeywordText& text, const std::vector<KeywordGroup<Result>>& table) {
     for (const auto& group : table) {
-        if (text.firstContained(group.keywords)) return group.result;
+        if (hasAny(text, group.keywords)) return group.result;
     }
     return std::nullopt;
 }
@@ -75,15 +90,15 @@ AmbientSoundscape detectAmbientIn(const KeywordText& text, AmbientSoundscape fal
     return firstGroupFound(text, ambientTable()).value_or(fallback);
 }
 
-bool isScientificIn(const KeywordText& text) { return text.firstContained(kScientificKeywords) != nullptr; }
+bool isScientificIn(const KeywordText& text) { return hasAny(text, kScientificKeywords); }
 
 DetectedEmotion detectEmotionIn(std::string_view raw, const KeywordText& text, bool isCharacter) {
     static constexpr const char* tense[] = {"urgente", "cuidado", "quick"};
     static constexpr const char* intrigue[] = {"misterio", "pista", "clue"};
     static constexpr const char* wonder[] = {"tiempo", "gravedad", "luz", "relatividad", "gravity"};
-    if (raw.find('!') != std::string_view::npos || text.firstContained(tense)) return {"Tensión", "Tense"};
-    if (raw.find('?') != std::string_view::npos || text.firstContained(intrigue)) return {"Intriga", "Intrigue"};
-    if (text.firstContained(wonder)) return {"Asombro científico", "Scientific wonder"};
+    if (raw.find('!') != std::string_view::npos || hasAny(text, tense)) return {"Tensión", "Tense"};
+    if (raw.find('?') != std::string_view::npos || hasAny(text, intrigue)) return {"Intriga", "Intrigue"};
+    if (hasAny(text, wonder)) return {"Asombro científico", "Scientific wonder"};
     if (isCharacter) return {"Reflexivo", "Reflective"};
     return {"Atmosférico", "Atmospheric"};
 }
@@ -123,7 +138,10 @@ DetectedSpeaker detectSpeaker(std::string_view text, const std::vector<std::stri
         R"((?:dijo|respondió|susurró|preguntó|exclamó|said|replied|asked|whispered)\s+([A-ZÁÉÍÓÚÑ][a-záéíóúñ]+))",
         kCaseInsensitive);
 
-    if (const auto match = label.firstMatch(text); match && match->groups[0]->start == 0) {
+    // A label is at most 25 characters of letters, dots and spaces, then ":":
+    // a paragraph without a colon in its first 101 bytes cannot start with one.
+    const bool mayHaveLabel = text.substr(0, 101).find(':') != std::string_view::npos;
+    if (const auto match = mayHaveLabel ? label.firstMatch(text) : std::nullopt; match && match->groups[0]->start == 0) {
         std::string name = text::trimWhitespace(match->text(1));
         const std::string lowered = text::lowercased(name);
         if (lowered == "narrador" || lowered == "narrator") return {kNarrator, false};

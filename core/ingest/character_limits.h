@@ -14,15 +14,9 @@ inline bool hasFewerCharactersThan(std::string_view text, std::size_t limit) {
     if (limit == 0) return false;
     // A character is at least one byte.
     if (text.size() < limit) return true;
-    bool plainAscii = true;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') {
-            plainAscii = false;
-            break;
-        }
-    }
-    // Without "\r\n" and without non-ASCII bytes every byte is one character.
-    if (plainAscii) return text.size() < limit;
+    // Counting is cheap for Latin text and bounded for a short one; a long
+    // text is walked only up to the limit.
+    if (text.size() <= 4096) return text::graphemeCount(text) < limit;
     return text::graphemePrefix(text, limit - 1).size() == text.size();
 }
 

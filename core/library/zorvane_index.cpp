@@ -90,8 +90,13 @@ constexpr const char* kFallbackLatestBeats =
     " FROM scene_beats WHERE book_id = ? AND page_index <= ? ORDER BY page_index DESC, beat_index DESC LIMIT ?;";
 // Ranking reads only each match's score and full-text rowid; the seventeen
 // columns are fetched for the few rows kept. A full-text rowid is the beat's
-// page times 2^32 plus the beat's own rowid, so ordering by it orders equal
-// scores by page, and a page bound is a rowid range the full-text engine seeks.
+// page times 2^32 plus the beat row's own rowid, so:
+// - ordering by it orders equal scores by page;
+// - a page bound is a rowid range, which the full-text engine seeks;
+// - a book bound is a range of its low 32 bits, tested without reading the
+//   row: a book's beats are inserted in one transaction, so their rowids are
+//   consecutive and above every row present then, and no other book's beat
+//   lies between the book's first and last.
 constexpr const char* kSearchHead =
     "SELECT " ZORV_PREFIXED_BEAT_COLUMNS
     " FROM (SELECT rowid AS hit_rowid, bm25(scene_beats_fts) AS score FROM scene_beats_fts WHERE ";
@@ -99,11 +104,15 @@ constexpr const char* kSearchTail =
     " ORDER BY score, hit_rowid LIMIT ?) AS hit JOIN scene_beats_fts f ON f.rowid = hit.hit_rowid "
     "JOIN scene_beats b ON b.id = f.beat_id ORDER BY hit.score, hit.hit_rowid;";
 constexpr const char* kConditionMatch = "scene_beats_fts MATCH ?";
-constexpr const char* kConditionBook = "book_id = ?";
+constexpr const char* kConditionBook =
+    "(rowid & 4294967295) BETWEEN (SELECT min(rowid) FROM scene_beats WHERE book_id = ?) "
+    "AND (SELECT max(rowid) FROM scene_beats WHERE book_id = ?)";
 constexpr const char* kConditionMaxPage = "rowid <= ?";
 constexpr const char* kHasMatchesAfter =
     "SELECT 1 FROM scene_beats_fts JOIN scene_beats b ON b.id = scene_beats_fts.beat_id "
-    "WHERE scene_beats_fts MATCH ? AND scene_beats_fts.rowid > ? AND b.book_id = ? AND b.page_index > ? LIMIT 1;";
+    "WHERE scene_beats_fts MATCH ? AND scene_beats_fts.rowid > ? AND (scene_beats_fts.rowid & 4294967295) BETWEEN "
+    "(SELECT min(rowid) FROM scene_beats WHERE book_id = ?) AND (SELECT max(rowid) FROM scene_beats WHERE book_id = ?) "
+    "AND b.book_id = ? AND b.page_index > ? LIMIT 1;";
 constexpr const char* kInsertBeat = "INSERT INTO scene_beats (" ZORV_BEAT_COLUMNS
                                     ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
 #undef ZORV_BEAT_COLUMNS
@@ -446,7 +455,10 @@ std::vector<SceneBeat> ZorvaneIndex::searchBeats(std::string_view query, const s
     if (!statement) return result;
     int position = 1;
     statement->bindText(position++, expression);
-    if (bookId) statement->bindText(position++, *bookId);
+    if (bookId) {
+        statement->bindText(position++, *bookId);
+        statement->bindText(position++, *bookId);
+    }
     if (maxPage) statement->bindInt64(position++, lastRowidUpToPage(*maxPage));
     statement->bindInt32(position, rowLimit);
     while (statement->step().isRow()) {
@@ -484,7 +496,9 @@ bool ZorvaneIndex::hasMatchesStrictlyAfter(std::string_view query, const std::st
     statement->bindText(1, expression);
     statement->bindInt64(2, lastRowidUpToPage(afterPage));
     statement->bindText(3, bookId);
-    statement->bindInt32(4, afterPage);
+    statement->bindText(4, bookId);
+    statement->bindText(5, bookId);
+    statement->bindInt32(6, afterPage);
     return statement->step().isRow();
 }
 

@@ -54,6 +54,27 @@ TEST_F(SearchTest, BoundsByBookAndPage) {
     EXPECT_TRUE(index.searchBeats("tren", std::string("a"), 4, 10).empty());
 }
 
+// The book bound rests on each book's beats being stored together: it must hold
+// after books are replaced, removed and added in any order.
+TEST_F(SearchTest, BookBoundHoldsAsBooksAreReplacedRemovedAndAdded) {
+    index.upsert(makeBook("a", 6, 2, 1.0), {makeBeat("a", 0, 1, "faro nuevo"), makeBeat("a", 1, 3, "faro nuevo")});
+    index.upsert(makeBook("c", 3, 1, 5.0), {makeBeat("c", 0, 1, "faro"), makeBeat("c", 1, 2, "faro")});
+    index.deleteBook("b");
+    index.upsert(makeBook("b", 2, 1, 2.0), {makeBeat("b", 0, 2, "faro de vuelta")});
+    index.upsert(makeBook("c", 3, 1, 5.0), {makeBeat("c", 0, 1, "faro"), makeBeat("c", 1, 2, "faro"), makeBeat("c", 2, 3, "faro")});
+    const std::pair<std::string, std::size_t> expected[] = {{"a", 2}, {"b", 1}, {"c", 3}};
+    for (const auto& [book, count] : expected) {
+        const auto hits = index.searchBeats("faro", book, std::nullopt, static_cast<std::int64_t>(count));
+        EXPECT_EQ(hits.size(), count) << book;
+        for (const SceneBeat& beat : hits) EXPECT_EQ(beat.bookId, book);
+        EXPECT_TRUE(index.hasMatchesStrictlyAfter("faro", book, 0)) << book;
+    }
+    EXPECT_FALSE(index.hasMatchesStrictlyAfter("faro", "b", 2));
+    EXPECT_TRUE(index.hasMatchesStrictlyAfter("faro", "c", 2));
+    EXPECT_TRUE(index.searchBeats("faro", std::string("gone"), std::nullopt, 25).empty());
+    EXPECT_FALSE(index.hasMatchesStrictlyAfter("faro", "gone", 0));
+}
+
 TEST_F(SearchTest, AccentsAndCaseDoNotMatter) {
     EXPECT_EQ(idsOf(index.searchBeats("EXPLICÓ", std::string("a"), std::nullopt, 5)), std::vector<std::string>{"a-b1"});
     EXPECT_EQ(idsOf(index.searchBeats("explico", std::string("a"), std::nullopt, 5)), std::vector<std::string>{"a-b1"});

@@ -1,0 +1,248 @@
+#include "zorvane_view_model.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engines/room_server_adapter.h"
+#include "engines/theater_engine_adapter.h"
+#include "engines/unavailable_voice_ear.h"
+#include "ingest/book_ingestion_engine.h"
+#include "model/l10n.h"
+#include "studio_errors.h"
+#include "studio_places.h"
+
+namespace zorv {
+
+namespace {
+
+// Fills every service the caller left empty with the real one.
+StudioServices completed(StudioServices services) {
+    if (!services.home) services.home = currentUserHome();
+    if (!services.makeTheater) {
+        services.makeTheater = [] { return std::make_unique<TheaterEngineAdapter>(); };
+    }
+    if (!services.makeVoiceEar) {
+        services.makeVoiceEar = [] { return std::make_unique<UnavailableVoiceEar>(); };
+    }
+    if (!services.makeRoomServer) {
+        services.makeRoomServer = [](const SpatialSceneSnapshot& initial) {
+            return std::make_unique<RoomServerAdapter>(initial);
+        };
+    }
+    if (!services.ingest) {
+        services.ingest = [](const std::filesystem::path& url) { return ingest::ingest(url); };
+    }
+    if (!services.clock) services.clock = [] { return std::chrono::system_clock::now(); };
+    return services;
+}
+
+}  // namespace
+
+ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool seedClassics, bool preloadAudio,
+                                   StudioServices services, QObject* parent)
+    : QObject(parent), m_services(completed(std::move(services))), m_home(*m_services.home) {
+    // The published defaults hold from the member initialisers on.
+    m_undoDismissTimer.setSingleShot(true);
+    m_undoDismissTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_undoDismissTimer, &QTimer::timeout, this, &ZorvaneViewModel::endUndoOffer);
+
+    bool inMemoryFallback = false;
+    if (index) {
+        m_index = std::move(index);
+    } else {
+        try {
+            m_index = std::make_unique<ZorvaneIndex>(ZorvaneIndex::defaultDatabaseURL(m_home));
+        } catch (const std::exception&) {
+            inMemoryFallback = true;
+            try {
+                m_index = std::make_unique<ZorvaneIndex>(std::nullopt);
+            } catch (const std::exception& error) {
+                qFatal("Zorvane: no library can be opened: %s", error.what());
+            }
+        }
+    }
+    if (inMemoryFallback) {
+        // Work done now would vanish at quit; the reader must know before doing any.
+        setStatusBanner(L10n::s("No se pudo abrir la biblioteca del equipo: se usa una biblioteca temporal "
+                                "y los cambios de esta sesión no se guardarán.",
+                                "The library file could not be opened: a temporary library is in use and "
+                                "changes made now will not be kept.",
+                                m_language));
+    }
+
+    m_dialogueEngine = std::make_unique<ZorvDialogueEngine>(*m_index);
+    m_theaterEngine = m_services.makeTheater();
+    m_voiceEarEngine = m_services.makeVoiceEar();
+    m_spatialServer = m_services.makeRoomServer(placeholderSnapshot());
+
+    loadBridgeSettings();
+
+    if (seedClassics) {
+        try {
+            m_index->seedBundledClassicsIfNeeded();
+        } catch (const std::exception&) {
+            // The library shows whatever was stored before the failure.
+        }
+    }
+    reloadBooks(true);
+    if (preloadAudio) m_theaterEngine->preloadVoicesAsync();
+
+    // Queued: the engine's values reach the studio on a later turn of the main loop,
+    // carried by the signal, never read back from the engine.
+    connect(m_theaterEngine.get(), &IStudioTheater::isPlayingChanged, this,
+            [this](bool playing) { setIsTheaterPlaying(playing); }, Qt::QueuedConnection);
+    connect(m_theaterEngine.get(), &IStudioTheater::activeBeatIdChanged, this,
+            [this](std::optional<std::string> beatId) {
+                // An absent beat is not copied: the last spoken one stays highlighted.
+                if (beatId) setActiveBeatId(std::move(beatId));
+            },
+            Qt::QueuedConnection);
+}
+
+ZorvaneViewModel::~ZorvaneViewModel() {
+    for (Import& import : m_imports) {
+        if (import.thread.joinable()) import.thread.join();
+    }
+}
+
+SpatialSceneSnapshot ZorvaneViewModel::placeholderSnapshot() {
+    return SpatialSceneSnapshot{
+        .bookTitle = "Zorvane",
+        .author = "QUARTZEL Software",
+        .chapterTitle = "Sala de Lectura",
+        .pageIndex = 1,
+        .totalPages = 1,
+        .speakerName = "Narrador",
+        .excerpt = "Selecciona un libro para proyectarlo en tu atril espacial.",
+        .ambientTitle = "Estudio",
+    };
+}
+
+std::chrono::system_clock::time_point ZorvaneViewModel::now() const { return m_services.clock(); }
+
+std::optional<BookRecord> ZorvaneViewModel::currentBook() const {
+    if (m_books.empty()) return std::nullopt;
+    if (m_selectedBookId) {
+        for (const BookRecord& book : m_books) {
+            if (book.id == *m_selectedBookId) return book;
+        }
+    }
+    return m_books.front();
+}
+
+std::vector<SceneBeat> ZorvaneViewModel::filteredBeats() const {
+    if (!m_selectedCastFilter) return m_currentBeats;
+    std::vector<SceneBeat> beats;
+    for (const SceneBeat& beat : m_currentBeats) {
+        // Exact comparison on purpose: case and accents count.
+        if (beat.speakerName == *m_selectedCastFilter) beats.push_back(beat);
+    }
+    return beats;
+}
+
+std::optional<VisualPanelItem> ZorvaneViewModel::currentVisualPanel() const {
+    std::optional<BookRecord> book = currentBook();
+    if (!book || book->panels.empty()) return std::nullopt;
+    for (const VisualPanelItem& panel : book->panels) {
+        if (panel.index == m_selectedPanelIndex) return panel;
+    }
+    return book->panels.front();
+}
+
+std::vector<std::string> ZorvaneViewModel::currentSuggestedQuestions() const {
+    std::optional<BookRecord> book = currentBook();
+    if (!book) return {};
+    return m_dialogueEngine->suggestedQuestions(*book, m_dialogueMode, m_language);
+}
+
+void ZorvaneViewModel::reloadBooks(bool selectFirstIfNeeded) {
+    setBooks(m_index->listBooks());
+    if (!selectFirstIfNeeded && m_selectedBookId) {
+        const bool listed = std::any_of(m_books.begin(), m_books.end(),
+                                        [&](const BookRecord& book) { return book.id == *m_selectedBookId; });
+        if (listed) {
+            setCurrentBeats(m_index->beats(*m_selectedBookId));
+            return;
+        }
+    }
+    selectBook(m_books.empty() ? std::nullopt : std::optional<std::string>(m_books.front().id));
+}
+
+void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested) {
+    const std::optional<std::string> id = requested;  // may refer to our own state
+    m_theaterEngine->stop();
+    setIsTheaterPlaying(false);
+    setSelectedBookId(id);
+    setSelectedCastFilter(std::nullopt);
+    setRecapBannerText(std::nullopt);
+    setNewTakeStatusNote(std::nullopt);
+
+    const BookRecord* found = nullptr;
+    if (id) {
+        for (const BookRecord& book : m_books) {
+            if (book.id == *id) {
+                found = &book;
+                break;
+            }
+        }
+    }
+    if (found == nullptr) {
+        setCurrentBeats({});
+        setActiveBeatId(std::nullopt);
+        return;
+    }
+    const BookRecord book = *found;  // the list may be replaced by what follows
+    setSelectedAmbient(book.defaultAmbient);
+    setStageMode(book.isScientificCanvasEnabled ? StageDisplayMode::interactiveCanvas : StageDisplayMode::comicStrip);
+    setCurrentBeats(m_index->beats(book.id));
+
+    const SceneBeat* shown = nullptr;
+    for (const SceneBeat& beat : m_currentBeats) {
+        if (beat.pageIndex == book.currentBookmarkPage) {
+            shown = &beat;
+            break;
+        }
+    }
+    if (shown == nullptr && !m_currentBeats.empty()) shown = &m_currentBeats.front();
+    if (shown != nullptr) {
+        const SceneBeat beat = *shown;
+        setActiveBeatId(beat.id);
+        setSelectedPanelIndex(beat.visualPanelIndex);
+    } else {
+        setSelectedPanelIndex(1);
+    }
+    refreshSpatialSnapshot();
+}
+
+void ZorvaneViewModel::refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride) {
+    std::optional<BookRecord> book = currentBook();
+    if (!book) return;
+    const SceneBeat* sceneBeat = sceneBeatOverride;
+    if (sceneBeat == nullptr && m_activeBeatId) {
+        for (const SceneBeat& beat : m_currentBeats) {
+            if (beat.id == *m_activeBeatId) {
+                sceneBeat = &beat;
+                break;
+            }
+        }
+    }
+    if (sceneBeat == nullptr && !m_currentBeats.empty()) sceneBeat = &m_currentBeats.front();
+
+    SpatialSceneSnapshot snapshot{
+        .bookTitle = book->title(m_language),
+        .author = book->author,
+        .chapterTitle = sceneBeat ? sceneBeat->chapterTitle(m_language) : book->title(m_language),
+        .pageIndex = sceneBeat ? sceneBeat->pageIndex : book->currentBookmarkPage,
+        .totalPages = book->totalPages,
+        .speakerName = sceneBeat ? sceneBeat->speakerName : book->protagonistName,
+        .excerpt = sceneBeat ? sceneBeat->text(m_language) : std::string(),
+        .ambientTitle = std::string(title(m_selectedAmbient, m_language)),
+    };
+    m_spatialServer->updateSnapshot(snapshot);
+}
+
+}  // namespace zorv

@@ -1,0 +1,365 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dialogue/zorv_dialogue_engine.h"
+#include "iFilePicker.h"
+#include "iRoomServer.h"
+#include "iStudioTheater.h"
+#include "iVoiceEar.h"
+#include "library/zorvane_index.h"
+#include "model/app_language.h"
+#include "model/book_ingestion_outcome.h"
+#include "model/book_record.h"
+#include "model/dialogue_message.h"
+#include "model/drm_detection_info.h"
+#include "model/enums.h"
+#include "model/scene_beat.h"
+#include "removed_book_undo_entry.h"
+#include "room/spatial_scene_snapshot.h"
+#include "stage_display_mode.h"
+#include "theme/zorv_type_scale.h"
+
+namespace zorv {
+
+// Where the view model meets the world. Every member left empty gets the real thing:
+// the user's home, the audio engines, the 3D Room server, the ingestion engine. Tests
+// hand in a temporary home and scripted engines, so nothing touches a device or port.
+struct StudioServices {
+    std::optional<std::filesystem::path> home;
+    std::function<std::unique_ptr<IStudioTheater>()> makeTheater;
+    std::function<std::unique_ptr<IVoiceEar>()> makeVoiceEar;
+    std::function<std::unique_ptr<IRoomServer>(const SpatialSceneSnapshot& initial)> makeRoomServer;
+    std::shared_ptr<IFilePicker> filePicker;  // none: the open panel offers nothing
+    std::function<BookIngestionOutcome(const std::filesystem::path&)> ingest;
+    std::chrono::milliseconds undoWindow{5000};
+    std::function<std::chrono::system_clock::time_point()> clock;
+    std::uint16_t roomPort = 8765;
+};
+
+// The one state object of the desktop application: owns the library, the dialogue and
+// audio engines and the 3D Room server, publishes the studio state and carries every
+// user operation. Main thread only.
+//
+// Every published property announces each assignment, before the value is stored and
+// without comparing it with the old one: first objectWillChange(), then its own
+// <name>WillChange(new value). Nothing else follows from a change by itself: the
+// operations do what must follow.
+class ZorvaneViewModel : public QObject {
+    Q_OBJECT
+
+public:
+    // `index` none: the library under the home folder, else an in-memory one.
+    ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool seedClassics, bool preloadAudio,
+                     StudioServices services = {}, QObject* parent = nullptr);
+    ~ZorvaneViewModel() override;
+
+    ZorvaneIndex& index() { return *m_index; }
+    ZorvDialogueEngine& dialogueEngine() { return *m_dialogueEngine; }
+    IStudioTheater& theaterEngine() { return *m_theaterEngine; }
+    IVoiceEar& voiceEarEngine() { return *m_voiceEarEngine; }
+    IRoomServer& spatialServer() { return *m_spatialServer; }
+    const std::filesystem::path& home() const { return m_home; }
+
+    // Published state: read access and assignment.
+    const AppLanguage& language() const { return m_language; }
+    void setLanguage(AppLanguage v) { publish(m_language, std::move(v), &ZorvaneViewModel::languageWillChange); }
+    const double& uiScale() const { return m_uiScale; }
+    void setUiScale(double v) { publish(m_uiScale, std::move(v), &ZorvaneViewModel::uiScaleWillChange); }
+    const std::vector<BookRecord>& books() const { return m_books; }
+    void setBooks(std::vector<BookRecord> v) { publish(m_books, std::move(v), &ZorvaneViewModel::booksWillChange); }
+    const std::optional<std::string>& selectedBookId() const { return m_selectedBookId; }
+    void setSelectedBookId(std::optional<std::string> v) {
+        publish(m_selectedBookId, std::move(v), &ZorvaneViewModel::selectedBookIdWillChange);
+    }
+    const std::vector<SceneBeat>& currentBeats() const { return m_currentBeats; }
+    void setCurrentBeats(std::vector<SceneBeat> v) {
+        publish(m_currentBeats, std::move(v), &ZorvaneViewModel::currentBeatsWillChange);
+    }
+    const std::optional<std::string>& selectedCastFilter() const { return m_selectedCastFilter; }
+    void setSelectedCastFilter(std::optional<std::string> v) {
+        publish(m_selectedCastFilter, std::move(v), &ZorvaneViewModel::selectedCastFilterWillChange);
+    }
+    const std::optional<std::string>& activeBeatId() const { return m_activeBeatId; }
+    void setActiveBeatId(std::optional<std::string> v) {
+        publish(m_activeBeatId, std::move(v), &ZorvaneViewModel::activeBeatIdWillChange);
+    }
+    const std::optional<RemovedBookUndoEntry>& undoEntry() const { return m_undoEntry; }
+    void setUndoEntry(std::optional<RemovedBookUndoEntry> v) {
+        publish(m_undoEntry, std::move(v), &ZorvaneViewModel::undoEntryWillChange);
+    }
+    const bool& isTheaterPlaying() const { return m_isTheaterPlaying; }
+    void setIsTheaterPlaying(bool v) {
+        publish(m_isTheaterPlaying, std::move(v), &ZorvaneViewModel::isTheaterPlayingWillChange);
+    }
+    const bool& isAmbientEnabled() const { return m_isAmbientEnabled; }
+    void setIsAmbientEnabled(bool v) {
+        publish(m_isAmbientEnabled, std::move(v), &ZorvaneViewModel::isAmbientEnabledWillChange);
+    }
+    const bool& isAutoFoleyEnabled() const { return m_isAutoFoleyEnabled; }
+    void setIsAutoFoleyEnabled(bool v) {
+        publish(m_isAutoFoleyEnabled, std::move(v), &ZorvaneViewModel::isAutoFoleyEnabledWillChange);
+    }
+    const AmbientSoundscape& selectedAmbient() const { return m_selectedAmbient; }
+    void setSelectedAmbient(AmbientSoundscape v) {
+        publish(m_selectedAmbient, std::move(v), &ZorvaneViewModel::selectedAmbientWillChange);
+    }
+    const std::string& lastFoleyFeedback() const { return m_lastFoleyFeedback; }
+    void setLastFoleyFeedback(std::string v) {
+        publish(m_lastFoleyFeedback, std::move(v), &ZorvaneViewModel::lastFoleyFeedbackWillChange);
+    }
+    const StageDisplayMode& stageMode() const { return m_stageMode; }
+    void setStageMode(StageDisplayMode v) { publish(m_stageMode, std::move(v), &ZorvaneViewModel::stageModeWillChange); }
+    const std::int64_t& selectedPanelIndex() const { return m_selectedPanelIndex; }
+    void setSelectedPanelIndex(std::int64_t v) {
+        publish(m_selectedPanelIndex, std::move(v), &ZorvaneViewModel::selectedPanelIndexWillChange);
+    }
+    const std::optional<std::string>& recapBannerText() const { return m_recapBannerText; }
+    void setRecapBannerText(std::optional<std::string> v) {
+        publish(m_recapBannerText, std::move(v), &ZorvaneViewModel::recapBannerTextWillChange);
+    }
+    const std::optional<std::string>& newTakeStatusNote() const { return m_newTakeStatusNote; }
+    void setNewTakeStatusNote(std::optional<std::string> v) {
+        publish(m_newTakeStatusNote, std::move(v), &ZorvaneViewModel::newTakeStatusNoteWillChange);
+    }
+    const double& canvasSolarMass() const { return m_canvasSolarMass; }
+    void setCanvasSolarMass(double v) {
+        publish(m_canvasSolarMass, std::move(v), &ZorvaneViewModel::canvasSolarMassWillChange);
+    }
+    const double& canvasTrainVelocity() const { return m_canvasTrainVelocity; }
+    void setCanvasTrainVelocity(double v) {
+        publish(m_canvasTrainVelocity, std::move(v), &ZorvaneViewModel::canvasTrainVelocityWillChange);
+    }
+    const DialogueMode& dialogueMode() const { return m_dialogueMode; }
+    void setDialogueMode(DialogueMode v) {
+        publish(m_dialogueMode, std::move(v), &ZorvaneViewModel::dialogueModeWillChange);
+    }
+    const std::string& questionInput() const { return m_questionInput; }
+    void setQuestionInput(std::string v) {
+        publish(m_questionInput, std::move(v), &ZorvaneViewModel::questionInputWillChange);
+    }
+    const std::vector<DialogueMessage>& dialogueHistory() const { return m_dialogueHistory; }
+    void setDialogueHistory(std::vector<DialogueMessage> v) {
+        publish(m_dialogueHistory, std::move(v), &ZorvaneViewModel::dialogueHistoryWillChange);
+    }
+    const bool& showMicPermissionSheet() const { return m_showMicPermissionSheet; }
+    void setShowMicPermissionSheet(bool v) {
+        publish(m_showMicPermissionSheet, std::move(v), &ZorvaneViewModel::showMicPermissionSheetWillChange);
+    }
+    const bool& showGuideSheet() const { return m_showGuideSheet; }
+    void setShowGuideSheet(bool v) {
+        publish(m_showGuideSheet, std::move(v), &ZorvaneViewModel::showGuideSheetWillChange);
+    }
+    const std::int64_t& guideInitialTab() const { return m_guideInitialTab; }
+    void setGuideInitialTab(std::int64_t v) {
+        publish(m_guideInitialTab, std::move(v), &ZorvaneViewModel::guideInitialTabWillChange);
+    }
+    const bool& showAIStudioSheet() const { return m_showAIStudioSheet; }
+    void setShowAIStudioSheet(bool v) {
+        publish(m_showAIStudioSheet, std::move(v), &ZorvaneViewModel::showAIStudioSheetWillChange);
+    }
+    const bool& showSpatialRoomSheet() const { return m_showSpatialRoomSheet; }
+    void setShowSpatialRoomSheet(bool v) {
+        publish(m_showSpatialRoomSheet, std::move(v), &ZorvaneViewModel::showSpatialRoomSheetWillChange);
+    }
+    const bool& showAboutSheet() const { return m_showAboutSheet; }
+    void setShowAboutSheet(bool v) {
+        publish(m_showAboutSheet, std::move(v), &ZorvaneViewModel::showAboutSheetWillChange);
+    }
+    const std::optional<DRMDetectionInfo>& drmAlertInfo() const { return m_drmAlertInfo; }
+    void setDrmAlertInfo(std::optional<DRMDetectionInfo> v) {
+        publish(m_drmAlertInfo, std::move(v), &ZorvaneViewModel::drmAlertInfoWillChange);
+    }
+    const std::optional<std::string>& statusBanner() const { return m_statusBanner; }
+    void setStatusBanner(std::optional<std::string> v) {
+        publish(m_statusBanner, std::move(v), &ZorvaneViewModel::statusBannerWillChange);
+    }
+    const bool& spatialServerRunning() const { return m_spatialServerRunning; }
+    void setSpatialServerRunning(bool v) {
+        publish(m_spatialServerRunning, std::move(v), &ZorvaneViewModel::spatialServerRunningWillChange);
+    }
+    const std::string& spatialServerURL() const { return m_spatialServerURL; }
+    void setSpatialServerURL(std::string v) {
+        publish(m_spatialServerURL, std::move(v), &ZorvaneViewModel::spatialServerURLWillChange);
+    }
+    const bool& spatialAllowLAN() const { return m_spatialAllowLAN; }
+    void setSpatialAllowLAN(bool v) {
+        publish(m_spatialAllowLAN, std::move(v), &ZorvaneViewModel::spatialAllowLANWillChange);
+    }
+
+    // Derived values, computed on every read.
+    std::optional<BookRecord> currentBook() const;
+    std::vector<SceneBeat> filteredBeats() const;
+    std::optional<VisualPanelItem> currentVisualPanel() const;
+    std::vector<std::string> currentSuggestedQuestions() const;
+    ZorvTypeScale typeScale() const { return ZorvTypeScale(m_uiScale); }
+
+    // Book list and selection.
+    void reloadBooks(bool selectFirstIfNeeded);
+    void selectBook(const std::optional<std::string>& id);
+
+    // Library.
+    void setBookmarkPage(std::int64_t page);
+    void openImportFilePanel();
+    // Ingests off the main thread; the outcome is applied on the main thread.
+    void importBook(const std::filesystem::path& from);
+    bool isImporting() const { return !m_imports.empty(); }
+    void removeBook(const BookRecord& book);
+    void undoRemoveBook();
+
+    // Theater, sound and stage.
+    void toggleTheaterPlayback();
+    void stopTheater();
+    void toggleAmbient();
+    void toggleAutoFoley();
+    void selectAmbient(AmbientSoundscape soundscape);
+    void playFoleyCue(FoleyCue cue);
+    void selectBeat(const SceneBeat& beat);
+    void requestNewTakeWithAnchor();
+
+    // Questions, recap and voice.
+    void submitQuestion(const std::optional<std::string>& text = std::nullopt);
+    void triggerTenSecondRecap();
+    void toggleVoiceMicrophone();
+    void confirmMicrophonePermissionAndListen();
+
+    // 3D Room and display.
+    void toggleSpatialRoomServer();
+    void shutdownBackgroundServices();
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    void toggleLanguage();
+
+    // The placeholder scene the 3D Room shows before a book is selected.
+    static SpatialSceneSnapshot placeholderSnapshot();
+
+signals:
+    void objectWillChange();
+    void languageWillChange(const zorv::AppLanguage& newValue);
+    void uiScaleWillChange(const double& newValue);
+    void booksWillChange(const std::vector<zorv::BookRecord>& newValue);
+    void selectedBookIdWillChange(const std::optional<std::string>& newValue);
+    void currentBeatsWillChange(const std::vector<zorv::SceneBeat>& newValue);
+    void selectedCastFilterWillChange(const std::optional<std::string>& newValue);
+    void activeBeatIdWillChange(const std::optional<std::string>& newValue);
+    void undoEntryWillChange(const std::optional<zorv::RemovedBookUndoEntry>& newValue);
+    void isTheaterPlayingWillChange(const bool& newValue);
+    void isAmbientEnabledWillChange(const bool& newValue);
+    void isAutoFoleyEnabledWillChange(const bool& newValue);
+    void selectedAmbientWillChange(const zorv::AmbientSoundscape& newValue);
+    void lastFoleyFeedbackWillChange(const std::string& newValue);
+    void stageModeWillChange(const zorv::StageDisplayMode& newValue);
+    void selectedPanelIndexWillChange(const std::int64_t& newValue);
+    void recapBannerTextWillChange(const std::optional<std::string>& newValue);
+    void newTakeStatusNoteWillChange(const std::optional<std::string>& newValue);
+    void canvasSolarMassWillChange(const double& newValue);
+    void canvasTrainVelocityWillChange(const double& newValue);
+    void dialogueModeWillChange(const zorv::DialogueMode& newValue);
+    void questionInputWillChange(const std::string& newValue);
+    void dialogueHistoryWillChange(const std::vector<zorv::DialogueMessage>& newValue);
+    void showMicPermissionSheetWillChange(const bool& newValue);
+    void showGuideSheetWillChange(const bool& newValue);
+    void guideInitialTabWillChange(const std::int64_t& newValue);
+    void showAIStudioSheetWillChange(const bool& newValue);
+    void showSpatialRoomSheetWillChange(const bool& newValue);
+    void showAboutSheetWillChange(const bool& newValue);
+    void drmAlertInfoWillChange(const std::optional<zorv::DRMDetectionInfo>& newValue);
+    void statusBannerWillChange(const std::optional<std::string>& newValue);
+    void spatialServerRunningWillChange(const bool& newValue);
+    void spatialServerURLWillChange(const std::string& newValue);
+    void spatialAllowLANWillChange(const bool& newValue);
+    // Not published state: tells tests and windows that an import's outcome was applied.
+    void importFinished();
+
+private:
+    template <class T>
+    void publish(T& field, T value, void (ZorvaneViewModel::*willChange)(const T&)) {
+        emit objectWillChange();
+        emit(this->*willChange)(value);
+        field = std::move(value);
+    }
+    // In-place change: one announcement, the changed value stored at the end.
+    template <class T, class Change>
+    void modify(T& field, void (ZorvaneViewModel::*willChange)(const T&), Change&& change) {
+        T copy = field;
+        change(copy);
+        publish(field, std::move(copy), willChange);
+    }
+
+    // Steps of construction that read the assistants' files and the visual-studio settings.
+    void loadBridgeSettings();
+    void refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride = nullptr);
+    void handleTheaterBeat(const SceneBeat& beat);
+    void pushSoundSettings();
+    void applyImportOutcome(BookIngestionOutcome outcome);
+    void storeImportedBook(IngestionSuccess success);
+    void endUndoOffer();
+    std::chrono::system_clock::time_point now() const;
+
+    StudioServices m_services;
+    std::filesystem::path m_home;
+    std::unique_ptr<ZorvaneIndex> m_index;
+    std::unique_ptr<ZorvDialogueEngine> m_dialogueEngine;
+    std::unique_ptr<IStudioTheater> m_theaterEngine;
+    std::unique_ptr<IVoiceEar> m_voiceEarEngine;
+    std::unique_ptr<IRoomServer> m_spatialServer;
+
+    AppLanguage m_language = AppLanguage::spanish;
+    double m_uiScale = 1.0;
+    std::vector<BookRecord> m_books;
+    std::optional<std::string> m_selectedBookId;
+    std::vector<SceneBeat> m_currentBeats;
+    std::optional<std::string> m_selectedCastFilter;
+    std::optional<std::string> m_activeBeatId;
+    std::optional<RemovedBookUndoEntry> m_undoEntry;
+    QTimer m_undoDismissTimer;
+    bool m_isTheaterPlaying = false;
+    bool m_isAmbientEnabled = true;
+    bool m_isAutoFoleyEnabled = true;
+    AmbientSoundscape m_selectedAmbient = AmbientSoundscape::steamPlatform;
+    std::string m_lastFoleyFeedback;
+    StageDisplayMode m_stageMode = StageDisplayMode::comicStrip;
+    std::int64_t m_selectedPanelIndex = 1;
+    std::optional<std::string> m_recapBannerText;
+    std::optional<std::string> m_newTakeStatusNote;
+    double m_canvasSolarMass = 1.6;
+    double m_canvasTrainVelocity = 0.65;
+    DialogueMode m_dialogueMode = DialogueMode::protagonistSpoilerSafe;
+    std::string m_questionInput;
+    std::vector<DialogueMessage> m_dialogueHistory;
+    bool m_showMicPermissionSheet = false;
+    bool m_showGuideSheet = false;
+    std::int64_t m_guideInitialTab = 0;
+    bool m_showAIStudioSheet = false;
+    bool m_showSpatialRoomSheet = false;
+    bool m_showAboutSheet = false;
+    std::optional<DRMDetectionInfo> m_drmAlertInfo;
+    std::optional<std::string> m_statusBanner;
+    bool m_spatialServerRunning = false;
+    std::string m_spatialServerURL;
+    bool m_spatialAllowLAN = false;
+
+    // Imports under way, each on its own thread; joined when its outcome is applied
+    // and, at the latest, by the destructor.
+    struct Import {
+        std::uint64_t number;
+        std::thread thread;
+    };
+    std::list<Import> m_imports;
+    std::uint64_t m_lastImportNumber = 0;
+};
+
+}  // namespace zorv

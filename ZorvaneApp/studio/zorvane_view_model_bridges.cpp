@@ -1,0 +1,57 @@
+#include "zorvane_view_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/l10n.h"
+#include "studio_errors.h"
+
+namespace zorv {
+
+namespace {
+
+double roundedToHundredths(double value) { return std::round(value * 100.0) / 100.0; }
+
+}  // namespace
+
+void ZorvaneViewModel::loadBridgeSettings() {}
+
+void ZorvaneViewModel::toggleSpatialRoomServer() {
+    // The server's own answer counts: it may have stopped without us.
+    if (m_spatialServer->isRunning()) {
+        m_spatialServer->stop();
+        setSpatialServerRunning(false);
+        setSpatialServerURL(std::string());
+        return;
+    }
+    refreshSpatialSnapshot();
+    try {
+        std::string address = m_spatialServer->start(m_services.roomPort, m_spatialAllowLAN);
+        setSpatialServerRunning(true);
+        setSpatialServerURL(std::move(address));
+    } catch (const std::exception&) {
+        setStatusBanner(L10n::s("No se pudo encender la Sala 3D en este puerto.",
+                                "Could not start the 3D Room on this port.", m_language));
+        if (m_spatialServerRunning) setSpatialServerRunning(false);
+    }
+}
+
+void ZorvaneViewModel::shutdownBackgroundServices() {
+    m_theaterEngine->stop();
+    setIsTheaterPlaying(false);
+    m_spatialServer->stop();
+    setSpatialServerRunning(false);
+}
+
+void ZorvaneViewModel::zoomIn() { setUiScale(std::min(2.0, roundedToHundredths(m_uiScale + 0.15))); }
+
+void ZorvaneViewModel::zoomOut() { setUiScale(std::max(1.0, roundedToHundredths(m_uiScale - 0.15))); }
+
+void ZorvaneViewModel::resetZoom() { setUiScale(1.0); }
+
+void ZorvaneViewModel::toggleLanguage() {
+    setLanguage(m_language == AppLanguage::spanish ? AppLanguage::english : AppLanguage::spanish);
+    refreshSpatialSnapshot();
+}
+
+}  // namespace zorv

@@ -1,0 +1,185 @@
+#include "zorvane_view_model.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <charconv>
+
+#include "model/l10n.h"
+#include "model/uuid.h"
+#include "studio_errors.h"
+#include "studio_format.h"
+#include "text/case_mapping.h"
+
+namespace zorv {
+
+namespace {
+
+// The same shape as the ingestion's own ids: "book-" and eight hexadecimal digits.
+std::string freshBookId() { return "book-" + text::lowercased(Uuid::random().uppercaseString().substr(0, 8)); }
+
+// Moves every id derived from the book's id (beats, cast, panels) to the new one, so
+// the stored beats of another book are never replaced either.
+void renameBook(IngestionSuccess& success, const std::string& newId) {
+    const std::string oldId = success.book.id;
+    auto moved = [&](std::string& id) {
+        if (id.compare(0, oldId.size(), oldId) == 0) id = newId + id.substr(oldId.size());
+    };
+    success.book.id = newId;
+    for (CharacterVoiceProfile& member : success.book.cast) moved(member.id);
+    for (VisualPanelItem& panel : success.book.panels) moved(panel.id);
+    for (SceneBeat& beat : success.beats) {
+        beat.bookId = newId;
+        moved(beat.id);
+    }
+}
+
+}  // namespace
+
+void ZorvaneViewModel::setBookmarkPage(std::int64_t page) {
+    std::optional<BookRecord> book = currentBook();
+    if (!book) return;
+    const std::int64_t clamped = std::max<std::int64_t>(1, std::min(page, book->totalPages));
+    try {
+        m_index->updateBookmark(book->id, clamped);
+    } catch (const std::exception&) {
+        // The list below is patched all the same.
+    }
+    modify(m_books, &ZorvaneViewModel::booksWillChange, [&](std::vector<BookRecord>& books) {
+        for (BookRecord& listed : books) {
+            if (listed.id == book->id) {
+                listed.currentBookmarkPage = clamped;
+                break;
+            }
+        }
+    });
+    for (const SceneBeat& beat : m_currentBeats) {
+        if (beat.pageIndex == clamped) {
+            const SceneBeat first = beat;
+            setActiveBeatId(first.id);
+            setSelectedPanelIndex(first.visualPanelIndex);
+            break;
+        }
+    }
+    refreshSpatialSnapshot();
+}
+
+void ZorvaneViewModel::openImportFilePanel() {
+    if (!m_services.filePicker) return;
+    BookFilePanelRequest request{
+        .title = L10n::s("Importar libro libre de DRM", "Import DRM-Free Book", m_language),
+        .allowedExtensions = {"epub", "pdf", "txt", "md", "markdown"},
+        .allowsMultipleSelection = false,
+        .canChooseDirectories = false,
+    };
+    std::optional<std::filesystem::path> picked = m_services.filePicker->pickBookFile(request);
+    if (picked) importBook(*picked);
+}
+
+void ZorvaneViewModel::importBook(const std::filesystem::path& from) {
+    // Text recognition of a scanned PDF can take minutes: the window must stay alive.
+    const std::optional<std::string> bannerBefore = m_statusBanner;
+    const std::string fileName = from.filename().string();
+    setStatusBanner(L10n::s("Importando «" + fileName + "»…", "Importing «" + fileName + "»…", m_language));
+    const std::optional<std::string> importingBanner = m_statusBanner;
+
+    const std::uint64_t number = ++m_lastImportNumber;
+    auto ingest = m_services.ingest;
+    m_imports.push_back(Import{number, {}});
+    m_imports.back().thread = std::thread([this, ingest, from, number, bannerBefore, importingBanner] {
+        auto outcome = std::make_shared<BookIngestionOutcome>(ingest(from));
+        // Posted to the main thread; the destructor joins this thread before the
+        // object goes, and a posted call dies with the object.
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcome, number, bannerBefore, importingBanner] {
+                for (auto it = m_imports.begin(); it != m_imports.end(); ++it) {
+                    if (it->number == number) {
+                        if (it->thread.joinable()) it->thread.join();
+                        m_imports.erase(it);
+                        break;
+                    }
+                }
+                // A refusal leaves the banner as it was before the import began.
+                if (std::holds_alternative<IngestionDrmProtected>(*outcome) && m_statusBanner == importingBanner) {
+                    setStatusBanner(bannerBefore);
+                }
+                applyImportOutcome(std::move(*outcome));
+                emit importFinished();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ZorvaneViewModel::applyImportOutcome(BookIngestionOutcome outcome) {
+    if (auto* success = std::get_if<IngestionSuccess>(&outcome)) {
+        storeImportedBook(std::move(*success));
+    } else if (auto* refused = std::get_if<IngestionDrmProtected>(&outcome)) {
+        setDrmAlertInfo(refused->info);
+    } else if (auto* failure = std::get_if<IngestionFailure>(&outcome)) {
+        setStatusBanner(L10n::s(failure->messageES, failure->messageEN, m_language));
+    }
+}
+
+void ZorvaneViewModel::storeImportedBook(IngestionSuccess success) {
+    try {
+        if (m_index->loadBook(success.book.id)) {
+            std::string newId = freshBookId();
+            while (m_index->loadBook(newId)) newId = freshBookId();
+            renameBook(success, newId);
+        }
+        m_index->upsert(success.book, success.beats);
+    } catch (const std::exception& error) {
+        setStatusBanner(describeError(error));
+        return;
+    }
+    const BookRecord& book = success.book;
+    reloadBooks(false);
+    selectBook(book.id);
+    const std::string pages = std::to_string(book.totalPages);
+    const std::string milliseconds = formatOneDecimal(success.elapsedMs);
+    setStatusBanner(L10n::s("Libro «" + book.titleES + "» importado (" + pages + " págs. en " + milliseconds + " ms).",
+                            "Imported «" + book.titleEN + "» (" + pages + " pgs in " + milliseconds + " ms).",
+                            m_language));
+}
+
+void ZorvaneViewModel::removeBook(const BookRecord& removed) {
+    // A copy: the caller's record may live in the list that the reload replaces.
+    const BookRecord book = removed;
+    m_theaterEngine->stop();
+    setIsTheaterPlaying(false);
+    std::vector<SceneBeat> beats;
+    try {
+        beats = m_index->beats(book.id);
+    } catch (const std::exception&) {
+    }
+    try {
+        m_index->deleteBook(book.id);
+    } catch (const std::exception&) {
+        // The list is reloaded from whatever the index holds.
+    }
+    reloadBooks(true);
+    setUndoEntry(RemovedBookUndoEntry{book, std::move(beats), now() + m_services.undoWindow});
+    // Restarting replaces any earlier offer's timer: only the latest removal can be undone.
+    m_undoDismissTimer.start(m_services.undoWindow);
+}
+
+void ZorvaneViewModel::undoRemoveBook() {
+    if (!m_undoEntry) return;
+    const RemovedBookUndoEntry entry = *m_undoEntry;
+    try {
+        m_index->upsert(entry.book, entry.beats);
+    } catch (const std::exception& error) {
+        // The offer stays until its own expiry, so the reader can try again.
+        setStatusBanner(describeError(error));
+        return;
+    }
+    m_undoDismissTimer.stop();
+    setUndoEntry(std::nullopt);
+    reloadBooks(false);
+    selectBook(entry.book.id);
+}
+
+void ZorvaneViewModel::endUndoOffer() { setUndoEntry(std::nullopt); }
+
+}  // namespace zorv

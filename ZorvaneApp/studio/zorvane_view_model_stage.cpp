@@ -1,0 +1,140 @@
+#include "zorvane_view_model.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+#include "model/l10n.h"
+#include "studio_errors.h"
+#include "studio_format.h"
+#include "text/graphemes.h"
+
+namespace zorv {
+
+void ZorvaneViewModel::toggleTheaterPlayback() {
+    if (m_isTheaterPlaying) {
+        m_theaterEngine->stop();
+        setIsTheaterPlaying(false);
+        return;
+    }
+    std::optional<BookRecord> book = currentBook();
+    std::vector<SceneBeat> beats = filteredBeats();
+    if (!book || beats.empty()) return;
+    QPointer<ZorvaneViewModel> self(this);
+    // The playing flag follows the engine's own through the subscription.
+    m_theaterEngine->startTheater(*book, beats, m_activeBeatId, m_language, m_isAmbientEnabled,
+                                  m_isAutoFoleyEnabled, [self](const SceneBeat& beat) {
+                                      if (self) self->handleTheaterBeat(beat);
+                                  });
+}
+
+void ZorvaneViewModel::handleTheaterBeat(const SceneBeat& beat) {
+    const SceneBeat spoken = beat;
+    setActiveBeatId(spoken.id);
+    setSelectedPanelIndex(spoken.visualPanelIndex);
+    setSelectedAmbient(spoken.ambientScene);
+    // The bookmark only moves forward.
+    std::optional<BookRecord> book = currentBook();
+    if (book && spoken.pageIndex > book->currentBookmarkPage) setBookmarkPage(spoken.pageIndex);
+    // The room shows the beat being spoken, even when the bookmark step picked the
+    // page's first beat.
+    refreshSpatialSnapshot(&spoken);
+}
+
+void ZorvaneViewModel::stopTheater() {
+    m_theaterEngine->stop();
+    setIsTheaterPlaying(false);
+}
+
+void ZorvaneViewModel::pushSoundSettings() {
+    m_theaterEngine->updateSettings(m_isAmbientEnabled, m_selectedAmbient, m_isAutoFoleyEnabled);
+}
+
+void ZorvaneViewModel::toggleAmbient() {
+    modify(m_isAmbientEnabled, &ZorvaneViewModel::isAmbientEnabledWillChange, [](bool& on) { on = !on; });
+    pushSoundSettings();
+}
+
+void ZorvaneViewModel::toggleAutoFoley() {
+    modify(m_isAutoFoleyEnabled, &ZorvaneViewModel::isAutoFoleyEnabledWillChange, [](bool& on) { on = !on; });
+    pushSoundSettings();
+}
+
+void ZorvaneViewModel::selectAmbient(AmbientSoundscape soundscape) {
+    setSelectedAmbient(soundscape);
+    if (m_isAmbientEnabled) m_theaterEngine->foleyEngine().setAmbientEnabled(true, soundscape);
+    refreshSpatialSnapshot();
+}
+
+void ZorvaneViewModel::playFoleyCue(FoleyCue cue) {
+    const double milliseconds = m_theaterEngine->foleyEngine().triggerFoley(cue);
+    setLastFoleyFeedback(std::string(label(cue, m_language)) + " · " + formatOneDecimal(milliseconds) + " ms");
+}
+
+void ZorvaneViewModel::selectBeat(const SceneBeat& beat) {
+    const SceneBeat chosen = beat;
+    setActiveBeatId(chosen.id);
+    setSelectedPanelIndex(chosen.visualPanelIndex);
+    setSelectedAmbient(chosen.ambientScene);
+    if (m_isAutoFoleyEnabled && chosen.foleyCue) m_theaterEngine->foleyEngine().triggerFoley(*chosen.foleyCue);
+    refreshSpatialSnapshot();
+}
+
+void ZorvaneViewModel::requestNewTakeWithAnchor() {
+    std::optional<BookRecord> book = currentBook();
+    if (!book) return;
+
+    std::string sceneDescription = book->title(m_language);
+    if (m_activeBeatId) {
+        for (const SceneBeat& beat : m_currentBeats) {
+            if (beat.id == *m_activeBeatId) {
+                sceneDescription = beat.text(m_language);
+                break;
+            }
+        }
+    }
+    const std::string brief = book->anchorProfile.renderPromptBrief(sceneDescription, m_language);
+
+    const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(book->panels.size()), 3) + 1;
+    const std::int64_t p = book->currentBookmarkPage;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count();
+    const std::string baseId = book->id + "-take-" + std::to_string(seconds);
+    // A second take within the same second must not share the first one's id.
+    std::string panelId = baseId;
+    for (int suffix = 2;; ++suffix) {
+        const bool taken = std::any_of(book->panels.begin(), book->panels.end(),
+                                       [&](const VisualPanelItem& panel) { return panel.id == panelId; });
+        if (!taken) break;
+        panelId = baseId + "-" + std::to_string(suffix);
+    }
+    const std::string number = std::to_string(n);
+    const std::string page = std::to_string(p);
+    VisualPanelItem panel{
+        .id = panelId,
+        .index = n,
+        .titleES = number + ". Nueva Toma · Foto Ancla",
+        .titleEN = number + ". New Take · Anchor Lock",
+        .captionES = "Generada con continuidad de Foto Ancla desde Pág. " + page + ".",
+        .captionEN = "Generated with Anchor Photo continuity from Pg. " + page + ".",
+        .assetName = book->anchorProfile.anchorAssetName,
+        .pageStart = p,
+        .pageEnd = p,
+        .motionCaptionES = "Toma sincronizada lista para Estudio IA",
+        .motionCaptionEN = "Synchronized take ready for AI Studio",
+    };
+    try {
+        m_index->appendVisualPanel(book->id, panel);
+    } catch (const std::exception& error) {
+        // Claiming a take that was never stored would mislead the reader.
+        setStatusBanner(describeError(error));
+        return;
+    }
+    reloadBooks(false);
+    setSelectedPanelIndex(n);
+    setStageMode(StageDisplayMode::comicStrip);
+    const std::string shortBrief = text::graphemePrefix(brief, 96);
+    setNewTakeStatusNote(L10n::s("Foto Ancla enviada al Estudio IA: " + shortBrief + "…",
+                                 "Anchor Photo sent to AI Studio: " + shortBrief + "…", m_language));
+}
+
+}  // namespace zorv

@@ -1,0 +1,185 @@
+#include "voice/pocketsphinx_recognizer.h"
+
+#include <pocketsphinx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zorv::audio {
+
+namespace {
+
+constexpr double kDecoderRate = 16000.0;
+
+struct ConfigDeleter {
+    void operator()(cmd_ln_t* config) const {
+        if (config) cmd_ln_free_r(config);
+    }
+};
+struct DecoderDeleter {
+    void operator()(ps_decoder_t* decoder) const {
+        if (decoder) ps_free(decoder);
+    }
+};
+using ConfigHandle = std::unique_ptr<cmd_ln_t, ConfigDeleter>;
+using DecoderHandle = std::unique_ptr<ps_decoder_t, DecoderDeleter>;
+
+// Brings channel 0 to 16 kHz 16-bit samples: whole-number ratios average each group
+// (a cheap low-pass before dropping), others interpolate linearly.
+class DecoderResampler {
+public:
+    explicit DecoderResampler(double inputRate) : m_step(inputRate / kDecoderRate) {}
+
+    void push(const std::vector<float>& input, std::vector<std::int16_t>& out) {
+        m_pending.insert(m_pending.end(), input.begin(), input.end());
+        const double rounded = std::round(m_step);
+        if (std::abs(m_step - rounded) < 1e-9 && rounded >= 1.0) {
+            const auto group = static_cast<std::size_t>(rounded);
+            std::size_t used = 0;
+            for (; used + group <= m_pending.size(); used += group) {
+                float sum = 0.0f;
+                for (std::size_t i = 0; i < group; ++i) sum += m_pending[used + i];
+                out.push_back(toInt16(sum / static_cast<float>(group)));
+            }
+            m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(used));
+            return;
+        }
+        while (m_position + 1.0 < static_cast<double>(m_pending.size())) {
+            const auto index = static_cast<std::size_t>(m_position);
+            const double fraction = m_position - static_cast<double>(index);
+            const double value = m_pending[index] * (1.0 - fraction) + m_pending[index + 1] * fraction;
+            out.push_back(toInt16(static_cast<float>(value)));
+            m_position += m_step;
+        }
+        const auto consumed = static_cast<std::size_t>(m_position);
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(consumed));
+        m_position -= static_cast<double>(consumed);
+    }
+
+private:
+    static std::int16_t toInt16(float value) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+    }
+
+    double m_step;
+    double m_position = 0.0;
+    std::vector<float> m_pending;
+};
+
+class PocketsphinxSession : public ISpeechRecognitionSession {
+public:
+    PocketsphinxSession(std::filesystem::path modelFolder, double inputRate, RecognitionResultHandler handler)
+        : m_modelFolder(std::move(modelFolder)), m_inputRate(inputRate), m_handler(std::move(handler)) {
+        m_worker = std::thread([this] { run(); });
+    }
+    ~PocketsphinxSession() override { cancel(); }
+
+    void appendAudio(const AudioInputBuffer& buffer) override {
+        if (!buffer.channels || buffer.channelCount == 0 || !buffer.channels[0]) return;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_ended) return;
+            m_queue.emplace_back(buffer.channels[0], buffer.channels[0] + buffer.frameLength);
+        }
+        m_wake.notify_one();
+    }
+
+    void endAudio() override {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        m_wake.notify_one();
+    }
+
+    void cancel() override {
+        {
+            std::lock_guard lock(m_mutex);
+            m_ended = true;
+            m_cancelled = true;
+        }
+        m_wake.notify_one();
+        if (m_worker.joinable()) m_worker.join();
+    }
+
+private:
+    void run() {
+        const std::string hmm = (m_modelFolder / "en-us").string();
+        const std::string lm = (m_modelFolder / "en-us.lm.bin").string();
+        const std::string dict = (m_modelFolder / "cmudict-en-us.dict").string();
+        // The library writes its progress to stderr unless given a log file.
+        ConfigHandle config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict",
+                                        dict.c_str(), "-logfn", "/dev/null", nullptr));
+        DecoderHandle decoder(config ? ps_init(config.get()) : nullptr);
+        if (!decoder || ps_start_utt(decoder.get()) < 0) return;
+
+        DecoderResampler resampler(m_inputRate);
+        std::vector<std::int16_t> samples;
+        std::string lastReported;
+        for (;;) {
+            std::deque<std::vector<float>> blocks;
+            bool ended = false;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_ended || !m_queue.empty(); });
+                if (m_cancelled) return;
+                blocks.swap(m_queue);
+                ended = m_ended;
+            }
+            samples.clear();
+            for (const auto& block : blocks) resampler.push(block, samples);
+            if (!samples.empty()) ps_process_raw(decoder.get(), samples.data(), samples.size(), FALSE, FALSE);
+            if (ended) ps_end_utt(decoder.get());
+            std::int32_t score = 0;
+            const char* hypothesis = ps_get_hyp(decoder.get(), &score);
+            const std::string text = hypothesis ? hypothesis : "";
+            if (!text.empty() && text != lastReported) {
+                lastReported = text;
+                std::lock_guard lock(m_mutex);
+                if (m_cancelled) return;
+                m_handler(text);
+            }
+            if (ended) return;
+        }
+    }
+
+    std::filesystem::path m_modelFolder;
+    double m_inputRate;
+    RecognitionResultHandler m_handler;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::vector<float>> m_queue;
+    bool m_ended = false;
+    bool m_cancelled = false;
+    std::thread m_worker;
+};
+
+}  // namespace
+
+std::filesystem::path PocketsphinxRecognizer::defaultModelFolder() { return "/usr/share/pocketsphinx/model/en-us"; }
+
+PocketsphinxRecognizer::PocketsphinxRecognizer(std::filesystem::path modelFolder)
+    : m_modelFolder(std::move(modelFolder)) {}
+
+bool PocketsphinxRecognizer::hasEnglishModel() const {
+    std::error_code error;
+    return std::filesystem::is_directory(m_modelFolder / "en-us", error) &&
+           std::filesystem::is_regular_file(m_modelFolder / "en-us.lm.bin", error) &&
+           std::filesystem::is_regular_file(m_modelFolder / "cmudict-en-us.dict", error);
+}
+
+std::unique_ptr<ISpeechRecognitionSession> PocketsphinxRecognizer::startSession(std::string_view localeIdentifier,
+                                                                               double inputSampleRate,
+                                                                               RecognitionResultHandler handler) {
+    if (localeIdentifier != "en-US" || !(inputSampleRate > 0.0) || !hasEnglishModel()) return nullptr;
+    return std::make_unique<PocketsphinxSession>(m_modelFolder, inputSampleRate, std::move(handler));
+}
+
+}  // namespace zorv::audio

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "voice/iSpeechRecognizer.h"
+
+namespace zorv::audio {
+
+// Live recognition with pocketsphinx and its US English model. Debian ships no Spanish
+// model, so "es-ES" (and any other locale) has no recogniser. Each session decodes on a
+// worker thread of its own: the audio thread only queues copies of channel 0.
+class PocketsphinxRecognizer : public ISpeechRecognizer {
+public:
+    // Where Debian's pocketsphinx-en-us puts the model.
+    static std::filesystem::path defaultModelFolder();
+
+    explicit PocketsphinxRecognizer(std::filesystem::path modelFolder = defaultModelFolder());
+
+    // Linux has no speech-recognition permission: the recogniser is always allowed.
+    bool isAuthorized() const override { return true; }
+    std::unique_ptr<ISpeechRecognitionSession> startSession(std::string_view localeIdentifier, double inputSampleRate,
+                                                            RecognitionResultHandler handler) override;
+
+    // Whether the model's files are installed.
+    bool hasEnglishModel() const;
+
+private:
+    std::filesystem::path m_modelFolder;
+};
+
+}  // namespace zorv::audio

@@ -1,0 +1,93 @@
+#include "assistants/config_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace zorv::assistants {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const char* what, const fs::path& path, int error) {
+    throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+// Closes the descriptor on every path out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+}  // namespace
+
+std::string readWholeFile(const fs::path& url) {
+    FileDescriptor file(::open(url.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) fail("cannot open file", url, errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) fail("cannot inspect file", url, errno);
+    if (S_ISDIR(info.st_mode)) fail("cannot read a folder", url, EISDIR);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot read file", url, errno);
+        }
+        if (n == 0) return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+void writeOwnerOnlyCopy(const fs::path& url, std::string_view bytes) {
+    // remove() takes away a symbolic link itself, not what it names.
+    fs::remove(url);
+    FileDescriptor file(::open(url.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (file.get() < 0) fail("cannot create backup", url, errno);
+    const auto abandon = [&](const char* what, int error) {
+        ::close(file.release());
+        ::unlink(url.c_str());
+        fail(what, url, error);
+    };
+    // The umask can only take bits away, but the mode is stated once more to be sure.
+    if (::fchmod(file.get(), S_IRUSR | S_IWUSR) != 0) abandon("cannot restrict backup", errno);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(file.get(), bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            abandon("cannot write backup", errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (::fsync(file.get()) != 0) abandon("cannot flush backup", errno);
+    if (::close(file.release()) != 0) {
+        const int error = errno;
+        ::unlink(url.c_str());
+        fail("cannot close backup", url, error);
+    }
+}
+
+ZorvError unreadableConfigError(const fs::path& url) {
+    return ZorvError("Zorvane.Config", 1,
+                     "No se pudo leer el archivo de configuración " + url.filename().string() + ".");
+}
+
+}  // namespace zorv::assistants

@@ -1,0 +1,119 @@
+#include "setup_command.h"
+#include "status_command.h"
+
+#include "../fixtures/temp_home.h"
+#include "assistants/zorvane_mcp_auto_configurator.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using zorv::ZorvAIAgentKind;
+using zorv::bridge::BridgeOptions;
+using zorv::testing_support::TempHome;
+
+namespace {
+
+constexpr const char* kCommand = "/opt/zorvane/bin/ZorvaneMCP";
+
+BridgeOptions setupOptions(const fs::path& home, std::optional<std::string> agent = std::nullopt, bool all = false) {
+    BridgeOptions options;
+    options.command = BridgeOptions::Command::setup;
+    options.homeFolder = home;
+    options.agentName = std::move(agent);
+    options.allAgents = all;
+    return options;
+}
+
+struct SetupRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+SetupRun runSetup(const BridgeOptions& options) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = zorv::bridge::runSetup(options, kCommand, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(SetupCommand, ChoosesOneAssistantOnlyByItsExactName) {
+    struct Case {
+        std::optional<std::string> agent;
+        bool all;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {std::nullopt, false, 4}, {"opencode", false, 1}, {"opencode", true, 4},
+        {"Codex", false, 4},      {"chatgptcodex", false, 4}, {"chatgptCodex", false, 1},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        const auto chosen = zorv::bridge::chosenAssistants(setupOptions(home.path(), c.agent, c.all));
+        EXPECT_EQ(chosen.size(), c.count) << c.agent.value_or("(none)");
+    }
+}
+
+TEST(SetupCommand, ConnectsEveryAssistantAndStatusAgrees) {
+    TempHome home;
+    const SetupRun first = runSetup(setupOptions(home.path(), std::nullopt, true));
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out,
+              "[OK] Google Antigravity connected\n"
+              "[OK] Claude Desktop & Claude Code connected\n"
+              "[OK] ChatGPT Codex connected\n"
+              "[OK] OpenCode connected\n");
+    EXPECT_TRUE(first.err.empty());
+
+    const SetupRun second = runSetup(setupOptions(home.path()));
+    EXPECT_EQ(second.out,
+              "[OK] Google Antigravity connected (backup: mcp_config.json.bak)\n"
+              "[OK] Claude Desktop & Claude Code connected (backup: .claude.json.bak)\n"
+              "[OK] ChatGPT Codex connected (backup: config.toml.bak)\n"
+              "[OK] OpenCode connected (backup: opencode.json.bak)\n");
+
+    BridgeOptions statusOptions;
+    statusOptions.homeFolder = home.path();
+    const json report = json::parse(zorv::bridge::statusReport(statusOptions, kCommand));
+    for (const json& agent : report["agents"]) EXPECT_EQ(agent["connected"], true) << agent["agent"];
+}
+
+TEST(SetupCommand, BacksUpBothClaudeFilesWhenDesktopIsInstalled) {
+    TempHome home;
+    home.write(".claude.json", "{}");
+    home.write(".config/Claude/claude_desktop_config.json", "{}");
+    const SetupRun run = runSetup(setupOptions(home.path(), "claudeDesktopAndCode"));
+    EXPECT_EQ(run.out,
+              "[OK] Claude Desktop & Claude Code connected (backup: .claude.json.bak, "
+              "claude_desktop_config.json.bak)\n");
+}
+
+TEST(SetupCommand, OneFailureIsReportedAndTheOthersStillConnect) {
+    TempHome home;
+    home.write(".claude.json", "[1]");
+    const SetupRun run = runSetup(setupOptions(home.path()));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "[OK] Google Antigravity connected\n"
+              "[OK] ChatGPT Codex connected\n"
+              "[OK] OpenCode connected\n");
+    EXPECT_EQ(run.err,
+              "[ERROR] Claude Desktop & Claude Code: No se pudo leer el archivo de configuración .claude.json.\n");
+    EXPECT_EQ(zorv::testing_support::readFile(home.path() / ".claude.json"), "[1]");
+}
+
+TEST(SetupCommand, FileSystemFailureIsReportedWithItsMessage) {
+    TempHome home;
+    home.write(".codex", "a file where the folder should be");
+    const SetupRun run = runSetup(setupOptions(home.path(), "chatgptCodex"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.err.rfind("[ERROR] ChatGPT Codex: ", 0), 0u);
+    EXPECT_EQ(run.err.back(), '\n');
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "assistants/codex_toml.h"
+#include "assistants/zorvane_mcp_auto_configurator.h"
+#include "error/zorv_error.h"
+#include "fixtures/temp_home.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+namespace cfg = zorv::ZorvaneMCPAutoConfigurator;
+using zorv::ZorvAIAgentKind;
+using zorv::assistants::removeTOMLSection;
+using zorv::testing_support::fileMode;
+using zorv::testing_support::readFile;
+using zorv::testing_support::TempHome;
+
+namespace {
+
+constexpr const char* kCommand = "/opt/zorvane/bin/ZorvaneMCP";
+const std::string kTable = "[mcp_servers.zorvane]\ncommand = \"/opt/zorvane/bin/ZorvaneMCP\"\nargs = []\n";
+
+struct RemovalCase {
+    const char* name;
+    const char* input;
+    const char* output;
+    bool understood = true;
+    bool definesServerOtherwise = false;
+};
+
+const RemovalCase kRemovalCases[] = {
+    {"Empty", "", ""},
+    {"NothingOursTrimsLineBreaks", "\n\nmodel = \"o3\"\r\n\r\n", "model = \"o3\""},
+    {"SpacesAtTheEndsStay", "  a = 1  \n", "  a = 1  "},
+    {"TableAtTheEnd", "model = \"o3\"\n\n[mcp_servers.zorvane]\ncommand = \"/x\"\nargs = []\n", "model = \"o3\""},
+    {"TableInTheMiddleKeepsTheNextHeader",
+     "[a]\nx = 1\n[mcp_servers.zorvane]\n# note\ncommand = \"/x\"\n\n[b]\ny = 2\n", "[a]\nx = 1\n[b]\ny = 2"},
+    {"ArrayOfTablesEndsTheTable", "[mcp_servers.zorvane]\ncommand = \"/x\"\n[[items]]\nz = 3\n", "[[items]]\nz = 3"},
+    {"EveryTableOfOursGoes", "[mcp_servers.zorvane]\na = 1\n[k]\n[mcp_servers.zorvane]\nb = 2\n", "[k]"},
+    {"BlanksInsideTheHeader", "[ mcp_servers . zorvane ]\nc = 1\n[k]", "[k]"},
+    {"TabsAroundTheHeader", "\t[mcp_servers.zorvane]\t\nc = 1\n[k]", "[k]"},
+    {"TrailingCommentOnTheHeader", "[mcp_servers.zorvane] # mine\nc = 1\n[k]", "[k]"},
+    {"QuotedKeys", "[\"mcp_servers\".'zorvane']\nc = 1\n[k]", "[k]"},
+    {"EscapedQuotedKey", "[mcp_servers.\"zor\\u0076ane\"]\nc = 1\n[k]", "[k]"},
+    {"SubTablesGoWithIt", "[mcp_servers.zorvane]\nc = 1\n[mcp_servers.zorvane.env]\nA = \"1\"\n[k]\n", "[k]"},
+    {"OrphanSubTableGoes", "[k]\n[mcp_servers.zorvane.env]\nA = \"1\"\n", "[k]"},
+    {"OtherServersStay", "[mcp_servers.other]\nc = 1\n[mcp_servers.zorvane]\nc = 2\n[mcp_servers.zorvane2]\nc = 3",
+     "[mcp_servers.other]\nc = 1\n[mcp_servers.zorvane2]\nc = 3"},
+    {"OtherTablesNamedAlikeStay", "[x.mcp_servers.zorvane]\nc = 1\n[\"mcp_servers.zorvane\"]\nc = 2",
+     "[x.mcp_servers.zorvane]\nc = 1\n[\"mcp_servers.zorvane\"]\nc = 2"},
+    {"BracketLinesInsideAnArrayAreNoHeader",
+     "[mcp_servers.zorvane]\nargs = [\n  [\"a\"]\n]\n[k]", "[k]"},
+    {"HeaderLookalikeInsideMultilineString", "text = \"\"\"\n[mcp_servers.zorvane]\n\"\"\"\n",
+     "text = \"\"\"\n[mcp_servers.zorvane]\n\"\"\""},
+    {"HeaderLookalikeInsideLiteralString", "text = '''\n[mcp_servers.zorvane]\n'''",
+     "text = '''\n[mcp_servers.zorvane]\n'''"},
+    {"UnterminatedString", "a = \"open\n", "a = \"open", false},
+    {"UnterminatedArray", "a = [1,\n", "a = [1,", false},
+    {"GarbageLine", "this is not toml\n", "this is not toml", false},
+    {"BrokenHeader", "[mcp_servers.zorvane\n", "[mcp_servers.zorvane", false},
+    {"InlineTableDefinesTheServer", "[mcp_servers]\nzorvane = { command = \"/x\" }\n",
+     "[mcp_servers]\nzorvane = { command = \"/x\" }", true, true},
+    {"DottedKeyDefinesTheServer", "mcp_servers.zorvane.command = \"/x\"", "mcp_servers.zorvane.command = \"/x\"", true,
+     true},
+    {"InlineServersTable", "mcp_servers = {}", "mcp_servers = {}", true, true},
+    {"ArrayOfServers", "[[mcp_servers]]\nname = \"x\"", "[[mcp_servers]]\nname = \"x\"", true, true},
+    {"OtherDottedServerIsFine", "mcp_servers.other.command = \"/x\"", "mcp_servers.other.command = \"/x\""},
+};
+
+class TomlRemoval : public testing::TestWithParam<RemovalCase> {};
+
+TEST_P(TomlRemoval, RemovesOnlyTheBridgeTables) {
+    const RemovalCase& c = GetParam();
+    const auto removal = removeTOMLSection(c.input);
+    EXPECT_EQ(removal.text, c.output);
+    EXPECT_EQ(removal.understood, c.understood);
+    EXPECT_EQ(removal.definesServerOtherwise, c.definesServerOtherwise);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codex, TomlRemoval, testing::ValuesIn(kRemovalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CodexStrings, EscapesWhatBasicStringsRequire) {
+    EXPECT_EQ(zorv::assistants::tomlBasicString("/a b/ZorvaneMCP"), "\"/a b/ZorvaneMCP\"");
+    EXPECT_EQ(zorv::assistants::tomlBasicString("/q\"b\\c\td\x01/é"), "\"/q\\\"b\\\\c\\td\\u0001/é\"");
+}
+
+class CodexFile : public testing::Test {
+protected:
+    fs::path file() const { return cfg::primaryConfigURL(ZorvAIAgentKind::chatgptCodex, m_home.path()); }
+    void put(const std::string& bytes) { m_home.write(".codex/config.toml", bytes); }
+    TempHome m_home;
+};
+
+TEST_F(CodexFile, ConnectAppendsTheTableAfterOneBlankLine) {
+    struct Case {
+        const char* before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"model = \"o3\"\n\n\n", "model = \"o3\"\n\n" + kTable},
+        {"model = \"o3\"", "model = \"o3\"\n\n" + kTable},
+        {"\n\n", kTable},
+        {"[mcp_servers.zorvane]\ncommand = \"/old/ZorvaneMCP\"\nargs = []\n# old\n", kTable},
+        {"# top\n[ mcp_servers.\"zorvane\" ] # mine\ncommand = \"/old\"\n[mcp_servers.zorvane.env]\nK = \"v\"\n"
+         "[profiles.x]\nmodel = \"y\"  # keep\n",
+         "# top\n[profiles.x]\nmodel = \"y\"  # keep\n\n" + kTable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        put(c.before);
+        const auto result = cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand);
+        EXPECT_EQ(readFile(file()), c.after);
+        EXPECT_EQ(result.updatedFiles, std::vector<fs::path>{file()});
+        EXPECT_EQ(result.backupFiles, std::vector<fs::path>{file().string() + ".bak"});
+        EXPECT_EQ(readFile(file().string() + ".bak"), c.before);
+        EXPECT_EQ(fileMode(file()), 0600u);
+        EXPECT_EQ(fileMode(file().string() + ".bak"), 0600u);
+        EXPECT_TRUE(cfg::status(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand).isConnected);
+    }
+}
+
+TEST_F(CodexFile, ConnectCreatesTheFolderAndFileWithoutBackup) {
+    const auto result = cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand);
+    EXPECT_EQ(readFile(file()), kTable);
+    EXPECT_TRUE(result.backupFiles.empty());
+    // Connecting again rewrites the same content and backs up the connected file.
+    const auto again = cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand);
+    EXPECT_EQ(readFile(file()), kTable);
+    EXPECT_EQ(readFile(file().string() + ".bak"), kTable);
+    EXPECT_EQ(again.backupFiles.size(), 1u);
+}
+
+TEST_F(CodexFile, FilesThatCannotBeUnderstoodAreLeftAlone) {
+    for (const std::string bytes : {"model = \"o3\xff\"\n", "a = \"open\n", "[mcp_servers]\nzorvane = { command = \"/x\" }\n",
+                                    "mcp_servers.zorvane.command = \"/x\"\n"}) {
+        SCOPED_TRACE(bytes);
+        put(bytes);
+        try {
+            cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand);
+            ADD_FAILURE() << "no error";
+        } catch (const zorv::ZorvError& error) {
+            EXPECT_EQ(error.domain(), "Zorvane.Config");
+            EXPECT_EQ(error.code(), 1);
+            EXPECT_EQ(error.description(), "No se pudo leer el archivo de configuración config.toml.");
+        }
+        EXPECT_EQ(readFile(file()), bytes);
+        EXPECT_FALSE(fs::exists(file().string() + ".bak"));
+    }
+}
+
+TEST_F(CodexFile, DisconnectRemovesOnlyTheTable) {
+    const std::string user = "# my settings\nmodel = \"o3\"\n\n[profiles.fast]\nmodel = \"mini\" # quick\n";
+    put(user);
+    cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand);
+    const auto result = cfg::disconnect(ZorvAIAgentKind::chatgptCodex, m_home.path());
+    // The text comes back without its final line break.
+    EXPECT_EQ(readFile(file()), user.substr(0, user.size() - 1));
+    EXPECT_EQ(result.updatedFiles, std::vector<fs::path>{file()});
+    EXPECT_EQ(result.backupFiles, std::vector<fs::path>{file().string() + ".bak"});
+    EXPECT_FALSE(cfg::status(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand).isConnected);
+
+    // Already normalised: examined, not rewritten.
+    const auto again = cfg::disconnect(ZorvAIAgentKind::chatgptCodex, m_home.path());
+    EXPECT_EQ(again.updatedFiles, std::vector<fs::path>{file()});
+    EXPECT_TRUE(again.backupFiles.empty());
+}
+
+TEST_F(CodexFile, DisconnectNormalisesLineEndsAndBacksUp) {
+    put("a = 1\r\nb = 2\r\n");
+    const auto result = cfg::disconnect(ZorvAIAgentKind::chatgptCodex, m_home.path());
+    EXPECT_EQ(readFile(file()), "a = 1\nb = 2");
+    EXPECT_EQ(readFile(file().string() + ".bak"), "a = 1\r\nb = 2\r\n");
+    EXPECT_EQ(result.backupFiles.size(), 1u);
+}
+
+TEST_F(CodexFile, DisconnectOfNonUtf8FileThrowsAndKeepsIt) {
+    put("[mcp_servers.zorvane]\ncommand = \"/x/ZorvaneMCP\"\n# \xff\n");
+    EXPECT_THROW(cfg::disconnect(ZorvAIAgentKind::chatgptCodex, m_home.path()), zorv::ZorvError);
+    EXPECT_EQ(readFile(file()), "[mcp_servers.zorvane]\ncommand = \"/x/ZorvaneMCP\"\n# \xff\n");
+}
+
+TEST_F(CodexFile, SymbolicLinkIsKept) {
+    const fs::path target = m_home.write("dotfiles/codex.toml", "model = \"o3\"\n");
+    fs::create_directories(file().parent_path());
+    fs::create_symlink(target, file());
+    cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand);
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(readFile(target), "model = \"o3\"\n\n" + kTable);
+    EXPECT_EQ(fileMode(target), 0600u);
+}
+
+}  // namespace

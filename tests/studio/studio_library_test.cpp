@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+
+#include "studio_test_support.h"
+
+namespace zorv::studiotest {
+namespace {
+
+using namespace std::chrono_literals;
+
+Studio::Options threeBooks(bool fileLibrary = false) {
+    Studio::Options options;
+    options.fill = fillThreeBooks;
+    options.fileLibrary = fileLibrary;
+    return options;
+}
+
+const BookRecord& listed(const ZorvaneViewModel& vm, const std::string& id) {
+    for (const BookRecord& book : vm.books()) {
+        if (book.id == id) return book;
+    }
+    throw std::runtime_error("not listed: " + id);
+}
+
+TEST(Bookmark, PageIsClampedStoredPatchedAndMovesTheActiveBeat) {
+    struct Case {
+        std::int64_t asked;
+        std::int64_t stored;
+        std::optional<std::string> active;  // none: stays as it was ("a-b1")
+    };
+    const Case cases[] = {{0, 1, "a-b0"}, {-4, 1, "a-b0"}, {2, 2, std::nullopt}, {99, 5, "a-b3"}, {5, 5, "a-b3"}};
+    for (const Case& c : cases) {
+        Studio studio(threeBooks());
+        ZorvaneViewModel& vm = *studio.vm;
+        int bookAnnouncements = 0;
+        QObject::connect(&vm, &ZorvaneViewModel::booksWillChange,
+                         [&](const auto&) { ++bookAnnouncements; });
+        vm.setBookmarkPage(c.asked);
+        EXPECT_EQ(vm.index().loadBook("a")->currentBookmarkPage, c.stored) << c.asked;
+        EXPECT_EQ(listed(vm, "a").currentBookmarkPage, c.stored) << c.asked;
+        EXPECT_EQ(bookAnnouncements, 1) << "patched in place, not reloaded";
+        EXPECT_EQ(vm.activeBeatId(), c.active.value_or("a-b1")) << c.asked;
+        EXPECT_EQ(studio.room->snapshots.back().pageIndex, c.active ? c.stored : 3) << c.asked;
+    }
+}
+
+IngestionSuccess importedBook(const std::string& id, double elapsedMs) {
+    BookRecord book = makeBook(id, 12, 1, 9000);
+    return IngestionSuccess{book, {makeBeat(id, 0, 1), makeBeat(id, 1, 2)}, elapsedMs};
+}
+
+Studio::Options importing(std::function<BookIngestionOutcome()> outcome) {
+    Studio::Options options = threeBooks(true);
+    options.ingest = [outcome](const std::filesystem::path&) { return outcome(); };
+    return options;
+}
+
+void waitForImport(ZorvaneViewModel& vm) { ASSERT_TRUE(pumpUntil([&] { return !vm.isImporting(); })); }
+
+TEST(Import, SuccessStoresSelectsAndReportsPagesAndMilliseconds) {
+    struct Case {
+        double elapsedMs;
+        AppLanguage language;
+        std::string banner;
+    };
+    const Case cases[] = {
+        {3.14159, AppLanguage::spanish, "Libro «Libro n» importado (12 págs. en 3.1 ms)."},
+        {0.04, AppLanguage::spanish, "Libro «Libro n» importado (12 págs. en 0.0 ms)."},
+        {1234.56, AppLanguage::english, "Imported «Book n» (12 pgs in 1234.6 ms)."},
+    };
+    for (const Case& c : cases) {
+        Studio studio(importing([&] { return importedBook("n", c.elapsedMs); }));
+        ZorvaneViewModel& vm = *studio.vm;
+        vm.setLanguage(c.language);
+        vm.importBook("/tmp/n.txt");
+        waitForImport(vm);
+        EXPECT_EQ(vm.books().size(), 4u);
+        EXPECT_EQ(vm.selectedBookId(), "n");
+        EXPECT_EQ(vm.currentBeats().size(), 2u);
+        EXPECT_EQ(vm.statusBanner(), c.banner);
+    }
+}
+
+TEST(Import, RunsOffTheMainThreadAndSaysSoMeanwhile) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    Studio studio(importing([released] {
+        released.wait();
+        return importedBook("n", 1.0);
+    }));
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.importBook("/libros/Mi libro.pdf");
+    EXPECT_EQ(vm.statusBanner(), "Importando «Mi libro.pdf»…");
+    EXPECT_TRUE(vm.isImporting());
+    pumpFor(20ms);
+    EXPECT_EQ(vm.books().size(), 3u);  // nothing applied while the ingestion runs
+    release.set_value();
+    waitForImport(vm);
+    EXPECT_EQ(vm.selectedBookId(), "n");
+}
+
+TEST(Import, ProtectedFileOnlyRaisesTheRescueSheet) {
+    Studio studio(importing([] {
+        return IngestionDrmProtected{DRMDetectionInfo("cerrado.epub", BookSourceFormat::epub, "es", "en")};
+    }));
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.selectBook("c");
+    vm.setStatusBanner("antes");
+    const std::vector<BookRecord> before = vm.books();
+    vm.importBook("/tmp/cerrado.epub");
+    waitForImport(vm);
+    ASSERT_TRUE(vm.drmAlertInfo());
+    EXPECT_EQ(vm.drmAlertInfo()->fileName, "cerrado.epub");
+    EXPECT_EQ(vm.statusBanner(), "antes");
+    EXPECT_TRUE(vm.books() == before);
+    EXPECT_EQ(vm.selectedBookId(), "c");
+}
+
+TEST(Import, FailureShowsTheMessageOfTheLanguage) {
+    Studio studio(importing([] { return IngestionFailure{"Archivo vacío.", "Empty file."}; }));
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.toggleLanguage();
+    vm.importBook("/tmp/vacio.txt");
+    waitForImport(vm);
+    EXPECT_EQ(vm.statusBanner(), "Empty file.");
+    EXPECT_EQ(vm.books().size(), 3u);
+}
+
+TEST(Import, FailedStoreShowsTheErrorAndChangesNothing) {
+    Studio studio(importing([] { return importedBook("n", 1.0); }));
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.selectBook("c");
+    {
+        WriteLock lock(vm.index());
+        vm.importBook("/tmp/n.txt");
+        waitForImport(vm);
+    }
+    ASSERT_TRUE(vm.statusBanner());
+    EXPECT_EQ(vm.statusBanner()->find("Importando"), std::string::npos);
+    EXPECT_EQ(vm.books().size(), 3u);
+    EXPECT_EQ(vm.selectedBookId(), "c");
+}
+
+TEST(Import, ANewIdThatIsTakenIsReplacedSoNoBookIsOverwritten) {
+    Studio studio(importing([] { return importedBook("a", 1.0); }));
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.importBook("/tmp/otro.txt");
+    waitForImport(vm);
+    ASSERT_EQ(vm.books().size(), 4u);
+    EXPECT_EQ(listed(vm, "a").totalPages, 5);
+    EXPECT_EQ(vm.index().beats("a").size(), 4u);
+    const std::string newId = *vm.selectedBookId();
+    EXPECT_NE(newId, "a");
+    ASSERT_EQ(vm.currentBeats().size(), 2u);
+    EXPECT_EQ(vm.currentBeats()[0].bookId, newId);
+    EXPECT_EQ(vm.currentBeats()[0].id, newId + "-b0");
+}
+
+TEST(Import, RealIngestionOfAPlainTextFile) {
+    Studio::Options options = threeBooks();
+    Studio studio(options);
+    const std::filesystem::path file = studio.home.path() / "cuento.txt";
+    std::ofstream(file) << "El tren llegó de noche. Ana bajó al andén y miró el reloj.\n\nLa lluvia no paraba.\n";
+    studio.vm->importBook(file);
+    waitForImport(*studio.vm);
+    EXPECT_EQ(studio.vm->books().size(), 4u);
+    ASSERT_TRUE(studio.vm->statusBanner());
+    EXPECT_EQ(studio.vm->statusBanner()->rfind("Libro «", 0), 0u) << *studio.vm->statusBanner();
+}
+
+TEST(Import, OpenPanelAsksForOneBookFileAndImportsOnlyWhatWasPicked) {
+    Studio studio(importing([] { return importedBook("n", 1.0); }));
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.openImportFilePanel();
+    ASSERT_EQ(studio.picker->requests.size(), 1u);
+    EXPECT_EQ(studio.picker->requests[0].title, "Importar libro libre de DRM");
+    EXPECT_FALSE(studio.picker->requests[0].allowsMultipleSelection);
+    EXPECT_FALSE(studio.picker->requests[0].canChooseDirectories);
+    EXPECT_EQ(studio.picker->requests[0].allowedExtensions.front(), "epub");
+    EXPECT_FALSE(vm.isImporting());  // cancelled
+    studio.picker->answer = "/tmp/n.txt";
+    vm.toggleLanguage();
+    vm.openImportFilePanel();
+    EXPECT_EQ(studio.picker->requests[1].title, "Import DRM-Free Book");
+    waitForImport(vm);
+    EXPECT_EQ(vm.selectedBookId(), "n");
+}
+
+TEST(Undo, RemovalOpensAnOfferAndUndoRestoresTheBookAtItsBookmark) {
+    Studio studio(threeBooks());
+    ZorvaneViewModel& vm = *studio.vm;
+    const BookRecord a = listed(vm, "a");
+    const int stops = studio.theater->stopCount;
+    vm.removeBook(a);
+    EXPECT_GT(studio.theater->stopCount, stops);
+    ASSERT_TRUE(vm.undoEntry());
+    EXPECT_TRUE(vm.undoEntry()->book == a);
+    EXPECT_EQ(vm.undoEntry()->beats.size(), 4u);
+    EXPECT_EQ(vm.undoEntry()->expiresAt, studio.clockNow + 5s);
+    EXPECT_EQ(vm.books().size(), 2u);
+    EXPECT_EQ(vm.selectedBookId(), "b");
+
+    vm.undoRemoveBook();
+    EXPECT_FALSE(vm.undoEntry());
+    EXPECT_EQ(vm.selectedBookId(), "a");
+    EXPECT_EQ(vm.currentBeats().size(), 4u);
+    EXPECT_EQ(vm.activeBeatId(), "a-b1");  // bookmark page 3
+    vm.undoRemoveBook();                   // no offer: nothing happens
+    EXPECT_EQ(vm.books().size(), 3u);
+}
+
+TEST(Undo, OfferEndsWhenTheWindowExpires) {
+    Studio::Options options = threeBooks();
+    options.undoWindow = 40ms;
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.removeBook(listed(vm, "a"));
+    EXPECT_EQ(vm.undoEntry()->expiresAt, studio.clockNow + 40ms);
+    ASSERT_TRUE(pumpUntil([&] { return !vm.undoEntry(); }, 1s));
+    vm.undoRemoveBook();
+    EXPECT_EQ(vm.books().size(), 2u);
+}
+
+TEST(Undo, ASecondRemovalReplacesTheOfferAndRestartsTheWindow) {
+    Studio::Options options = threeBooks();
+    options.undoWindow = 150ms;
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.removeBook(listed(vm, "a"));
+    pumpFor(100ms);
+    vm.removeBook(listed(vm, "b"));
+    pumpFor(100ms);  // past the first removal's window
+    ASSERT_TRUE(vm.undoEntry());
+    EXPECT_EQ(vm.undoEntry()->book.id, "b");
+    ASSERT_TRUE(pumpUntil([&] { return !vm.undoEntry(); }, 1s));
+}
+
+TEST(Undo, AFailedRestoreKeepsTheOfferAndShowsTheError) {
+    Studio::Options options = threeBooks(true);
+    options.undoWindow = 300ms;
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.removeBook(listed(vm, "a"));
+    {
+        WriteLock lock(vm.index());
+        vm.undoRemoveBook();
+    }
+    ASSERT_TRUE(vm.undoEntry());
+    ASSERT_TRUE(vm.statusBanner());
+    EXPECT_FALSE(vm.statusBanner()->empty());
+    EXPECT_EQ(vm.books().size(), 2u);
+    vm.undoRemoveBook();  // the lock is gone: the retry succeeds
+    EXPECT_FALSE(vm.undoEntry());
+    EXPECT_EQ(vm.selectedBookId(), "a");
+    EXPECT_EQ(vm.index().beats("a").size(), 4u);
+}
+
+TEST(Undo, AFailedRestoreStillExpiresAtTheOriginalTime) {
+    Studio::Options options = threeBooks(true);
+    options.undoWindow = 60ms;
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.removeBook(listed(vm, "a"));
+    {
+        WriteLock lock(vm.index());
+        vm.undoRemoveBook();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !vm.undoEntry(); }, 1s));
+}
+
+}  // namespace
+}  // namespace zorv::studiotest

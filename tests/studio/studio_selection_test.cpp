@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "library/bundled_classics_catalog.h"
+#include "studio_test_support.h"
+
+namespace zorv::studiotest {
+namespace {
+
+Studio::Options threeBooks() {
+    Studio::Options options;
+    options.fill = fillThreeBooks;
+    return options;
+}
+
+TEST(Construction, EmptyLibraryWithoutSeedingKeepsThePlaceholderScene) {
+    Studio studio;
+    ZorvaneViewModel& vm = *studio.vm;
+    EXPECT_TRUE(vm.books().empty());
+    EXPECT_FALSE(vm.selectedBookId());
+    EXPECT_TRUE(vm.currentBeats().empty());
+    EXPECT_FALSE(vm.currentBook());
+    EXPECT_FALSE(vm.statusBanner());
+    EXPECT_EQ(studio.theater->preloadCount, 0);
+    ASSERT_EQ(studio.room->snapshots.size(), 1u);
+    EXPECT_EQ(studio.room->snapshots[0], ZorvaneViewModel::placeholderSnapshot());
+    EXPECT_EQ(studio.room->snapshots[0].excerpt, "Selecciona un libro para proyectarlo en tu atril espacial.");
+}
+
+TEST(Construction, SeedingSelectsTheFirstClassicAtItsBookmark) {
+    Studio::Options options;
+    options.seedClassics = true;
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    ASSERT_EQ(vm.books().size(), 2u);
+    EXPECT_EQ(vm.selectedBookId(), std::string(BundledClassicsCatalog::sherlockBookId));
+    ASSERT_FALSE(vm.currentBeats().empty());
+    EXPECT_EQ(vm.selectedAmbient(), vm.books()[0].defaultAmbient);
+    ASSERT_TRUE(vm.activeBeatId());
+    EXPECT_EQ(studio.room->snapshots.back().bookTitle, vm.books()[0].titleES);
+}
+
+TEST(Construction, LibraryThatCannotBeOpenedFallsBackToMemoryAndSaysSo) {
+    Studio::Options options;
+    options.noIndex = true;
+    options.seedClassics = true;
+    // A plain file where the data folder must go: the library file cannot be created.
+    options.prepareHome = [](const std::filesystem::path& home) { std::ofstream(home / ".local") << "file"; };
+    Studio studio(options);
+    EXPECT_FALSE(studio.vm->index().databaseURL());
+    EXPECT_EQ(studio.vm->books().size(), 2u);
+    ASSERT_TRUE(studio.vm->statusBanner());
+    EXPECT_NE(studio.vm->statusBanner()->find("no se guardarán"), std::string::npos);
+}
+
+TEST(Construction, LibraryOnTheHomeFolderIsOpenedThere) {
+    Studio::Options options;
+    options.noIndex = true;
+    Studio studio(options);
+    EXPECT_EQ(studio.vm->index().databaseURL(), studio.databasePath());
+    EXPECT_TRUE(std::filesystem::exists(studio.databasePath()));
+    EXPECT_FALSE(studio.vm->statusBanner());
+}
+
+TEST(Selection, ReloadKeepsAStillListedSelectionOnlyWithoutTheFlag) {
+    Studio studio(threeBooks());
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.selectBook("c");
+    vm.setSelectedPanelIndex(7);
+    vm.reloadBooks(false);
+    EXPECT_EQ(vm.selectedBookId(), "c");
+    EXPECT_EQ(vm.currentBeats().size(), 2u);
+    EXPECT_EQ(vm.selectedPanelIndex(), 7);  // only the beats were reloaded
+    vm.reloadBooks(true);
+    EXPECT_EQ(vm.selectedBookId(), "a");
+}
+
+TEST(Selection, SelectingABookPositionsItAtItsBookmark) {
+    Studio studio(threeBooks());
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.setSelectedCastFilter("Watson");
+    vm.setRecapBannerText("r");
+    vm.setNewTakeStatusNote("n");
+    const int stopsBefore = studio.theater->stopCount;
+    vm.selectBook("a");
+    EXPECT_GT(studio.theater->stopCount, stopsBefore);
+    EXPECT_FALSE(vm.selectedCastFilter());
+    EXPECT_FALSE(vm.recapBannerText());
+    EXPECT_FALSE(vm.newTakeStatusNote());
+    EXPECT_EQ(vm.activeBeatId(), "a-b1");  // first beat of bookmark page 3
+    EXPECT_EQ(vm.selectedPanelIndex(), 2);
+    EXPECT_EQ(vm.selectedAmbient(), AmbientSoundscape::studyFireplace);
+    EXPECT_EQ(vm.stageMode(), StageDisplayMode::comicStrip);
+    const SpatialSceneSnapshot& scene = studio.room->snapshots.back();
+    EXPECT_EQ(scene.chapterTitle, "Capítulo 1");
+    EXPECT_EQ(scene.pageIndex, 3);
+    EXPECT_EQ(scene.speakerName, "Watson");
+    EXPECT_EQ(scene.excerpt, "Texto 1 de a");
+    EXPECT_EQ(scene.ambientTitle, std::string(title(AmbientSoundscape::studyFireplace, AppLanguage::spanish)));
+
+    vm.selectBook("c");
+    EXPECT_EQ(vm.stageMode(), StageDisplayMode::interactiveCanvas);
+    EXPECT_EQ(vm.activeBeatId(), "c-b0");
+}
+
+TEST(Selection, BookWithoutBeatsGetsPanelOneAndASceneFromTheBook) {
+    Studio studio(threeBooks());
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.setSelectedPanelIndex(5);
+    vm.selectBook("b");
+    EXPECT_TRUE(vm.currentBeats().empty());
+    EXPECT_EQ(vm.selectedPanelIndex(), 1);
+    const SpatialSceneSnapshot& scene = studio.room->snapshots.back();
+    EXPECT_EQ(scene.chapterTitle, "Libro b");
+    EXPECT_EQ(scene.pageIndex, 1);
+    EXPECT_EQ(scene.speakerName, "Ana");
+    EXPECT_EQ(scene.excerpt, "");
+}
+
+TEST(Selection, UnknownIdKeepsTheIdEmptiesBeatsAndFallsBackForTheCurrentBook) {
+    Studio studio(threeBooks());
+    ZorvaneViewModel& vm = *studio.vm;
+    const std::size_t scenes = studio.room->snapshots.size();
+    vm.selectBook("missing");
+    EXPECT_EQ(vm.selectedBookId(), "missing");
+    EXPECT_TRUE(vm.currentBeats().empty());
+    EXPECT_FALSE(vm.activeBeatId());
+    ASSERT_TRUE(vm.currentBook());
+    EXPECT_EQ(vm.currentBook()->id, "a");
+    EXPECT_EQ(studio.room->snapshots.size(), scenes);  // the scene is not refreshed
+}
+
+TEST(Derived, FilteredBeatsAndPanelsAndTypeScale) {
+    Studio studio(threeBooks());
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.setSelectedCastFilter("Watson");
+    EXPECT_EQ(vm.filteredBeats().size(), 2u);
+    vm.setSelectedCastFilter("watson");  // case counts
+    EXPECT_TRUE(vm.filteredBeats().empty());
+    vm.setSelectedCastFilter(std::nullopt);
+    EXPECT_EQ(vm.filteredBeats().size(), 4u);
+
+    vm.setSelectedPanelIndex(2);
+    EXPECT_EQ(vm.currentVisualPanel()->id, "a-p2");
+    vm.setSelectedPanelIndex(9);
+    EXPECT_EQ(vm.currentVisualPanel()->id, "a-p1");
+    vm.selectBook("b");
+    EXPECT_FALSE(vm.currentVisualPanel());
+
+    EXPECT_EQ(vm.currentSuggestedQuestions().size(), 3u);
+
+    struct Case {
+        double scale;
+        double factor;
+    };
+    for (Case c : {Case{0.5, 1.0}, Case{1.3, 1.3}, Case{3.0, 2.0}}) {
+        vm.setUiScale(c.scale);
+        EXPECT_DOUBLE_EQ(vm.typeScale().factor(), c.factor) << c.scale;
+    }
+}
+
+TEST(Derived, NoBookMeansNoSuggestionsNoPanelNoScene) {
+    Studio studio;
+    EXPECT_TRUE(studio.vm->currentSuggestedQuestions().empty());
+    EXPECT_FALSE(studio.vm->currentVisualPanel());
+    studio.vm->toggleLanguage();
+    EXPECT_EQ(studio.room->snapshots.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zorv::studiotest
