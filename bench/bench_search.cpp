@@ -24,7 +24,7 @@ constexpr int kBooks = 300;
 constexpr int kBeatsPerBook = 400;
 constexpr int kBeatsPerPage = 4;
 constexpr int kLargeBookBeats = 10000;
-constexpr int kSamples = 41;
+constexpr int kSamples = 61;
 constexpr std::int64_t kLimit = 10;
 
 // Deterministic pseudo-random numbers, the same library on every run.
@@ -184,6 +184,28 @@ struct Stats {
     double p95;
 };
 
+Stats summarise(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples[static_cast<std::size_t>(samples.size() * 0.95)]};
+}
+
+// Alternates the two runs sample by sample, so both see the same machine load.
+template <class F, class G>
+std::pair<Stats, Stats> measurePair(F&& first, G&& second) {
+    std::vector<double> a, b;
+    first();
+    second();
+    for (int i = 0; i < kSamples; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        first();
+        a.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        start = std::chrono::steady_clock::now();
+        second();
+        b.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return {summarise(std::move(a)), summarise(std::move(b))};
+}
+
 template <class F>
 Stats measure(F&& run) {
     std::vector<double> samples;
@@ -235,8 +257,9 @@ int main(int argc, char** argv) {
     for (const Query& q : kQueries) {
         const std::string expression = ftsMatchExpression(q.text);
         std::size_t rows = 0;
-        const Stats ours = measure([&] { rows = g_index->searchBeats(q.text, std::nullopt, std::nullopt, kLimit).size(); });
-        const Stats raw = measure([&] { g_raw->search(expression); });
+        const auto [ours, raw] = measurePair(
+            [&] { rows = g_index->searchBeats(q.text, std::nullopt, std::nullopt, kLimit).size(); },
+            [&] { g_raw->search(expression); });
         const Stats plain = measure([&] { g_raw->search(expression, kPlainJoinSql); });
         std::printf("%-26s %8lld %11.3f %11.3f %10.3f %10.3f %6.2f %12.3f %7zu\n", q.label, g_raw->count(expression),
                     ours.median, ours.p95, raw.median, raw.p95, ours.median / raw.median, plain.median, rows);
