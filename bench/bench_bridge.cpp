@@ -29,16 +29,28 @@ constexpr int kBooks = 300;
 constexpr int kBeatsPerBook = 400;
 constexpr int kBeatsPerPage = 4;
 constexpr int kColdStarts = 20;
-constexpr int kSearchSamples = 101;
+constexpr int kSearchSamples = 41;
 
 const std::string kInitialize =
     R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
     R"("capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})"
     "\n";
-const std::string kSearch =
-    R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"search_library",)"
-    R"("arguments":{"query":"reloj camino","limit":8}}})";
+struct SearchCase {
+    const char* label;
+    const char* arguments;
+};
+const SearchCase kSearches[] = {
+    {"common word, whole library", R"({"query":"camino"})"},
+    {"common word, one book up to page 60", R"({"query":"camino","book_id":"book-150","max_page":60})"},
+    {"two words, whole library", R"({"query":"reloj tren"})"},
+};
 
+std::string searchLine(const char* arguments) {
+    return std::string(R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"search_library","arguments":)") +
+           arguments + "}}";
+}
+
+// Deterministic pseudo-random numbers, the same library on every run.
 struct Lcg {
     std::uint64_t state;
     std::uint32_t next() {
@@ -48,21 +60,28 @@ struct Lcg {
     std::size_t below(std::size_t n) { return next() % n; }
 };
 
-const char* const kWords[] = {"casa", "mar", "viento", "puerta", "ventana", "río", "montaña", "ciudad", "calle",
-                              "árbol", "piedra", "fuego", "agua", "sombra", "voz", "mano", "carta", "libro",
-                              "pueblo", "campo", "cielo", "estrella", "mañana", "tarde", "jardín", "muro"};
+const char* const kWordsES[] = {"casa", "mar", "viento", "puerta", "ventana", "río", "montaña", "ciudad", "calle",
+                                "árbol", "piedra", "fuego", "agua", "sombra", "voz", "mano", "carta", "libro",
+                                "pueblo", "campo", "cielo", "estrella", "mañana", "tarde", "jardín", "muro"};
+const char* const kWordsEN[] = {"house", "sea", "wind", "door", "window", "river", "mountain", "city", "street",
+                                "tree", "stone", "fire", "water", "shadow", "voice", "hand", "letter", "book",
+                                "village", "field", "sky", "star", "morning", "evening", "garden", "wall"};
 
-std::string sentence(Lcg& rng) {
+// Each language's sentence holds "noche" 95% of the time, "camino" and "canción"
+// 1%, "reloj" and "tren" 0.5% each, "zafiro" 0.01%; a beat has two sentences.
+std::string sentence(Lcg& rng, bool spanish) {
     std::string text;
     const int words = 12 + static_cast<int>(rng.below(10));
     for (int i = 0; i < words; ++i) {
         if (!text.empty()) text += ' ';
-        text += kWords[rng.below(std::size(kWords))];
+        text += spanish ? kWordsES[rng.below(std::size(kWordsES))] : kWordsEN[rng.below(std::size(kWordsEN))];
     }
-    if (rng.below(100) < 95) text += " en la noche";
-    if (rng.below(10) == 0) text += " por el camino";
-    if (rng.below(20) == 0) text += " con un reloj";
-    if (rng.below(20) == 0) text += " junto al tren";
+    if (rng.below(100) < 95) text += spanish ? " en la noche" : " at night noche";
+    if (rng.below(100) == 0) text += spanish ? " por el camino" : " along the camino";
+    if (rng.below(100) == 0) text += spanish ? " una canción" : " a song canción";
+    if (rng.below(200) == 0) text += spanish ? " con un reloj" : " with a clock reloj";
+    if (rng.below(200) == 0) text += spanish ? " junto al tren" : " by the train tren";
+    if (rng.below(10000) == 0) text += spanish ? " y un zafiro" : " and a sapphire zafiro";
     return text + ".";
 }
 
@@ -87,33 +106,40 @@ BookRecord makeBook(const std::string& id, std::int64_t pages, double addedAt) {
     };
 }
 
-// The index benchmark's shape: 300 books of 400 beats, four beats a page.
+std::vector<SceneBeat> makeBeats(const std::string& bookId, int count, Lcg& rng) {
+    std::vector<SceneBeat> beats;
+    beats.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        beats.push_back(SceneBeat{
+            .id = bookId + "-b" + std::to_string(i),
+            .bookId = bookId,
+            .chapterIndex = 1 + i / 40,
+            .chapterTitleES = "Capítulo",
+            .chapterTitleEN = "Chapter",
+            .pageIndex = 1 + i / kBeatsPerPage,
+            .beatIndex = i,
+            .speakerName = "Narrador",
+            .speakerRole = SpeakerRole::narrator,
+            .textES = sentence(rng, true),
+            .textEN = sentence(rng, false),
+            .emotionES = "Calma",
+            .emotionEN = "Calm",
+            .foleyCue = std::nullopt,
+            .ambientScene = AmbientSoundscape::nightRain,
+            .visualPanelIndex = 1,
+            .isTechnical = false,
+        });
+    }
+    return beats;
+}
+
+// The index benchmark's library, built the same way from the same seed: 300
+// books of 400 beats, four beats a page, on disk.
 void fillLargeLibrary(ZorvaneIndex& index) {
-    Lcg rng{42};
+    Lcg rng{20260101};
     for (int b = 0; b < kBooks; ++b) {
-        const std::string id = "bench-" + std::to_string(b);
-        std::vector<SceneBeat> beats;
-        beats.reserve(kBeatsPerBook);
-        for (int i = 0; i < kBeatsPerBook; ++i) {
-            beats.push_back(SceneBeat{.id = id + "-" + std::to_string(i),
-                                      .bookId = id,
-                                      .chapterIndex = 1 + i / 100,
-                                      .chapterTitleES = "Capítulo",
-                                      .chapterTitleEN = "Chapter",
-                                      .pageIndex = 1 + i / kBeatsPerPage,
-                                      .beatIndex = i,
-                                      .speakerName = "Narrador",
-                                      .speakerRole = SpeakerRole::narrator,
-                                      .textES = sentence(rng),
-                                      .textEN = "text",
-                                      .emotionES = "Calma",
-                                      .emotionEN = "Calm",
-                                      .foleyCue = std::nullopt,
-                                      .ambientScene = AmbientSoundscape::nightRain,
-                                      .visualPanelIndex = 1,
-                                      .isTechnical = false});
-        }
-        index.upsert(makeBook(id, kBeatsPerBook / kBeatsPerPage, 1000.0 + b), beats);
+        const std::string id = "book-" + std::to_string(b);
+        index.upsert(makeBook(id, kBeatsPerBook / kBeatsPerPage, 1000.0 + b), makeBeats(id, kBeatsPerBook, rng));
     }
 }
 
@@ -184,17 +210,20 @@ void printTable() {
     std::optional<double> theirs;
     if (fs::exists(reference)) theirs = medianColdStart({"node", reference.string(), (home / "Documents").string()});
 
-    ZorvaneIndex index(std::nullopt);
+    ZorvaneIndex index(home / "large.sqlite");
     fillLargeLibrary(index);
     ZorvaneMCPService service(index, {}, steppingClock());
-    std::vector<double> samples;
-    for (int i = 0; i < kSearchSamples; ++i) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(service.handleJSONLine(kSearch));
-        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    std::vector<double> searchMedians;
+    for (const auto& search : kSearches) {
+        const std::string line = searchLine(search.arguments);
+        std::vector<double> samples;
+        for (int i = 0; i < kSearchSamples; ++i) {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(service.handleJSONLine(line));
+            samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        searchMedians.push_back(median(samples));
     }
-    fs::remove_all(home);
-
     std::printf("| measurement | ZorvaneMCP | reference filesystem server | ratio |\n|---|---|---|---|\n");
     if (ours && theirs) {
         std::printf("| cold start to initialize reply, median of %d (ms) | %.2f | %.2f | %.1fx faster |\n", kColdStarts,
@@ -203,9 +232,13 @@ void printTable() {
         std::printf("| cold start to initialize reply, median of %d (ms) | %s | %s | - |\n", kColdStarts,
                     ours ? std::to_string(*ours).c_str() : "failed", theirs ? std::to_string(*theirs).c_str() : "not installed");
     }
-    std::printf("| search_library call, %d beats, median of %d (ms) | %.3f | - | - |\n\n", kBooks * kBeatsPerBook,
-                kSearchSamples, median(samples));
+    for (std::size_t i = 0; i < std::size(kSearches); ++i) {
+        std::printf("| search_library call, %s, %d beats, median of %d (ms) | %.2f | - | - |\n", kSearches[i].label,
+                    kBooks * kBeatsPerBook, kSearchSamples, searchMedians[i]);
+    }
+    std::printf("\n");
     std::fflush(stdout);
+    fs::remove_all(home);
 }
 
 struct SeededService {

@@ -6,6 +6,8 @@
 
 #include "mcp/safe_path_validator.h"
 #include "mcp/zorvane_mcp_service.h"
+#include "setup_command.h"
+#include "status_command.h"
 #include "stdio_service.h"
 
 namespace zorv::bridge {
@@ -80,11 +82,9 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
     }
     switch (options->command) {
         case BridgeOptions::Command::status:
-            writeWhole(err, "ZorvaneMCP: the status command is not built yet\n");
-            return kExitFailure;
+            return runStatusCommand(*options, out, err);
         case BridgeOptions::Command::setup:
-            writeWhole(err, "ZorvaneMCP: the setup command is not built yet\n");
-            return kExitFailure;
+            return runSetupCommand(*options, out, err);
         case BridgeOptions::Command::help:
             writeWhole(err, usageText());
             return kExitOk;

@@ -142,3 +142,23 @@ TEST_F(CommandLineTest, UsageTextIsSixAlignedLinesOnStandardError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandLineTest, StatusAndSetupWordsReachTheirCommands) {
+    const std::string home = m_other.path().string();
+    std::istringstream in;
+    std::ostringstream statusOut, statusErr;
+    EXPECT_EQ(runCommandLine({"status", "--home", home, "setup"}, m_user.path(), in, statusOut, statusErr), 0);
+    EXPECT_NE(statusOut.str().find("\"service\": \"zorvane\""), std::string::npos) << statusOut.str();
+    EXPECT_EQ(statusErr.str(), "");
+
+    std::ostringstream setupOut, setupErr;
+    EXPECT_EQ(runCommandLine({"--home", home, "setup", "--agent", "opencode", "--help"}, m_user.path(), in, setupOut,
+                             setupErr),
+              0);
+    EXPECT_EQ(setupOut.str(), "[OK] OpenCode connected\n");
+    EXPECT_EQ(setupErr.str(), "");
+}
+
+}  // namespace
