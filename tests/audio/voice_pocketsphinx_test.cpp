@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "voice/local_voice_ear_engine.h"
 #include "voice/pocketsphinx_recognizer.h"
+#include "voice/scripted_audio_input.h"
+#include "voice_test_support.h"
 
 namespace zorv::audio {
 namespace {
@@ -51,6 +55,39 @@ TEST(VoicePocketsphinxSlow, RecognisesTheTestClip) {
         EXPECT_FALSE(hypothesis.empty());
     }
     session.reset();
+}
+
+// Without model files the question is what the live recogniser heard, here from a 48 kHz
+// input (the clip held for three samples each).
+TEST(VoicePocketsphinxSlow, SpokenQuestionReachesTheCompletionThroughTheLiveTranscript) {
+    auto recognizer = std::make_shared<PocketsphinxRecognizer>();
+    if (!recognizer->hasEnglishModel() || !std::ifstream(kClip)) GTEST_SKIP() << "pocketsphinx data not installed";
+    voice_test::ensureApplication();
+    voice_test::TemporaryFolder emptyModelFolder;
+    auto input = std::make_unique<ScriptedAudioInput>(AudioInputFormat{48000.0, 1});
+    ScriptedAudioInput* scripted = input.get();
+    LocalVoiceEarEngine::Services services;
+    services.authoriser = std::make_shared<MicrophoneAuthoriser>();
+    services.input = std::move(input);
+    services.recognizer = recognizer;
+    services.transcriptionBackend = makeDefaultTranscriptionBackend();
+    services.modelFolder = emptyModelFolder.path();
+    LocalVoiceEarEngine engine(std::move(services));
+
+    engine.requestMicrophoneAndStart(AppLanguage::english, {});
+    ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return engine.isListening(); }));
+    std::vector<float> held;
+    for (const float sample : readClip()) held.insert(held.end(), 3, sample);
+    for (std::size_t at = 0; at + 2048 <= held.size(); at += 2048) {
+        ASSERT_TRUE(scripted->pushInterleaved(std::vector<float>(held.begin() + long(at), held.begin() + long(at + 2048))));
+    }
+    ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return !engine.liveTranscript().empty(); }, std::chrono::seconds(20)));
+
+    std::optional<std::string> question;
+    engine.stopAndTranscribe(AppLanguage::english, [&](const std::string& text) { question = text; });
+    ASSERT_TRUE(question.has_value());
+    EXPECT_FALSE(question->empty());
+    EXPECT_EQ(engine.statusNote(), "");
 }
 
 TEST(VoicePocketsphinx, HasNoRecogniserOutsideUsEnglish) {
