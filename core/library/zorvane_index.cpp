@@ -71,6 +71,17 @@ constexpr const char* kSchemaScript =
     "beat_id UNINDEXED, book_id UNINDEXED, page_index UNINDEXED, speaker_name, text_es, text_en, "
     "tokenize = 'unicode61 remove_diacritics 2');";
 
+// The full-text engine merges a level's segments once it holds this many
+// (its default is 4). Every store pays merge work in proportion to what it
+// writes times the number of levels; merging wider keeps fewer levels, so a
+// large book stores faster, while a search still meets only a few dozen
+// segments. The setting lives in the file, so both programs share it.
+constexpr int kFullTextAutomerge = 8;
+constexpr const char* kReadAutomerge =
+    "SELECT v FROM scene_beats_fts_config WHERE k = 'automerge';";
+constexpr const char* kSetAutomerge =
+    "INSERT INTO scene_beats_fts(scene_beats_fts, rank) VALUES('automerge', ?);";
+
 #define ZORV_BEAT_COLUMNS                                                                      \
     "id, book_id, chapter_index, chapter_title_es, chapter_title_en, page_index, beat_index, " \
     "speaker_name, "                                                                           \
@@ -226,10 +237,23 @@ ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
                                 : std::nullopt),
       m_db(openConnection(m_databaseURL)) {
     m_db.executeScript(kSchemaScript);
+    tuneFullTextMerging();
     if (m_databaseURL) {
         restrictIfPresent(*m_databaseURL);
         restrictIfPresent(m_databaseURL->string() + "-wal");
         restrictIfPresent(m_databaseURL->string() + "-shm");
+    }
+}
+
+// Written once per file; a file that cannot take it now (the other program
+// is writing, a read-only file) still opens, merging as before.
+void ZorvaneIndex::tuneFullTextMerging() {
+    if (auto current = m_db.prepare(kReadAutomerge)) {
+        if (current->step().isRow() && current->int32(0) == kFullTextAutomerge) return;
+    }
+    if (auto set = m_db.prepare(kSetAutomerge)) {
+        set->bindInt32(1, kFullTextAutomerge);
+        (void)set->step();
     }
 }
 
@@ -285,33 +309,35 @@ void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& 
     stepWrite(insert);
 
     // Prepared once and rebound for every beat: one commit for the whole book.
+    // Every position is bound again for each beat, so no binding is cleared,
+    // and the texts are read in place: `beats` outlives both statements.
     auto beatStatement = m_db.prepare(kInsertBeat);
     auto ftsStatement = m_db.prepare(kInsertFts);
     if (!beatStatement || !ftsStatement)
         throw ZorvError(kDomain, kCodeScenesNotStored, kScenesNotStored);
+    SqliteStatement& b = *beatStatement;
+    SqliteStatement& f = *ftsStatement;
     for (const SceneBeat& beat : beats) {
-        SqliteStatement& b = *beatStatement;
         b.reset();
-        b.clearBindings();
-        b.bindText(1, beat.id);
-        b.bindText(2, beat.bookId);
+        b.bindTextInPlace(1, beat.id);
+        b.bindTextInPlace(2, beat.bookId);
         b.bindInt32(3, beat.chapterIndex);
-        b.bindText(4, beat.chapterTitleES);
-        b.bindText(5, beat.chapterTitleEN);
+        b.bindTextInPlace(4, beat.chapterTitleES);
+        b.bindTextInPlace(5, beat.chapterTitleEN);
         b.bindInt32(6, beat.pageIndex);
         b.bindInt32(7, beat.beatIndex);
-        b.bindText(8, beat.speakerName);
-        b.bindText(9, rawValue(beat.speakerRole));
-        b.bindText(10, beat.textES);
-        b.bindText(11, beat.textEN);
-        b.bindText(12, beat.emotionES);
-        b.bindText(13, beat.emotionEN);
+        b.bindTextInPlace(8, beat.speakerName);
+        b.bindTextInPlace(9, rawValue(beat.speakerRole));
+        b.bindTextInPlace(10, beat.textES);
+        b.bindTextInPlace(11, beat.textEN);
+        b.bindTextInPlace(12, beat.emotionES);
+        b.bindTextInPlace(13, beat.emotionEN);
         if (beat.foleyCue) {
-            b.bindText(14, rawValue(*beat.foleyCue));
+            b.bindTextInPlace(14, rawValue(*beat.foleyCue));
         } else {
             b.bindNull(14);
         }
-        b.bindText(15, rawValue(beat.ambientScene));
+        b.bindTextInPlace(15, rawValue(beat.ambientScene));
         b.bindInt32(16, beat.visualPanelIndex);
         b.bindInt32(17, beat.isTechnical ? 1 : 0);
         stepWrite(b);
@@ -319,16 +345,14 @@ void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& 
         const std::int64_t beatRowid = m_db.lastInsertRowid();
         if (beatRowid < 0 || beatRowid >= kRowsPerPage)
             throw ZorvError(kDomain, kCodeScenesNotStored, kScenesNotStored);
-        SqliteStatement& f = *ftsStatement;
         f.reset();
-        f.clearBindings();
         f.bindInt64(1, std::int64_t{clampToInt32(beat.pageIndex)} * kRowsPerPage + beatRowid);
-        f.bindText(2, beat.id);
-        f.bindText(3, beat.bookId);
+        f.bindTextInPlace(2, beat.id);
+        f.bindTextInPlace(3, beat.bookId);
         f.bindInt32(4, beat.pageIndex);
-        f.bindText(5, beat.speakerName);
-        f.bindText(6, beat.textES);
-        f.bindText(7, beat.textEN);
+        f.bindTextInPlace(5, beat.speakerName);
+        f.bindTextInPlace(6, beat.textES);
+        f.bindTextInPlace(7, beat.textEN);
         stepWrite(f);
     }
 }
