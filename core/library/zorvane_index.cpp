@@ -230,6 +230,30 @@ void prepareOwnerOnlyFiles(const std::filesystem::path& file) {
     restrictIfPresent(file.string() + "-shm");
 }
 
+// While a book is stored the page cache may grow well past the everyday 8 MB,
+// so a large book's pages stay in memory until its commit instead of spilling
+// to the log mid-store and being read back; the everyday size returns after,
+// which frees the extra pages.
+class StoreCacheScope {
+public:
+    explicit StoreCacheScope(SqliteConnection& db) : m_db(db) { run(kStoreCacheSize); }
+    ~StoreCacheScope() { run(kEverydayCacheSize); }
+    StoreCacheScope(const StoreCacheScope&) = delete;
+    StoreCacheScope& operator=(const StoreCacheScope&) = delete;
+
+private:
+    static constexpr const char* kStoreCacheSize = "PRAGMA cache_size = -65536;";
+    static constexpr const char* kEverydayCacheSize = "PRAGMA cache_size = -8000;";
+    // Only the speed of the store depends on it.
+    void run(const char* sql) noexcept {
+        try {
+            m_db.executeScript(sql);
+        } catch (const ZorvError&) {
+        }
+    }
+    SqliteConnection& m_db;
+};
+
 }  // namespace
 
 ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
@@ -360,6 +384,7 @@ void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& 
 void ZorvaneIndex::upsert(const BookRecord& book, const std::vector<SceneBeat>& beats) {
     const std::string json = encodeBookRecord(book);
     std::lock_guard guard(m_lock);
+    StoreCacheScope cache(m_db);
     inWriteTransaction([&] { storeBookUnlocked(book, json, beats); });
 }
 
@@ -565,6 +590,7 @@ std::vector<std::string> ZorvaneIndex::decodableBookIdsOrThrow() {
 void ZorvaneIndex::insertIfAbsent(const BookRecord& book, const std::vector<SceneBeat>& beats) {
     const std::string json = encodeBookRecord(book);
     std::lock_guard guard(m_lock);
+    StoreCacheScope cache(m_db);
     inWriteTransaction([&] {
         // The other program may have stored it since the listing; its copy,
         // with the reader's bookmark and panels, wins.
