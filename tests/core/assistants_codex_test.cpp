@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "assistants/codex_toml.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "error/zorv_error.h"
@@ -124,6 +126,9 @@ TEST_F(CodexFile, ConnectAppendsTheTableAfterOneBlankLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         put(c.before);
+        // An older, world-readable backup is replaced by an owner-only one.
+        m_home.write(".codex/config.toml.bak", "old backup");
+        ::chmod((file().string() + ".bak").c_str(), 0644);
         const auto result = cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand);
         EXPECT_EQ(readFile(file()), c.after);
         EXPECT_EQ(result.updatedFiles, std::vector<fs::path>{file()});
