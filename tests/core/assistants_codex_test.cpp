@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include "assistants/codex_toml.h"
@@ -170,6 +169,14 @@ TEST_F(CodexFile, FilesThatCannotBeUnderstoodAreLeftAlone) {
         EXPECT_EQ(readFile(file()), bytes);
         EXPECT_FALSE(fs::exists(file().string() + ".bak"));
     }
+}
+
+TEST_F(CodexFile, BridgePathThatIsNotUtf8IsRefusedBeforeAnyChange) {
+    put("model = \"o3\"\n");
+    EXPECT_THROW(cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), "/opt/\xff/ZorvaneMCP"),
+                 fs::filesystem_error);
+    EXPECT_EQ(readFile(file()), "model = \"o3\"\n");
+    EXPECT_FALSE(fs::exists(file().string() + ".bak"));
 }
 
 TEST_F(CodexFile, DisconnectRemovesOnlyTheTable) {
