@@ -1,13 +1,12 @@
-#include "setup_command.h"
-#include "status_command.h"
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "../fixtures/temp_home.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sstream>
+#include "setup_command.h"
+#include "status_command.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -19,7 +18,8 @@ namespace {
 
 constexpr const char* kCommand = "/opt/zorvane/bin/ZorvaneMCP";
 
-BridgeOptions setupOptions(const fs::path& home, std::optional<std::string> agent = std::nullopt, bool all = false) {
+BridgeOptions setupOptions(const fs::path& home, std::optional<std::string> agent = std::nullopt,
+                           bool all = false) {
     BridgeOptions options;
     options.command = BridgeOptions::Command::setup;
     options.homeFolder = home;
@@ -48,12 +48,13 @@ TEST(SetupCommand, ChoosesOneAssistantOnlyByItsExactName) {
         std::size_t count;
     };
     const Case cases[] = {
-        {std::nullopt, false, 4}, {"opencode", false, 1}, {"opencode", true, 4},
+        {std::nullopt, false, 4}, {"opencode", false, 1},     {"opencode", true, 4},
         {"Codex", false, 4},      {"chatgptcodex", false, 4}, {"chatgptCodex", false, 1},
     };
     for (const Case& c : cases) {
         TempHome home;
-        const auto chosen = zorv::bridge::chosenAssistants(setupOptions(home.path(), c.agent, c.all));
+        const auto chosen =
+            zorv::bridge::chosenAssistants(setupOptions(home.path(), c.agent, c.all));
         EXPECT_EQ(chosen.size(), c.count) << c.agent.value_or("(none)");
     }
 }
@@ -79,7 +80,8 @@ TEST(SetupCommand, ConnectsEveryAssistantAndStatusAgrees) {
     BridgeOptions statusOptions;
     statusOptions.homeFolder = home.path();
     const json report = json::parse(zorv::bridge::statusReport(statusOptions, kCommand));
-    for (const json& agent : report["agents"]) EXPECT_EQ(agent["connected"], true) << agent["agent"];
+    for (const json& agent : report["agents"])
+        EXPECT_EQ(agent["connected"], true) << agent["agent"];
 }
 
 TEST(SetupCommand, BacksUpBothClaudeFilesWhenDesktopIsInstalled) {
@@ -102,7 +104,8 @@ TEST(SetupCommand, OneFailureIsReportedAndTheOthersStillConnect) {
               "[OK] ChatGPT Codex connected\n"
               "[OK] OpenCode connected\n");
     EXPECT_EQ(run.err,
-              "[ERROR] Claude Desktop & Claude Code: No se pudo leer el archivo de configuración .claude.json.\n");
+              "[ERROR] Claude Desktop & Claude Code: No se pudo leer el archivo de configuración "
+              ".claude.json.\n");
     EXPECT_EQ(zorv::testing_support::readFile(home.path() / ".claude.json"), "[1]");
 }
 
