@@ -1,5 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -117,6 +121,58 @@ TEST(SetupCommand, FileSystemFailureIsReportedWithItsMessage) {
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(run.err.rfind("[ERROR] ChatGPT Codex: ", 0), 0u);
     EXPECT_EQ(run.err.back(), '\n');
+}
+
+// The built program: its exit status and what it wrote on standard output.
+SetupRun runProgram(const std::vector<std::string>& arguments, const fs::path& outputFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv = {const_cast<char*>(ZORVANE_MCP_PATH)};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        ::posix_spawn(&pid, ZORVANE_MCP_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return {-1, "", "spawn failed"};
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            zorv::testing_support::readFile(outputFile), ""};
+}
+
+TEST(SetupCommand, ProgramSetsUpEveryAssistantAndReportsThemConnected) {
+    TempHome home;
+    TempHome scratch;
+    const SetupRun setup = runProgram({"setup", "--all", "--home", home.path().string()},
+                                      scratch.path() / "setup.out");
+    EXPECT_EQ(setup.status, 0);
+    EXPECT_EQ(std::count(setup.out.begin(), setup.out.end(), '\n'), 4) << setup.out;
+
+    // Each entry names the bridge the program resolved for itself.
+    const std::string bridge = zorv::ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath(
+        zorv::ZorvaneMCPAutoConfigurator::canonicalAppExecutablePath,
+        fs::canonical(ZORVANE_MCP_PATH));
+    const json claude = json::parse(zorv::testing_support::readFile(home.path() / ".claude.json"));
+    EXPECT_EQ(claude["mcpServers"]["zorvane"],
+              (json{{"command", bridge}, {"args", json::array()}}));
+    const json openCode = json::parse(
+        zorv::testing_support::readFile(home.path() / ".config/opencode/opencode.json"));
+    EXPECT_EQ(openCode["mcp"]["zorvane"]["command"], json::array({bridge}));
+    EXPECT_NE(zorv::testing_support::readFile(home.path() / ".codex/config.toml").find(bridge),
+              std::string::npos);
+
+    const SetupRun status =
+        runProgram({"status", "--home", home.path().string()}, scratch.path() / "status.out");
+    EXPECT_EQ(status.status, 0);
+    const json report = json::parse(status.out);
+    ASSERT_EQ(report["agents"].size(), 4u);
+    for (const json& agent : report["agents"])
+        EXPECT_EQ(agent["connected"], true) << agent["agent"];
+    EXPECT_EQ(report["books"].size(), 2u);
 }
 
 }  // namespace
