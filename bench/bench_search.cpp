@@ -24,7 +24,7 @@ constexpr int kBooks = 300;
 constexpr int kBeatsPerBook = 400;
 constexpr int kBeatsPerPage = 4;
 constexpr int kLargeBookBeats = 10000;
-constexpr int kSamples = 41;
+constexpr int kSamples = 61;
 constexpr std::int64_t kLimit = 10;
 
 // Deterministic pseudo-random numbers, the same library on every run.
@@ -37,12 +37,14 @@ struct Lcg {
     std::size_t below(std::size_t n) { return next() % n; }
 };
 
-const char* const kWordsES[] = {"casa", "mar", "viento", "puerta", "ventana", "río", "montaña", "ciudad", "calle",
-                                "árbol", "piedra", "fuego", "agua", "sombra", "voz", "mano", "carta", "libro",
-                                "pueblo", "campo", "cielo", "estrella", "mañana", "tarde", "jardín", "muro"};
-const char* const kWordsEN[] = {"house", "sea", "wind", "door", "window", "river", "mountain", "city", "street",
-                                "tree", "stone", "fire", "water", "shadow", "voice", "hand", "letter", "book",
-                                "village", "field", "sky", "star", "morning", "evening", "garden", "wall"};
+const char* const kWordsES[] = {
+    "casa",   "mar",    "viento", "puerta",   "ventana", "río",   "montaña", "ciudad", "calle",
+    "árbol",  "piedra", "fuego",  "agua",     "sombra",  "voz",   "mano",    "carta",  "libro",
+    "pueblo", "campo",  "cielo",  "estrella", "mañana",  "tarde", "jardín",  "muro"};
+const char* const kWordsEN[] = {
+    "house",   "sea",   "wind", "door",  "window",  "river",   "mountain", "city",   "street",
+    "tree",    "stone", "fire", "water", "shadow",  "voice",   "hand",     "letter", "book",
+    "village", "field", "sky",  "star",  "morning", "evening", "garden",   "wall"};
 
 // Each language's sentence holds "noche" 95% of the time, "camino" and "canción"
 // 1%, "reloj" and "tren" 0.5% each, "zafiro" 0.01%; a beat has two sentences.
@@ -51,7 +53,8 @@ std::string sentence(Lcg& rng, bool spanish) {
     const int words = 12 + static_cast<int>(rng.below(10));
     for (int i = 0; i < words; ++i) {
         if (!text.empty()) text += ' ';
-        text += spanish ? kWordsES[rng.below(std::size(kWordsES))] : kWordsEN[rng.below(std::size(kWordsEN))];
+        text += spanish ? kWordsES[rng.below(std::size(kWordsES))]
+                        : kWordsEN[rng.below(std::size(kWordsEN))];
     }
     if (rng.below(100) < 95) text += spanish ? " en la noche" : " at night noche";
     if (rng.below(100) == 0) text += spanish ? " por el camino" : " along the camino";
@@ -114,26 +117,44 @@ struct Query {
     const char* label;
     const char* text;
 };
+// The dialogue's searches: one book, up to a page.
+const Query kBookQueries[] = {
+    {"common word, one book", "camino"},
+    {"nearly every page, one book", "noche"},
+};
+constexpr const char* kBoundBook = "book-150";
+constexpr std::int64_t kBoundPage = 60;
 const Query kQueries[] = {
-    {"rare word", "zafiro"},       {"common word", "camino"},     {"word on nearly every page", "noche"},
-    {"two words", "reloj tren"},   {"accented word", "Canción"},
+    {"rare word", "zafiro"},
+    {"common word", "camino"},
+    {"word on nearly every page", "noche"},
+    {"two words", "reloj tren"},
+    {"accented word", "Canción"},
 };
 
 // The statement the index runs for a library-wide query: ranking over scores
 // and rowids only, columns fetched for the rows kept.
 constexpr const char* kRawSql =
-    "SELECT b.id, b.book_id, b.chapter_index, b.chapter_title_es, b.chapter_title_en, b.page_index, b.beat_index, "
-    "b.speaker_name, b.speaker_role, b.text_es, b.text_en, b.emotion_es, b.emotion_en, b.foley_cue, "
+    "SELECT b.id, b.book_id, b.chapter_index, b.chapter_title_es, b.chapter_title_en, "
+    "b.page_index, b.beat_index, "
+    "b.speaker_name, b.speaker_role, b.text_es, b.text_en, b.emotion_es, b.emotion_en, "
+    "b.foley_cue, "
     "b.ambient_scene, b.visual_panel_index, b.is_technical FROM (SELECT rowid AS hit_rowid, "
-    "bm25(scene_beats_fts) AS score FROM scene_beats_fts WHERE scene_beats_fts MATCH ? ORDER BY score, hit_rowid "
-    "LIMIT ?) AS hit JOIN scene_beats_fts f ON f.rowid = hit.hit_rowid JOIN scene_beats b ON b.id = f.beat_id "
+    "bm25(scene_beats_fts) AS score FROM scene_beats_fts WHERE scene_beats_fts MATCH ? ORDER BY "
+    "score, hit_rowid "
+    "LIMIT ?) AS hit JOIN scene_beats_fts f ON f.rowid = hit.hit_rowid JOIN scene_beats b ON b.id "
+    "= f.beat_id "
     "ORDER BY hit.score, hit.hit_rowid;";
 // The plain join, ranked with every column carried through the sort.
 constexpr const char* kPlainJoinSql =
-    "SELECT b.id, b.book_id, b.chapter_index, b.chapter_title_es, b.chapter_title_en, b.page_index, b.beat_index, "
-    "b.speaker_name, b.speaker_role, b.text_es, b.text_en, b.emotion_es, b.emotion_en, b.foley_cue, "
-    "b.ambient_scene, b.visual_panel_index, b.is_technical FROM scene_beats_fts JOIN scene_beats b ON b.id = "
-    "scene_beats_fts.beat_id WHERE scene_beats_fts MATCH ? ORDER BY bm25(scene_beats_fts), b.page_index ASC LIMIT ?;";
+    "SELECT b.id, b.book_id, b.chapter_index, b.chapter_title_es, b.chapter_title_en, "
+    "b.page_index, b.beat_index, "
+    "b.speaker_name, b.speaker_role, b.text_es, b.text_en, b.emotion_es, b.emotion_en, "
+    "b.foley_cue, "
+    "b.ambient_scene, b.visual_panel_index, b.is_technical FROM scene_beats_fts JOIN scene_beats b "
+    "ON b.id = "
+    "scene_beats_fts.beat_id WHERE scene_beats_fts MATCH ? ORDER BY bm25(scene_beats_fts), "
+    "b.page_index ASC LIMIT ?;";
 
 struct RawDb {
     sqlite3* db = nullptr;
@@ -153,7 +174,8 @@ struct RawDb {
         while (sqlite3_step(statement) == SQLITE_ROW) {
             for (int c = 0; c < 17; ++c) {
                 const unsigned char* text = sqlite3_column_text(statement, c);
-                if (text != nullptr) bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, c));
+                if (text != nullptr)
+                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, c));
             }
             ++rows;
         }
@@ -163,10 +185,12 @@ struct RawDb {
     }
     long long count(const std::string& expression) {
         sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM scene_beats_fts WHERE scene_beats_fts MATCH ?;", -1, &statement,
-                           nullptr);
+        sqlite3_prepare_v2(db,
+                           "SELECT count(*) FROM scene_beats_fts WHERE scene_beats_fts MATCH ?;",
+                           -1, &statement, nullptr);
         sqlite3_bind_text(statement, 1, expression.c_str(), -1, SQLITE_TRANSIENT);
-        const long long n = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+        const long long n =
+            sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
         sqlite3_finalize(statement);
         return n;
     }
@@ -177,6 +201,32 @@ struct Stats {
     double p95;
 };
 
+Stats summarise(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples[static_cast<std::size_t>(samples.size() * 0.95)]};
+}
+
+// Alternates the two runs sample by sample, so both see the same machine load.
+template <class F, class G>
+std::pair<Stats, Stats> measurePair(F&& first, G&& second) {
+    std::vector<double> a, b;
+    first();
+    second();
+    for (int i = 0; i < kSamples; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        first();
+        a.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        start = std::chrono::steady_clock::now();
+        second();
+        b.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    return {summarise(std::move(a)), summarise(std::move(b))};
+}
+
 template <class F>
 Stats measure(F&& run) {
     std::vector<double> samples;
@@ -184,7 +234,9 @@ Stats measure(F&& run) {
     for (int i = 0; i < kSamples; ++i) {
         const auto start = std::chrono::steady_clock::now();
         run();
-        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        samples.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(samples.begin(), samples.end());
     return {samples[samples.size() / 2], samples[static_cast<std::size_t>(samples.size() * 0.95)]};
@@ -195,7 +247,8 @@ std::unique_ptr<ZorvaneIndex> g_index;
 std::unique_ptr<RawDb> g_raw;
 
 void BM_SearchIndex(benchmark::State& state, const char* query) {
-    for (auto _ : state) benchmark::DoNotOptimize(g_index->searchBeats(query, std::nullopt, std::nullopt, kLimit));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_index->searchBeats(query, std::nullopt, std::nullopt, kLimit));
 }
 
 void BM_SearchRaw(benchmark::State& state, const char* query) {
@@ -215,27 +268,45 @@ int main(int argc, char** argv) {
     const auto buildStart = std::chrono::steady_clock::now();
     for (int b = 0; b < kBooks; ++b) {
         const std::string id = "book-" + std::to_string(b);
-        g_index->upsert(makeBook(id, kBeatsPerBook / kBeatsPerPage, 1000.0 + b), makeBeats(id, kBeatsPerBook, rng));
+        g_index->upsert(makeBook(id, kBeatsPerBook / kBeatsPerPage, 1000.0 + b),
+                        makeBeats(id, kBeatsPerBook, rng));
     }
     const double buildSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
     g_raw = std::make_unique<RawDb>(url.string());
 
-    std::printf("library: %d books x %d beats = %d beats, built in %.1f s\n\n", kBooks, kBeatsPerBook,
-                kBooks * kBeatsPerBook, buildSeconds);
-    std::printf("%-26s %8s %11s %11s %10s %10s %6s %12s %7s\n", "search (limit 10)", "matches", "ours med ms",
-                "ours p95 ms", "raw med ms", "raw p95 ms", "ratio", "plain med ms", "rows");
+    std::printf("library: %d books x %d beats = %d beats, built in %.1f s\n\n", kBooks,
+                kBeatsPerBook, kBooks * kBeatsPerBook, buildSeconds);
+    std::printf("%-26s %8s %11s %11s %10s %10s %6s %12s %7s\n", "search (limit 10)", "matches",
+                "ours med ms", "ours p95 ms", "raw med ms", "raw p95 ms", "ratio", "plain med ms",
+                "rows");
     for (const Query& q : kQueries) {
         const std::string expression = ftsMatchExpression(q.text);
         std::size_t rows = 0;
-        const Stats ours = measure([&] { rows = g_index->searchBeats(q.text, std::nullopt, std::nullopt, kLimit).size(); });
-        const Stats raw = measure([&] { g_raw->search(expression); });
+        const auto [ours, raw] = measurePair(
+            [&] { rows = g_index->searchBeats(q.text, std::nullopt, std::nullopt, kLimit).size(); },
+            [&] { g_raw->search(expression); });
         const Stats plain = measure([&] { g_raw->search(expression, kPlainJoinSql); });
-        std::printf("%-26s %8lld %11.3f %11.3f %10.3f %10.3f %6.2f %12.3f %7zu\n", q.label, g_raw->count(expression),
-                    ours.median, ours.p95, raw.median, raw.p95, ours.median / raw.median, plain.median, rows);
+        std::printf("%-26s %8lld %11.3f %11.3f %10.3f %10.3f %6.2f %12.3f %7zu\n", q.label,
+                    g_raw->count(expression), ours.median, ours.p95, raw.median, raw.p95,
+                    ours.median / raw.median, plain.median, rows);
     }
 
     // Storing one large book: into an empty library and into the full one.
+    for (const Query& q : kBookQueries) {
+        std::size_t rows = 0;
+        const Stats ours = measure([&] {
+            rows = g_index->searchBeats(q.text, std::string(kBoundBook), kBoundPage, 4).size();
+            (void)g_index->hasMatchesStrictlyAfter(q.text, kBoundBook, kBoundPage);
+        });
+        std::printf("%-26s %8s %11.3f %11.3f %10s %10s %6s %12s %7zu\n", q.label, "-", ours.median,
+                    ours.p95, "-", "-", "-", "-", rows);
+    }
+    std::printf(
+        "(one book: searchBeats with book %s, page bound %lld, limit 4, plus "
+        "hasMatchesStrictlyAfter)\n",
+        kBoundBook, static_cast<long long>(kBoundPage));
+
     Lcg largeRng{7};
     const std::vector<SceneBeat> large = makeBeats("large", kLargeBookBeats, largeRng);
     const BookRecord largeBook = makeBook("large", kLargeBookBeats / kBeatsPerPage, 5000.0);
@@ -254,15 +325,17 @@ int main(int argc, char** argv) {
     const double emptySeconds = emptyRuns[emptyRuns.size() / 2];
     const double fullSeconds = timeStore(*g_index);
     std::printf("\nstore one %d-beat book (goal >= 50000 beats/s)\n", kLargeBookBeats);
-    std::printf("  into an empty library (median of 5): %8.1f ms %8.0f beats/s\n", emptySeconds * 1000.0,
-                kLargeBookBeats / emptySeconds);
-    std::printf("  into the %d-beat library:         %8.1f ms %8.0f beats/s\n\n", kBooks * kBeatsPerBook,
-                fullSeconds * 1000.0, kLargeBookBeats / fullSeconds);
+    std::printf("  into an empty library (median of 5): %8.1f ms %8.0f beats/s\n",
+                emptySeconds * 1000.0, kLargeBookBeats / emptySeconds);
+    std::printf("  into the %d-beat library:         %8.1f ms %8.0f beats/s\n\n",
+                kBooks * kBeatsPerBook, fullSeconds * 1000.0, kLargeBookBeats / fullSeconds);
 
     for (const Query& q : kQueries) {
-        benchmark::RegisterBenchmark((std::string("SearchIndex/") + q.label).c_str(), BM_SearchIndex, q.text)
+        benchmark::RegisterBenchmark((std::string("SearchIndex/") + q.label).c_str(),
+                                     BM_SearchIndex, q.text)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("SearchRaw/") + q.label).c_str(), BM_SearchRaw, q.text)
+        benchmark::RegisterBenchmark((std::string("SearchRaw/") + q.label).c_str(), BM_SearchRaw,
+                                     q.text)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,6 @@
 #include "fd_output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,11 @@ std::streamsize FdOutputBuffer::xsputn(const char* data, std::streamsize count) 
         const ssize_t n = ::write(m_fd, data + written, static_cast<std::size_t>(count - written));
         if (n < 0) {
             if (errno == EINTR) continue;
+            // A reader that made the pipe non-blocking still gets the whole reply.
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                pollfd ready{.fd = m_fd, .events = POLLOUT, .revents = 0};
+                if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+            }
             break;
         }
         written += n;

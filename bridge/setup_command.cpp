@@ -28,7 +28,8 @@ std::vector<ZorvAIAgentKind> chosenAssistants(const BridgeOptions& options) {
     return {*named};
 }
 
-int runSetup(const BridgeOptions& options, const std::string& commandPath, std::ostream& out, std::ostream& err) {
+int runSetup(const BridgeOptions& options, const std::string& commandPath, std::ostream& out,
+             std::ostream& err) {
     bool failed = false;
     for (ZorvAIAgentKind agent : chosenAssistants(options)) {
         const std::string name = displayName(agent, AppLanguage::english);

@@ -15,7 +15,8 @@ std::vector<ZorvAIAgentKind> chosenAssistants(const BridgeOptions& options);
 
 // Connects each chosen assistant with `commandPath`, one "[OK] ..." line on
 // `out` or one "[ERROR] ..." line on `err` per assistant; 1 when any failed.
-int runSetup(const BridgeOptions& options, const std::string& commandPath, std::ostream& out, std::ostream& err);
+int runSetup(const BridgeOptions& options, const std::string& commandPath, std::ostream& out,
+             std::ostream& err);
 
 // `ZorvaneMCP setup`, with the resolved bridge path.
 int runSetupCommand(const BridgeOptions& options, std::ostream& out, std::ostream& err);

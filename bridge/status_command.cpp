@@ -1,7 +1,6 @@
 #include "status_command.h"
 
 #include <nlohmann/json.hpp>
-
 #include <ostream>
 
 #include "assistants/zorvane_mcp_auto_configurator.h"
@@ -15,7 +14,8 @@ namespace {
 nlohmann::json bookObjects(const BridgeOptions& options) {
     nlohmann::json books = nlohmann::json::array();
     try {
-        ZorvaneIndex index(resolveDataFileURL(options.databaseLocation, options.homeFolder, kLibraryFileName));
+        ZorvaneIndex index(
+            resolveDataFileURL(options.databaseLocation, options.homeFolder, kLibraryFileName));
         try {
             index.seedBundledClassicsIfNeeded();
         } catch (const std::exception&) {
@@ -38,7 +38,8 @@ nlohmann::json bookObjects(const BridgeOptions& options) {
 
 std::string statusReport(const BridgeOptions& options, const std::string& commandPath) {
     nlohmann::json agents = nlohmann::json::array();
-    for (const ZorvAIAgentStatus& status : ZorvaneMCPAutoConfigurator::allStatuses(options.homeFolder, commandPath)) {
+    for (const ZorvAIAgentStatus& status :
+         ZorvaneMCPAutoConfigurator::allStatuses(options.homeFolder, commandPath)) {
         agents.push_back({{"agent", std::string(rawValue(status.agent))},
                           {"name", displayName(status.agent, AppLanguage::english)},
                           {"connected", status.isConnected}});

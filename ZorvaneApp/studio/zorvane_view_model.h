@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "assistants/visual_studio_endpoint_config.h"
+#include "assistants/zorv_ai_agent_kind.h"
+#include "assistants/zorv_ai_agent_status.h"
 #include "dialogue/zorv_dialogue_engine.h"
 #include "iFilePicker.h"
 #include "iRoomServer.h"
@@ -186,6 +189,14 @@ public:
     void setStatusBanner(std::optional<std::string> v) {
         publish(m_statusBanner, std::move(v), &ZorvaneViewModel::statusBannerWillChange);
     }
+    const std::vector<ZorvAIAgentStatus>& agentStatuses() const { return m_agentStatuses; }
+    void setAgentStatuses(std::vector<ZorvAIAgentStatus> v) {
+        publish(m_agentStatuses, std::move(v), &ZorvaneViewModel::agentStatusesWillChange);
+    }
+    const VisualStudioEndpointConfig& visualStudioConfig() const { return m_visualStudioConfig; }
+    void setVisualStudioConfig(VisualStudioEndpointConfig v) {
+        publish(m_visualStudioConfig, std::move(v), &ZorvaneViewModel::visualStudioConfigWillChange);
+    }
     const bool& spatialServerRunning() const { return m_spatialServerRunning; }
     void setSpatialServerRunning(bool v) {
         publish(m_spatialServerRunning, std::move(v), &ZorvaneViewModel::spatialServerRunningWillChange);
@@ -235,7 +246,10 @@ public:
     void toggleVoiceMicrophone();
     void confirmMicrophonePermissionAndListen();
 
-    // 3D Room and display.
+    // Assistants, settings, 3D Room and display.
+    void refreshAgentStatuses();
+    void toggleAgentConnection(ZorvAIAgentKind agent);
+    void saveVisualStudioConfig();
     void toggleSpatialRoomServer();
     void shutdownBackgroundServices();
     void zoomIn();
@@ -278,6 +292,8 @@ signals:
     void showAboutSheetWillChange(const bool& newValue);
     void drmAlertInfoWillChange(const std::optional<zorv::DRMDetectionInfo>& newValue);
     void statusBannerWillChange(const std::optional<std::string>& newValue);
+    void agentStatusesWillChange(const std::vector<zorv::ZorvAIAgentStatus>& newValue);
+    void visualStudioConfigWillChange(const zorv::VisualStudioEndpointConfig& newValue);
     void spatialServerRunningWillChange(const bool& newValue);
     void spatialServerURLWillChange(const std::string& newValue);
     void spatialAllowLANWillChange(const bool& newValue);
@@ -348,6 +364,8 @@ private:
     bool m_showAboutSheet = false;
     std::optional<DRMDetectionInfo> m_drmAlertInfo;
     std::optional<std::string> m_statusBanner;
+    std::vector<ZorvAIAgentStatus> m_agentStatuses;
+    VisualStudioEndpointConfig m_visualStudioConfig = VisualStudioEndpointConfig::defaults();
     bool m_spatialServerRunning = false;
     std::string m_spatialServerURL;
     bool m_spatialAllowLAN = false;

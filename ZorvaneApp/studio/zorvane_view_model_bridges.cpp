@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "assistants/zorvane_mcp_auto_configurator.h"
 #include "model/l10n.h"
 #include "studio_errors.h"
 
@@ -14,7 +15,42 @@ double roundedToHundredths(double value) { return std::round(value * 100.0) / 10
 
 }  // namespace
 
-void ZorvaneViewModel::loadBridgeSettings() {}
+void ZorvaneViewModel::loadBridgeSettings() {
+    setVisualStudioConfig(VisualStudioEndpointConfig::load(VisualStudioEndpointConfig::defaultConfigURL(m_home)));
+    refreshAgentStatuses();
+}
+
+void ZorvaneViewModel::refreshAgentStatuses() {
+    setAgentStatuses(ZorvaneMCPAutoConfigurator::allStatuses(m_home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath()));
+}
+
+void ZorvaneViewModel::toggleAgentConnection(ZorvAIAgentKind agent) {
+    const auto listed = std::find_if(m_agentStatuses.begin(), m_agentStatuses.end(),
+                                     [&](const ZorvAIAgentStatus& status) { return status.agent == agent; });
+    const bool connected = listed != m_agentStatuses.end() && listed->isConnected;
+    try {
+        if (connected) {
+            ZorvaneMCPAutoConfigurator::disconnect(agent, m_home);
+        } else {
+            ZorvaneMCPAutoConfigurator::connect(agent, m_home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath());
+        }
+    } catch (const std::exception& error) {
+        setStatusBanner(describeError(error));
+        return;
+    }
+    refreshAgentStatuses();
+}
+
+void ZorvaneViewModel::saveVisualStudioConfig() {
+    try {
+        m_visualStudioConfig.save(VisualStudioEndpointConfig::defaultConfigURL(m_home));
+    } catch (const std::exception& error) {
+        setStatusBanner(describeError(error));
+        return;
+    }
+    setStatusBanner(L10n::s("Configuración de Estudio IA guardada con protección privada.",
+                            "AI Studio settings saved privately.", m_language));
+}
 
 void ZorvaneViewModel::toggleSpatialRoomServer() {
     // The server's own answer counts: it may have stopped without us.

@@ -17,7 +17,8 @@ public:
     virtual void appendAudio(const AudioInputBuffer& buffer) = 0;
     // No more audio: the session reports its last result and ends.
     virtual void endAudio() = 0;
-    // Ends without further results; once it returns the handler is never called again.
+    // Ends without further results and returns at once; once it returns the handler is
+    // never called again.
     virtual void cancel() = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "voice/pocketsphinx_recognizer.h"
 
+#include <sphinxbase/err.h>
 #include <pocketsphinx.h>
 
 #include <algorithm>
@@ -73,92 +74,99 @@ private:
     std::vector<float> m_pending;
 };
 
+// What a session shares with its decoding thread. The thread owns a reference, so a
+// cancelled session returns at once while its thread finishes the block in hand (or the
+// model load) and ends without reporting.
+struct SessionState {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::vector<float>> queue;
+    bool ended = false;
+    bool cancelled = false;
+    RecognitionResultHandler handler;  // called under `mutex`, never after cancellation
+};
+
+void decode(const std::shared_ptr<SessionState>& state, const std::filesystem::path& modelFolder, double inputRate) {
+    const std::string hmm = (modelFolder / "en-us").string();
+    const std::string lm = (modelFolder / "en-us.lm.bin").string();
+    const std::string dict = (modelFolder / "cmudict-en-us.dict").string();
+    ConfigHandle config(
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(), nullptr));
+    DecoderHandle decoder(config ? ps_init(config.get()) : nullptr);
+    if (!decoder || ps_start_utt(decoder.get()) < 0) return;
+
+    DecoderResampler resampler(inputRate);
+    std::vector<std::int16_t> samples;
+    std::string lastReported;
+    for (;;) {
+        std::deque<std::vector<float>> blocks;
+        bool ended = false;
+        {
+            std::unique_lock lock(state->mutex);
+            state->wake.wait(lock, [&] { return state->ended || !state->queue.empty(); });
+            if (state->cancelled) return;
+            blocks.swap(state->queue);
+            ended = state->ended;
+        }
+        samples.clear();
+        for (const auto& block : blocks) resampler.push(block, samples);
+        if (!samples.empty()) ps_process_raw(decoder.get(), samples.data(), samples.size(), FALSE, FALSE);
+        if (ended) ps_end_utt(decoder.get());
+        std::int32_t score = 0;
+        const char* hypothesis = ps_get_hyp(decoder.get(), &score);
+        const std::string text = hypothesis ? hypothesis : "";
+        if (!text.empty() && text != lastReported) {
+            lastReported = text;
+            std::lock_guard lock(state->mutex);
+            if (state->cancelled) return;
+            state->handler(text);
+        }
+        if (ended) return;
+    }
+}
+
 class PocketsphinxSession : public ISpeechRecognitionSession {
 public:
     PocketsphinxSession(std::filesystem::path modelFolder, double inputRate, RecognitionResultHandler handler)
-        : m_modelFolder(std::move(modelFolder)), m_inputRate(inputRate), m_handler(std::move(handler)) {
-        m_worker = std::thread([this] { run(); });
+        : m_state(std::make_shared<SessionState>()) {
+        m_state->handler = std::move(handler);
+        std::thread([state = m_state, modelFolder = std::move(modelFolder), inputRate] {
+            decode(state, modelFolder, inputRate);
+        }).detach();
     }
     ~PocketsphinxSession() override { cancel(); }
 
     void appendAudio(const AudioInputBuffer& buffer) override {
         if (!buffer.channels || buffer.channelCount == 0 || !buffer.channels[0]) return;
         {
-            std::lock_guard lock(m_mutex);
-            if (m_ended) return;
-            m_queue.emplace_back(buffer.channels[0], buffer.channels[0] + buffer.frameLength);
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->ended) return;
+            m_state->queue.emplace_back(buffer.channels[0], buffer.channels[0] + buffer.frameLength);
         }
-        m_wake.notify_one();
+        m_state->wake.notify_one();
     }
 
     void endAudio() override {
         {
-            std::lock_guard lock(m_mutex);
-            m_ended = true;
+            std::lock_guard lock(m_state->mutex);
+            m_state->ended = true;
         }
-        m_wake.notify_one();
+        m_state->wake.notify_one();
     }
 
     void cancel() override {
         {
-            std::lock_guard lock(m_mutex);
-            m_ended = true;
-            m_cancelled = true;
+            std::lock_guard lock(m_state->mutex);
+            m_state->ended = true;
+            m_state->cancelled = true;
+            m_state->queue.clear();
+            m_state->handler = nullptr;
         }
-        m_wake.notify_one();
-        if (m_worker.joinable()) m_worker.join();
+        m_state->wake.notify_one();
     }
 
 private:
-    void run() {
-        const std::string hmm = (m_modelFolder / "en-us").string();
-        const std::string lm = (m_modelFolder / "en-us.lm.bin").string();
-        const std::string dict = (m_modelFolder / "cmudict-en-us.dict").string();
-        // The library writes its progress to stderr unless given a log file.
-        ConfigHandle config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict",
-                                        dict.c_str(), "-logfn", "/dev/null", nullptr));
-        DecoderHandle decoder(config ? ps_init(config.get()) : nullptr);
-        if (!decoder || ps_start_utt(decoder.get()) < 0) return;
-
-        DecoderResampler resampler(m_inputRate);
-        std::vector<std::int16_t> samples;
-        std::string lastReported;
-        for (;;) {
-            std::deque<std::vector<float>> blocks;
-            bool ended = false;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_ended || !m_queue.empty(); });
-                if (m_cancelled) return;
-                blocks.swap(m_queue);
-                ended = m_ended;
-            }
-            samples.clear();
-            for (const auto& block : blocks) resampler.push(block, samples);
-            if (!samples.empty()) ps_process_raw(decoder.get(), samples.data(), samples.size(), FALSE, FALSE);
-            if (ended) ps_end_utt(decoder.get());
-            std::int32_t score = 0;
-            const char* hypothesis = ps_get_hyp(decoder.get(), &score);
-            const std::string text = hypothesis ? hypothesis : "";
-            if (!text.empty() && text != lastReported) {
-                lastReported = text;
-                std::lock_guard lock(m_mutex);
-                if (m_cancelled) return;
-                m_handler(text);
-            }
-            if (ended) return;
-        }
-    }
-
-    std::filesystem::path m_modelFolder;
-    double m_inputRate;
-    RecognitionResultHandler m_handler;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::vector<float>> m_queue;
-    bool m_ended = false;
-    bool m_cancelled = false;
-    std::thread m_worker;
+    std::shared_ptr<SessionState> m_state;
 };
 
 }  // namespace
@@ -179,6 +187,10 @@ std::unique_ptr<ISpeechRecognitionSession> PocketsphinxRecognizer::startSession(
                                                                                double inputSampleRate,
                                                                                RecognitionResultHandler handler) {
     if (localeIdentifier != "en-US" || !(inputSampleRate > 0.0) || !hasEnglishModel()) return nullptr;
+    // The library's log is one process-wide file that each decoder would reopen; decoders
+    // may overlap (a restart while the last one still loads), so it is switched off once.
+    static std::once_flag logOff;
+    std::call_once(logOff, [] { err_set_logfp(nullptr); });
     return std::make_unique<PocketsphinxSession>(m_modelFolder, inputSampleRate, std::move(handler));
 }
 

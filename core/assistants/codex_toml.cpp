@@ -22,12 +22,10 @@ bool startsWith(const KeyPath& path, const KeyPath& prefix) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Bare keys are ASCII letters, digits, "_" and "-"; anything else must be quoted.
 bool isBareKeyChar(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    // Bytes above ASCII are let through so that newer parsers' Unicode bare keys
-    // do not make a file look broken.
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           u >= 0x80;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
 }
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
@@ -58,7 +56,9 @@ public:
         while (m_pos < m_line.size() && isBlank(m_line[m_pos])) ++m_pos;
     }
     bool atEnd() const { return m_pos >= m_line.size(); }
-    char peek(std::size_t ahead = 0) const { return m_pos + ahead < m_line.size() ? m_line[m_pos + ahead] : '\0'; }
+    char peek(std::size_t ahead = 0) const {
+        return m_pos + ahead < m_line.size() ? m_line[m_pos + ahead] : '\0';
+    }
     bool consume(char c) {
         if (peek() != c) return false;
         ++m_pos;
@@ -108,6 +108,8 @@ public:
                 if (!(c == '"' ? basicString() : literalString())) return false;
                 continue;
             }
+            // Outside strings and comments a value is ASCII.
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
             if (c == '[' || c == '{') ++depth;
             if (c == ']' || c == '}') --depth;
             if (depth < 0) return false;
@@ -145,12 +147,24 @@ private:
             const char e = m_line[m_pos++];
             if (!text) continue;
             switch (e) {
-                case 'b': *text += '\b'; break;
-                case 't': *text += '\t'; break;
-                case 'n': *text += '\n'; break;
-                case 'f': *text += '\f'; break;
-                case 'r': *text += '\r'; break;
-                case 'e': *text += '\x1B'; break;
+                case 'b':
+                    *text += '\b';
+                    break;
+                case 't':
+                    *text += '\t';
+                    break;
+                case 'n':
+                    *text += '\n';
+                    break;
+                case 'f':
+                    *text += '\f';
+                    break;
+                case 'r':
+                    *text += '\r';
+                    break;
+                case 'e':
+                    *text += '\x1B';
+                    break;
                 case 'u':
                 case 'U': {
                     const std::size_t digits = e == 'u' ? 4 : 8;
@@ -159,16 +173,22 @@ private:
                     if (hex.size() != digits) return false;
                     for (char h : hex) {
                         cp <<= 4;
-                        if (h >= '0' && h <= '9') cp |= static_cast<std::uint32_t>(h - '0');
-                        else if (h >= 'a' && h <= 'f') cp |= static_cast<std::uint32_t>(h - 'a' + 10);
-                        else if (h >= 'A' && h <= 'F') cp |= static_cast<std::uint32_t>(h - 'A' + 10);
-                        else return false;
+                        if (h >= '0' && h <= '9')
+                            cp |= static_cast<std::uint32_t>(h - '0');
+                        else if (h >= 'a' && h <= 'f')
+                            cp |= static_cast<std::uint32_t>(h - 'a' + 10);
+                        else if (h >= 'A' && h <= 'F')
+                            cp |= static_cast<std::uint32_t>(h - 'A' + 10);
+                        else
+                            return false;
                     }
                     m_pos += digits;
                     appendUtf8(*text, cp);
                     break;
                 }
-                default: *text += e; break;
+                default:
+                    *text += e;
+                    break;
             }
         }
         return false;
@@ -256,6 +276,11 @@ Scan scan(const std::vector<std::string_view>& lines) {
     int multiline = 0;
     for (std::string_view line : lines) {
         LineInfo info{.text = line};
+        // TOML allows no control character but the tab anywhere, not even in comments.
+        for (char c : line) {
+            const auto u = static_cast<unsigned char>(c);
+            if ((u < 0x20 && c != '\t') || u == 0x7F) result.understood = false;
+        }
         LineReader reader(line, 0);
         if (depth > 0 || multiline != 0) {
             // The rest of a value that began on an earlier line.
@@ -275,7 +300,8 @@ Scan scan(const std::vector<std::string_view>& lines) {
             }
         } else {
             std::optional<KeyPath> key = reader.keyPath();
-            if (key && reader.consume('=')) {
+            // TOML wants the value on the key's own line.
+            if (key && reader.consume('=') && !reader.restIsEmpty()) {
                 info.kind = LineKind::keyValue;
                 info.path = table;
                 info.path.insert(info.path.end(), key->begin(), key->end());
@@ -300,7 +326,8 @@ bool isOurTable(const LineInfo& line) {
 std::size_t lineBreakLengthAt(std::string_view text, std::size_t pos) {
     const auto c = static_cast<unsigned char>(text[pos]);
     if (c >= 0x0A && c <= 0x0D) return 1;
-    if (c == 0xC2 && pos + 1 < text.size() && static_cast<unsigned char>(text[pos + 1]) == 0x85) return 2;
+    if (c == 0xC2 && pos + 1 < text.size() && static_cast<unsigned char>(text[pos + 1]) == 0x85)
+        return 2;
     if (c == 0xE2 && pos + 2 < text.size() && static_cast<unsigned char>(text[pos + 1]) == 0x80) {
         const auto d = static_cast<unsigned char>(text[pos + 2]);
         if (d == 0xA8 || d == 0xA9) return 3;
@@ -367,11 +394,13 @@ TomlRemoval removeTOMLSection(std::string_view text) {
 }
 
 bool hasTOMLSectionHeader(std::string_view text) {
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
     const std::string normalised = normaliseLineEnds(text);
     const Scan scanned = scan(splitLines(normalised));
     for (const LineInfo& line : scanned.lines) {
-        if (line.kind == LineKind::header && !line.arrayOfTables && line.path == kServerPath) return true;
+        if (line.kind == LineKind::header && !line.arrayOfTables && line.path == kServerPath)
+            return true;
     }
     return false;
 }
@@ -382,13 +411,27 @@ std::string tomlBasicString(std::string_view value) {
     for (char c : value) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (u < 0x20 || u == 0x7F) {
                     out += "\\u00";

@@ -60,7 +60,8 @@ std::string readWholeFile(const fs::path& url) {
 void writeOwnerOnlyCopy(const fs::path& url, std::string_view bytes) {
     // remove() takes away a symbolic link itself, not what it names.
     fs::remove(url);
-    FileDescriptor file(::open(url.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    FileDescriptor file(::open(url.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               S_IRUSR | S_IWUSR));
     if (file.get() < 0) fail("cannot create backup", url, errno);
     const auto abandon = [&](const char* what, int error) {
         ::close(file.release());
@@ -86,8 +87,9 @@ void writeOwnerOnlyCopy(const fs::path& url, std::string_view bytes) {
 }
 
 ZorvError unreadableConfigError(const fs::path& url) {
-    return ZorvError("Zorvane.Config", 1,
-                     "No se pudo leer el archivo de configuración " + url.filename().string() + ".");
+    return ZorvError(
+        "Zorvane.Config", 1,
+        "No se pudo leer el archivo de configuración " + url.filename().string() + ".");
 }
 
 }  // namespace zorv::assistants

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "error/zorv_error.h"
-
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "error/zorv_error.h"
 
 // File steps shared by the writers of the assistants' configuration files.
 namespace zorv::assistants {

@@ -35,7 +35,8 @@ fs::path VisualStudioEndpointConfig::defaultConfigURL(const fs::path& home) {
 
 VisualStudioEndpointConfig VisualStudioEndpointConfig::load(const fs::path& at) {
     try {
-        return fromJson<VisualStudioEndpointConfig>(json::parseJson(assistants::readWholeFile(at), kMaxSettingsDepth));
+        return fromJson<VisualStudioEndpointConfig>(
+            json::parseJson(assistants::readWholeFile(at), kMaxSettingsDepth));
     } catch (const std::exception&) {
         // Never a mix of stored and default fields.
         return defaults();
@@ -67,14 +68,16 @@ nlohmann::ordered_json toJson(const VisualStudioEndpointConfig& config) {
 
 template <>
 VisualStudioEndpointConfig fromJson<VisualStudioEndpointConfig>(const nlohmann::json& value) {
-    if (!value.is_object()) throw json::JsonDecodingError("visual-studio settings are not an object");
+    if (!value.is_object())
+        throw json::JsonDecodingError("visual-studio settings are not an object");
     const nlohmann::json& endpoint = requiredMember(value, "endpointURL");
     const nlohmann::json& label = requiredMember(value, "modelLabel");
     const nlohmann::json& lock = requiredMember(value, "includeAnchorPhotoLock");
     if (!endpoint.is_string() || !label.is_string() || !lock.is_boolean()) {
         throw json::JsonDecodingError("visual-studio settings member of the wrong type");
     }
-    return VisualStudioEndpointConfig{endpoint.get<std::string>(), label.get<std::string>(), lock.get<bool>()};
+    return VisualStudioEndpointConfig{endpoint.get<std::string>(), label.get<std::string>(),
+                                      lock.get<bool>()};
 }
 
 }  // namespace zorv

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "model/model_json.h"
-
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
+
+#include "model/model_json.h"
 
 namespace zorv {
 

@@ -16,14 +16,15 @@ struct KindTexts {
 
 // Indexed by the enumeration's value.
 constexpr std::array<KindTexts, 4> kTexts{{
-    {"antigravity", "Google Antigravity", "Google Antigravity", "Estudio de escritorio y agentes visuales",
-     "Desktop workspace and visual agents", "sparkles.rectangle.stack"},
+    {"antigravity", "Google Antigravity", "Google Antigravity",
+     "Estudio de escritorio y agentes visuales", "Desktop workspace and visual agents",
+     "sparkles.rectangle.stack"},
     {"claudeDesktopAndCode", "Claude Desktop y Claude Code", "Claude Desktop & Claude Code",
      "Aplicación de escritorio y consola", "Desktop app and command console", "terminal.fill"},
     {"chatgptCodex", "ChatGPT Codex", "ChatGPT Codex", "Asistente local de productividad",
      "Local productivity assistant", "chevron.left.forwardslash.chevron.right"},
-    {"opencode", "OpenCode", "OpenCode", "Agente creativo y de investigación", "Creative and research assistant",
-     "cpu"},
+    {"opencode", "OpenCode", "OpenCode", "Agente creativo y de investigación",
+     "Creative and research assistant", "cpu"},
 }};
 
 const KindTexts& textsOf(ZorvAIAgentKind kind) { return kTexts[static_cast<std::size_t>(kind)]; }
@@ -46,8 +47,9 @@ std::string_view symbolName(ZorvAIAgentKind kind) { return textsOf(kind).symbol;
 
 template <>
 const std::vector<ZorvAIAgentKind>& allCases<ZorvAIAgentKind>() {
-    static const std::vector<ZorvAIAgentKind> cases(detail::EnumCases<ZorvAIAgentKind>::values.begin(),
-                                                    detail::EnumCases<ZorvAIAgentKind>::values.end());
+    static const std::vector<ZorvAIAgentKind> cases(
+        detail::EnumCases<ZorvAIAgentKind>::values.begin(),
+        detail::EnumCases<ZorvAIAgentKind>::values.end());
     return cases;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/app_language.h"
-#include "model/enum_support.h"
-
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "model/app_language.h"
+#include "model/enum_support.h"
 
 namespace zorv {
 
@@ -26,7 +26,8 @@ std::string_view symbolName(ZorvAIAgentKind kind);
 namespace detail {
 template <>
 struct EnumCases<ZorvAIAgentKind> {
-    static constexpr std::array values{ZorvAIAgentKind::antigravity, ZorvAIAgentKind::claudeDesktopAndCode,
+    static constexpr std::array values{ZorvAIAgentKind::antigravity,
+                                       ZorvAIAgentKind::claudeDesktopAndCode,
                                        ZorvAIAgentKind::chatgptCodex, ZorvAIAgentKind::opencode};
 };
 }  // namespace detail

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "assistants/zorv_ai_agent_kind.h"
-
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "assistants/zorv_ai_agent_kind.h"
 
 namespace zorv {
 

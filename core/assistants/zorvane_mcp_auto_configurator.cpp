@@ -1,5 +1,9 @@
 #include "assistants/zorvane_mcp_auto_configurator.h"
 
+#include <unistd.h>
+
+#include <system_error>
+
 #include "assistants/codex_toml.h"
 #include "assistants/config_files.h"
 #include "error/zorv_error.h"
@@ -8,10 +12,6 @@
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "text/utf8_decoding.h"
-
-#include <unistd.h>
-
-#include <system_error>
 
 #ifndef ZORV_INSTALL_PREFIX
 #define ZORV_INSTALL_PREFIX "/usr/local"
@@ -71,7 +71,8 @@ json mcpServersEntry(std::string_view commandPath) {
 }
 
 json openCodeEntry(std::string_view commandPath) {
-    return json{{"type", "local"}, {"command", json::array({std::string(commandPath)})}, {"enabled", true}};
+    return json{
+        {"type", "local"}, {"command", json::array({std::string(commandPath)})}, {"enabled", true}};
 }
 
 // The member `key` of `object` when it is an object.
@@ -116,7 +117,8 @@ bool codexConnected(const fs::path& url, std::string_view commandPath) {
         if (!fileExists(url)) return false;
         const std::string text = readCodexText(url);
         if (!assistants::hasTOMLSectionHeader(text)) return false;
-        return text.find(commandPath) != std::string::npos || text.find(bridgeNameMarker) != std::string::npos;
+        return text.find(commandPath) != std::string::npos ||
+               text.find(bridgeNameMarker) != std::string::npos;
     } catch (const std::exception&) {
         return false;
     }
@@ -125,7 +127,8 @@ bool codexConnected(const fs::path& url, std::string_view commandPath) {
 bool jsonConnected(const fs::path& url, bool openCode, std::string_view commandPath) {
     try {
         const json root = readJSONConfig(url);
-        return openCode ? openCodeConnected(root, commandPath) : mcpServersConnected(root, commandPath);
+        return openCode ? openCodeConnected(root, commandPath)
+                        : mcpServersConnected(root, commandPath);
     } catch (const std::exception&) {
         return false;
     }
@@ -141,26 +144,31 @@ void writeJSONEntry(const fs::path& url, std::string_view containerKey, const js
     root[std::string(containerKey)] = std::move(container);
     // Encoded before anything is touched, so an encoding failure leaves no trace.
     const std::string bytes = zorv::json::writeSortedPretty(root);
-    if (std::optional<fs::path> backup = backupConfigFile(url)) result.backupFiles.push_back(*backup);
+    if (std::optional<fs::path> backup = backupConfigFile(url))
+        result.backupFiles.push_back(*backup);
     createParentFolder(url);
     writeFileAtomically(url, bytes);
     restrictQuietly(url);
     result.updatedFiles.push_back(url);
 }
 
-void removeJSONEntry(const fs::path& url, std::string_view containerKey, ZorvAIAgentMutationResult& result) {
+void removeJSONEntry(const fs::path& url, std::string_view containerKey,
+                     ZorvAIAgentMutationResult& result) {
     json root = readJSONConfig(url);
     result.updatedFiles.push_back(url);
     const auto container = root.find(containerKey);
-    if (container == root.end() || !container->is_object() || !container->contains(serverKey)) return;
+    if (container == root.end() || !container->is_object() || !container->contains(serverKey))
+        return;
     container->erase(std::string(serverKey));
     const std::string bytes = zorv::json::writeSortedPretty(root);
-    if (std::optional<fs::path> backup = backupConfigFile(url)) result.backupFiles.push_back(*backup);
+    if (std::optional<fs::path> backup = backupConfigFile(url))
+        result.backupFiles.push_back(*backup);
     writeFileAtomically(url, bytes);
     restrictQuietly(url);
 }
 
-void writeCodexEntry(const fs::path& url, std::string_view commandPath, ZorvAIAgentMutationResult& result) {
+void writeCodexEntry(const fs::path& url, std::string_view commandPath,
+                     ZorvAIAgentMutationResult& result) {
     createParentFolder(url);
     const std::string text = fileExists(url) ? readCodexText(url) : std::string();
     const assistants::TomlRemoval removal = assistants::removeTOMLSection(text);
@@ -173,7 +181,8 @@ void writeCodexEntry(const fs::path& url, std::string_view commandPath, ZorvAIAg
         updated += '\n';
     }
     updated += assistants::codexTable(commandPath);
-    if (std::optional<fs::path> backup = backupConfigFile(url)) result.backupFiles.push_back(*backup);
+    if (std::optional<fs::path> backup = backupConfigFile(url))
+        result.backupFiles.push_back(*backup);
     writeFileAtomically(url, updated);
     restrictQuietly(url);
     result.updatedFiles.push_back(url);
@@ -185,14 +194,16 @@ void removeCodexEntry(const fs::path& url, ZorvAIAgentMutationResult& result) {
     if (!removal.understood) throwUnreadable(url);
     result.updatedFiles.push_back(url);
     if (removal.text == text) return;
-    if (std::optional<fs::path> backup = backupConfigFile(url)) result.backupFiles.push_back(*backup);
+    if (std::optional<fs::path> backup = backupConfigFile(url))
+        result.backupFiles.push_back(*backup);
     writeFileAtomically(url, removal.text);
     restrictQuietly(url);
 }
 
 }  // namespace
 
-std::string resolveMCPExecutablePath(const fs::path& installedPath, const std::optional<fs::path>& runningExecutable) {
+std::string resolveMCPExecutablePath(const fs::path& installedPath,
+                                     const std::optional<fs::path>& runningExecutable) {
     if (isExecutableFile(installedPath)) return installedPath.string();
     if (runningExecutable && runningExecutable->has_parent_path()) {
         const fs::path beside = runningExecutable->parent_path() / bridgeExecutableName;
@@ -210,51 +221,68 @@ std::string resolveMCPExecutablePath() {
 
 fs::path primaryConfigURL(ZorvAIAgentKind agent, const fs::path& home) {
     switch (agent) {
-        case ZorvAIAgentKind::antigravity: return home / ".gemini/config/mcp_config.json";
-        case ZorvAIAgentKind::claudeDesktopAndCode: return home / ".claude.json";
-        case ZorvAIAgentKind::chatgptCodex: return home / ".codex/config.toml";
-        case ZorvAIAgentKind::opencode: return home / ".config/opencode/opencode.json";
+        case ZorvAIAgentKind::antigravity:
+            return home / ".gemini/config/mcp_config.json";
+        case ZorvAIAgentKind::claudeDesktopAndCode:
+            return home / ".claude.json";
+        case ZorvAIAgentKind::chatgptCodex:
+            return home / ".codex/config.toml";
+        case ZorvAIAgentKind::opencode:
+            return home / ".config/opencode/opencode.json";
     }
     return {};
 }
 
 std::optional<fs::path> secondaryConfigURL(ZorvAIAgentKind agent, const fs::path& home) {
     switch (agent) {
-        case ZorvAIAgentKind::antigravity: return home / ".gemini/antigravity/mcp_config.json";
+        case ZorvAIAgentKind::antigravity:
+            return home / ".gemini/antigravity/mcp_config.json";
         // Claude Desktop keeps its file under the XDG configuration folder on Linux.
-        case ZorvAIAgentKind::claudeDesktopAndCode: return home / ".config/Claude/claude_desktop_config.json";
+        case ZorvAIAgentKind::claudeDesktopAndCode:
+            return home / ".config/Claude/claude_desktop_config.json";
         case ZorvAIAgentKind::chatgptCodex:
-        case ZorvAIAgentKind::opencode: return std::nullopt;
+        case ZorvAIAgentKind::opencode:
+            return std::nullopt;
     }
     return std::nullopt;
 }
 
-ZorvAIAgentStatus status(ZorvAIAgentKind agent, const fs::path& home, std::string_view commandPath) {
+ZorvAIAgentStatus status(ZorvAIAgentKind agent, const fs::path& home,
+                         std::string_view commandPath) {
     const fs::path primary = primaryConfigURL(agent, home);
     bool connected = false;
     switch (agent) {
         case ZorvAIAgentKind::antigravity:
-        case ZorvAIAgentKind::claudeDesktopAndCode: connected = jsonConnected(primary, false, commandPath); break;
-        case ZorvAIAgentKind::opencode: connected = jsonConnected(primary, true, commandPath); break;
-        case ZorvAIAgentKind::chatgptCodex: connected = codexConnected(primary, commandPath); break;
+        case ZorvAIAgentKind::claudeDesktopAndCode:
+            connected = jsonConnected(primary, false, commandPath);
+            break;
+        case ZorvAIAgentKind::opencode:
+            connected = jsonConnected(primary, true, commandPath);
+            break;
+        case ZorvAIAgentKind::chatgptCodex:
+            connected = codexConnected(primary, commandPath);
+            break;
     }
     return ZorvAIAgentStatus{agent, connected, primary, secondaryConfigURL(agent, home)};
 }
 
 std::vector<ZorvAIAgentStatus> allStatuses(const fs::path& home, std::string_view commandPath) {
     std::vector<ZorvAIAgentStatus> statuses;
-    for (ZorvAIAgentKind agent : allCases<ZorvAIAgentKind>()) statuses.push_back(status(agent, home, commandPath));
+    for (ZorvAIAgentKind agent : allCases<ZorvAIAgentKind>())
+        statuses.push_back(status(agent, home, commandPath));
     return statuses;
 }
 
-ZorvAIAgentMutationResult connect(ZorvAIAgentKind agent, const fs::path& home, std::string_view commandPath) {
+ZorvAIAgentMutationResult connect(ZorvAIAgentKind agent, const fs::path& home,
+                                  std::string_view commandPath) {
     ZorvAIAgentMutationResult result{agent, {}, {}};
     const fs::path primary = primaryConfigURL(agent, home);
     switch (agent) {
         case ZorvAIAgentKind::antigravity: {
             writeJSONEntry(primary, kMcpServersKey, mcpServersEntry(commandPath), result);
             const fs::path second = *secondaryConfigURL(agent, home);
-            if (fileExists(second)) writeJSONEntry(second, kMcpServersKey, mcpServersEntry(commandPath), result);
+            if (fileExists(second))
+                writeJSONEntry(second, kMcpServersKey, mcpServersEntry(commandPath), result);
             break;
         }
         case ZorvAIAgentKind::claudeDesktopAndCode: {
@@ -267,7 +295,9 @@ ZorvAIAgentMutationResult connect(ZorvAIAgentKind agent, const fs::path& home, s
             }
             break;
         }
-        case ZorvAIAgentKind::chatgptCodex: writeCodexEntry(primary, commandPath, result); break;
+        case ZorvAIAgentKind::chatgptCodex:
+            writeCodexEntry(primary, commandPath, result);
+            break;
         case ZorvAIAgentKind::opencode:
             writeJSONEntry(primary, kOpenCodeKey, openCodeEntry(commandPath), result);
             break;
@@ -283,9 +313,15 @@ ZorvAIAgentMutationResult disconnect(ZorvAIAgentKind agent, const fs::path& home
         if (!fileExists(url)) continue;
         switch (agent) {
             case ZorvAIAgentKind::antigravity:
-            case ZorvAIAgentKind::claudeDesktopAndCode: removeJSONEntry(url, kMcpServersKey, result); break;
-            case ZorvAIAgentKind::opencode: removeJSONEntry(url, kOpenCodeKey, result); break;
-            case ZorvAIAgentKind::chatgptCodex: removeCodexEntry(url, result); break;
+            case ZorvAIAgentKind::claudeDesktopAndCode:
+                removeJSONEntry(url, kMcpServersKey, result);
+                break;
+            case ZorvAIAgentKind::opencode:
+                removeJSONEntry(url, kOpenCodeKey, result);
+                break;
+            case ZorvAIAgentKind::chatgptCodex:
+                removeCodexEntry(url, result);
+                break;
         }
     }
     return result;

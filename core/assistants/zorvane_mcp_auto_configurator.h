@@ -1,15 +1,14 @@
 #pragma once
 
-#include "assistants/zorv_ai_agent_kind.h"
-#include "assistants/zorv_ai_agent_status.h"
-
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "assistants/zorv_ai_agent_kind.h"
+#include "assistants/zorv_ai_agent_status.h"
 
 // Finds the bridge executable and writes, checks and removes its entry in the
 // configuration files of the local AI assistants. Stateless; every call runs to
@@ -37,13 +36,16 @@ std::string resolveMCPExecutablePath(const std::filesystem::path& installedPath,
 
 std::filesystem::path primaryConfigURL(ZorvAIAgentKind agent, const std::filesystem::path& home);
 // Antigravity's and Claude Desktop's second file; none for Codex and OpenCode.
-std::optional<std::filesystem::path> secondaryConfigURL(ZorvAIAgentKind agent, const std::filesystem::path& home);
+std::optional<std::filesystem::path> secondaryConfigURL(ZorvAIAgentKind agent,
+                                                        const std::filesystem::path& home);
 
 // Whether the main file holds the entry. Never fails: anything unreadable counts
 // as not connected.
-ZorvAIAgentStatus status(ZorvAIAgentKind agent, const std::filesystem::path& home, std::string_view commandPath);
+ZorvAIAgentStatus status(ZorvAIAgentKind agent, const std::filesystem::path& home,
+                         std::string_view commandPath);
 // The four statuses in allCases order.
-std::vector<ZorvAIAgentStatus> allStatuses(const std::filesystem::path& home, std::string_view commandPath);
+std::vector<ZorvAIAgentStatus> allStatuses(const std::filesystem::path& home,
+                                           std::string_view commandPath);
 
 // Writes the entry (main file first). Throws zorv::ZorvError ("Zorvane.Config",
 // code 1) for a file that is not an understood configuration, before touching

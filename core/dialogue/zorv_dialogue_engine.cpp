@@ -21,8 +21,9 @@ namespace {
 // Words that name an ending; a protagonist question holding one is never answered
 // with what lies ahead.
 constexpr std::array<std::string_view, 15> kSpoilerWords = {
-    "culpable", "final",  "morland", "carbon",     "llave maestra", "telegrama", "reading",   "culprit",
-    "ending",   "coal",   "master key", "forged", "eclipse",       "1919",      "pellondry",
+    "culpable",   "final",   "morland", "carbon", "llave maestra",
+    "telegrama",  "reading", "culprit", "ending", "coal",
+    "master key", "forged",  "eclipse", "1919",   "pellondry",
 };
 
 constexpr std::string_view kCrossReferenceQuery = "reloj tiempo clock time luz tren train";
@@ -50,40 +51,54 @@ using QuestionSet = std::array<Question, 3>;
 
 constexpr QuestionSet kSherlockProtagonist = {{
     {"¿Qué pistas tenemos hasta la página ", "What clues stand out up to page ", true, "?", "?"},
-    {"¿Por qué importaba el barro en las botas?", "Why did the guard's boots matter?", false, "", ""},
+    {"¿Por qué importaba el barro en las botas?", "Why did the guard's boots matter?", false, "",
+     ""},
     {"¿Quién fue el culpable al final?", "Who is the real culprit at the end?", false, "", ""},
 }};
 constexpr QuestionSet kSherlockDeepAuthor = {{
-    {"Explica el arco deductivo completo y al culpable", "Explain the full deduction arc & culprit reveal", false, "", ""},
-    {"Compara el método de Holmes con la Relatividad", "Compare Holmes's method with Brannoch's Relativity", false, "", ""},
-    {"¿Cómo estructura la trama el reloj de latón?", "How does the brass watch structure the plot?", false, "", ""},
+    {"Explica el arco deductivo completo y al culpable",
+     "Explain the full deduction arc & culprit reveal", false, "", ""},
+    {"Compara el método de Holmes con la Relatividad",
+     "Compare Holmes's method with Brannoch's Relativity", false, "", ""},
+    {"¿Cómo estructura la trama el reloj de latón?", "How does the brass watch structure the plot?",
+     false, "", ""},
 }};
 constexpr QuestionSet kRelativityProtagonist = {{
-    {"¿Por qué se frena el reloj del tren?", "Why does the moving train clock slow down?", false, "", ""},
-    {"Explica la curvatura hasta la página ", "Explain spacetime curvature up to page ", true, "", ""},
+    {"¿Por qué se frena el reloj del tren?", "Why does the moving train clock slow down?", false,
+     "", ""},
+    {"Explica la curvatura hasta la página ", "Explain spacetime curvature up to page ", true, "",
+     ""},
     {"¿Qué demostró el eclipse de 1919?", "What happened in the 1919 eclipse?", false, "", ""},
 }};
 constexpr QuestionSet kRelativityDeepAuthor = {{
-    {"Conecta Relatividad Especial, General y el eclipse de 1919", "Connect Special & General Relativity to the 1919 proof", false, "", ""},
-    {"Compara el papel del reloj y el tiempo en mi colección", "Compare time as evidence across my library", false, "", ""},
-    {"Resume la tesis geométrica completa", "Summarize the mathematical intuition clearly", false, "", ""},
+    {"Conecta Relatividad Especial, General y el eclipse de 1919",
+     "Connect Special & General Relativity to the 1919 proof", false, "", ""},
+    {"Compara el papel del reloj y el tiempo en mi colección",
+     "Compare time as evidence across my library", false, "", ""},
+    {"Resume la tesis geométrica completa", "Summarize the mathematical intuition clearly", false,
+     "", ""},
 }};
 constexpr QuestionSet kOtherProtagonist = {{
     {"¿Qué ha ocurrido hasta la página ", "What has happened up to page ", true, "?", "?"},
     {"¿Qué detalle te preocupa en esta escena?", "What are you noticing right now?", false, "", ""},
-    {"¿Quiénes son las figuras clave hasta aquí?", "Who are the key figures so far?", false, "", ""},
+    {"¿Quiénes son las figuras clave hasta aquí?", "Who are the key figures so far?", false, "",
+     ""},
 }};
 constexpr QuestionSet kOtherDeepAuthor = {{
-    {"Sintetiza la tesis central completa del libro", "Synthesize the book's central thesis", false, "", ""},
-    {"Cruza los temas con el resto de mi colección", "Cross-reference themes with my other books", false, "", ""},
-    {"Resume los giros clave con citas de página", "List the pivotal turning points with page citations", false, "", ""},
+    {"Sintetiza la tesis central completa del libro", "Synthesize the book's central thesis", false,
+     "", ""},
+    {"Cruza los temas con el resto de mi colección", "Cross-reference themes with my other books",
+     false, "", ""},
+    {"Resume los giros clave con citas de página",
+     "List the pivotal turning points with page citations", false, "", ""},
 }};
 
 std::string pageLabel(AppLanguage language) { return L10n::s("Pág.", "Pg.", language); }
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
-CitationReference citationFor(const SceneBeat& beat, const std::string& bookTitle, AppLanguage language) {
+CitationReference citationFor(const SceneBeat& beat, const std::string& bookTitle,
+                              AppLanguage language) {
     return CitationReference{
         .id = newUuidString(),
         .bookId = beat.bookId,
@@ -96,8 +111,9 @@ CitationReference citationFor(const SceneBeat& beat, const std::string& bookTitl
 
 bool containsSpoilerWord(std::string_view question) {
     const std::string folded = text::foldCaseAndAccents(question);
-    return std::any_of(kSpoilerWords.begin(), kSpoilerWords.end(),
-                       [&](std::string_view word) { return folded.find(word) != std::string::npos; });
+    return std::any_of(kSpoilerWords.begin(), kSpoilerWords.end(), [&](std::string_view word) {
+        return folded.find(word) != std::string::npos;
+    });
 }
 
 std::vector<SceneBeat> lastBeats(const std::vector<SceneBeat>& beats, std::size_t count) {
@@ -112,7 +128,8 @@ std::vector<SceneBeat> otherBooksOnly(std::vector<SceneBeat> beats, const std::s
 
 }  // namespace
 
-std::vector<std::string> ZorvDialogueEngine::suggestedQuestions(const BookRecord& book, DialogueMode mode,
+std::vector<std::string> ZorvDialogueEngine::suggestedQuestions(const BookRecord& book,
+                                                                DialogueMode mode,
                                                                 AppLanguage language) const {
     const bool protagonist = mode == DialogueMode::protagonistSpoilerSafe;
     const QuestionSet* set = nullptr;
@@ -126,24 +143,28 @@ std::vector<std::string> ZorvDialogueEngine::suggestedQuestions(const BookRecord
     std::vector<std::string> questions;
     for (const Question& q : *set) {
         std::string text = L10n::s(q.es, q.en, language);
-        if (q.pageSuffix) text += number(book.currentBookmarkPage) + L10n::s(q.suffixES, q.suffixEN, language);
+        if (q.pageSuffix)
+            text += number(book.currentBookmarkPage) + L10n::s(q.suffixES, q.suffixEN, language);
         questions.push_back(std::move(text));
     }
     return questions;
 }
 
 std::string ZorvDialogueEngine::recapSnippet(const SceneBeat& beat, AppLanguage language) {
-    return "[" + pageLabel(language) + " " + number(beat.pageIndex) + " · " + beat.speakerName + "] " +
-           text::graphemePrefix(beat.text(language), kRecapSnippetLength);
+    return "[" + pageLabel(language) + " " + number(beat.pageIndex) + " · " + beat.speakerName +
+           "] " + text::graphemePrefix(beat.text(language), kRecapSnippetLength);
 }
 
-std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book, AppLanguage language) const {
+std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book,
+                                                          AppLanguage language) const {
     const std::int64_t bookmark = book.currentBookmarkPage;
     const std::vector<SceneBeat> known = m_index.beats(book.id, bookmark);
     const std::string title = book.title(language);
     if (known.empty()) {
-        return L10n::s("Aún estás comenzando " + title + ". Pulsa Teatro Multi-Voz para iniciar la primera escena.",
-                       "You are just beginning " + title + ". Press Multi-Voice Theater to start the opening scene.",
+        return L10n::s("Aún estás comenzando " + title +
+                           ". Pulsa Teatro Multi-Voz para iniciar la primera escena.",
+                       "You are just beginning " + title +
+                           ". Press Multi-Voice Theater to start the opening scene.",
                        language);
     }
 
@@ -168,13 +189,15 @@ std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book
 
     const std::string pages = number(bookmark);
     const std::string total = number(book.totalPages);
-    return L10n::s("Resumen 10s protegido (hasta Pág. " + pages + " de " + total + " · " + chapters + "): " + snippets,
-                   "Protected 10s recap (up to Pg. " + pages + " of " + total + " · " + chapters + "): " + snippets,
+    return L10n::s("Resumen 10s protegido (hasta Pág. " + pages + " de " + total + " · " +
+                       chapters + "): " + snippets,
+                   "Protected 10s recap (up to Pg. " + pages + " of " + total + " · " + chapters +
+                       "): " + snippets,
                    language);
 }
 
-DialogueMessage ZorvDialogueEngine::answer(std::string_view question, const BookRecord& book, DialogueMode mode,
-                                           AppLanguage language) const {
+DialogueMessage ZorvDialogueEngine::answer(std::string_view question, const BookRecord& book,
+                                           DialogueMode mode, AppLanguage language) const {
     const std::string trimmed = text::trimWhitespaceAndNewlines(question);
     if (trimmed.empty()) {
         const bool protagonist = mode == DialogueMode::protagonistSpoilerSafe;
@@ -182,27 +205,31 @@ DialogueMessage ZorvDialogueEngine::answer(std::string_view question, const Book
             .id = newUuidString(),
             .mode = mode,
             .question = trimmed,
-            .answer = L10n::s("Escribe o dicta una pregunta para comenzar.", "Type or speak a question to begin.",
-                              language),
+            .answer = L10n::s("Escribe o dicta una pregunta para comenzar.",
+                              "Type or speak a question to begin.", language),
             .citations = {},
-            .spoilerBoundPage = protagonist ? std::optional<std::int64_t>(book.currentBookmarkPage) : std::nullopt,
+            .spoilerBoundPage =
+                protagonist ? std::optional<std::int64_t>(book.currentBookmarkPage) : std::nullopt,
             .blockedFutureSpoiler = false,
             .timestamp = std::chrono::system_clock::now(),
         };
     }
-    if (mode == DialogueMode::deepAuthorCollection) return answerDeepAuthor(trimmed, book, language);
+    if (mode == DialogueMode::deepAuthorCollection)
+        return answerDeepAuthor(trimmed, book, language);
     return answerProtagonist(trimmed, book, language);
 }
 
 std::string ZorvDialogueEngine::spoilerLockSummary(const SceneBeat& beat, AppLanguage language) {
-    return "\"" + text::graphemePrefix(beat.text(language), kLockSummaryLength) + "...\" (" + pageLabel(language) +
-           " " + number(beat.pageIndex) + ")";
+    return "\"" + text::graphemePrefix(beat.text(language), kLockSummaryLength) + "...\" (" +
+           pageLabel(language) + " " + number(beat.pageIndex) + ")";
 }
 
-DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& question, const BookRecord& book,
+DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& question,
+                                                      const BookRecord& book,
                                                       AppLanguage language) const {
     const std::int64_t bound = book.currentBookmarkPage;
-    const std::vector<SceneBeat> hits = m_index.searchBeats(question, book.id, bound, kProtagonistHits);
+    const std::vector<SceneBeat> hits =
+        m_index.searchBeats(question, book.id, bound, kProtagonistHits);
     const std::vector<SceneBeat> known = m_index.beats(book.id, bound);
     const bool futureMatch = m_index.hasMatchesStrictlyAfter(question, book.id, bound);
     const bool locked = containsSpoilerWord(question) || (futureMatch && hits.empty());
@@ -217,27 +244,34 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
     const std::string k = number(bound);
     std::string answerText;
     if (locked) {
-        const std::string summary = evidence.empty() ? std::string() : spoilerLockSummary(evidence.back(), language);
+        const std::string summary =
+            evidence.empty() ? std::string() : spoilerLockSummary(evidence.back(), language);
         answerText = L10n::s(
             book.protagonistName + " (Candado Anti-Spoiler activo en Pág. " + k +
                 "): No puedo adelantarte lo que aún no hemos vivido más allá de la página " + k +
                 ". Por ahora solo sabemos con certeza lo ocurrido hasta aquí: " + summary +
-                " Cuando avances tu marcador o cambies a «Autor Profundo», podremos analizar toda la obra.",
-            book.protagonistName + " (Anti-Spoiler Lock active at Pg. " + k + "): I cannot reveal anything beyond page " +
-                k + " before we experience it together. So far we only know for certain: " + summary +
-                " Move your bookmark forward or switch to «Deep Author» to examine the entire book.",
+                " Cuando avances tu marcador o cambies a «Autor Profundo», podremos analizar toda "
+                "la obra.",
+            book.protagonistName + " (Anti-Spoiler Lock active at Pg. " + k +
+                "): I cannot reveal anything beyond page " + k +
+                " before we experience it together. So far we only know for certain: " + summary +
+                " Move your bookmark forward or switch to «Deep Author» to examine the entire "
+                "book.",
             language);
     } else {
         std::string lines;
         for (const SceneBeat& beat : evidence) {
             if (!lines.empty()) lines += "\n";
-            lines += "• (" + pageLabel(language) + " " + number(beat.pageIndex) + ") " + beat.text(language);
+            lines += "• (" + pageLabel(language) + " " + number(beat.pageIndex) + ") " +
+                     beat.text(language);
         }
         answerText = L10n::s(book.protagonistName + " (en Pág. " + k +
-                                 ", sin spoilers): Hasta este punto de nuestra historia, esto es lo que tengo comprobado:\n" +
+                                 ", sin spoilers): Hasta este punto de nuestra historia, esto es "
+                                 "lo que tengo comprobado:\n" +
                                  lines,
                              book.protagonistName + " (at Pg. " + k +
-                                 ", spoiler-free): Up to this point in our story, here is what I know for certain:\n" +
+                                 ", spoiler-free): Up to this point in our story, here is what I "
+                                 "know for certain:\n" +
                                  lines,
                              language);
     }
@@ -254,7 +288,8 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
     };
 }
 
-DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question, const BookRecord& book,
+DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question,
+                                                     const BookRecord& book,
                                                      AppLanguage language) const {
     std::map<std::string, BookRecord> library;
     for (BookRecord& listed : m_index.listBooks()) {
@@ -262,13 +297,15 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
         library.emplace(std::move(id), std::move(listed));
     }
 
-    std::vector<SceneBeat> primary = m_index.searchBeats(question, book.id, std::nullopt, kPrimaryHits);
+    std::vector<SceneBeat> primary =
+        m_index.searchBeats(question, book.id, std::nullopt, kPrimaryHits);
     if (primary.empty()) primary = lastBeats(m_index.beats(book.id), 2);
 
-    std::vector<SceneBeat> cross =
-        otherBooksOnly(m_index.searchBeats(question, std::nullopt, std::nullopt, kCrossHits), book.id);
+    std::vector<SceneBeat> cross = otherBooksOnly(
+        m_index.searchBeats(question, std::nullopt, std::nullopt, kCrossHits), book.id);
     if (cross.empty()) {
-        cross = otherBooksOnly(m_index.searchBeats(kCrossReferenceQuery, std::nullopt, std::nullopt, kCrossFallbackHits),
+        cross = otherBooksOnly(m_index.searchBeats(kCrossReferenceQuery, std::nullopt, std::nullopt,
+                                                   kCrossFallbackHits),
                                book.id);
     }
     if (primary.size() > kKeptPrimary) primary.resize(kKeptPrimary);
@@ -281,14 +318,16 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
     };
 
     std::vector<CitationReference> citations;
-    for (const SceneBeat& beat : primary) citations.push_back(citationFor(beat, titleOf(beat.bookId), language));
-    for (const SceneBeat& beat : cross) citations.push_back(citationFor(beat, titleOf(beat.bookId), language));
+    for (const SceneBeat& beat : primary)
+        citations.push_back(citationFor(beat, titleOf(beat.bookId), language));
+    for (const SceneBeat& beat : cross)
+        citations.push_back(citationFor(beat, titleOf(beat.bookId), language));
 
     std::string lines;
     for (const SceneBeat& beat : primary) {
         if (!lines.empty()) lines += "\n";
-        lines += "• [" + currentTitle + " · " + pageLabel(language) + " " + number(beat.pageIndex) + "] " +
-                 beat.text(language);
+        lines += "• [" + currentTitle + " · " + pageLabel(language) + " " + number(beat.pageIndex) +
+                 "] " + beat.text(language);
     }
 
     std::string crossSection;
@@ -298,16 +337,20 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
         if (found != library.end()) {
             const std::string crossTitle = found->second.title(language);
             const std::string page = number(first.pageIndex);
-            crossSection = L10n::s("\n\nCruce en tu colección (" + crossTitle + " · Pág. " + page + "): " + first.textES,
-                                   "\n\nCollection cross-reference (" + crossTitle + " · Pg. " + page + "): " + first.textEN,
+            crossSection = L10n::s("\n\nCruce en tu colección (" + crossTitle + " · Pág. " + page +
+                                       "): " + first.textES,
+                                   "\n\nCollection cross-reference (" + crossTitle + " · Pg. " +
+                                       page + "): " + first.textEN,
                                    language);
         }
     }
 
     const std::string total = number(book.totalPages);
-    std::string answerText =
-        L10n::s("Autor Profundo (obra completa · " + total + " págs. + colección local):\n" + lines + crossSection,
-                "Deep Author (full work · " + total + " pgs + local collection):\n" + lines + crossSection, language);
+    std::string answerText = L10n::s(
+        "Autor Profundo (obra completa · " + total + " págs. + colección local):\n" + lines +
+            crossSection,
+        "Deep Author (full work · " + total + " pgs + local collection):\n" + lines + crossSection,
+        language);
 
     return DialogueMessage{
         .id = newUuidString(),

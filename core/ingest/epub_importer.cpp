@@ -79,6 +79,80 @@ std::string firstGroup(const text::Regex& pattern, std::string_view text) {
     return match ? match->text(1) : std::string();
 }
 
+// ASCII lower-casing, byte for byte, so offsets stay valid in the original.
+std::string asciiLowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+}
+
+// The first occurrence of `needle` at or after a position, for positions that
+// never go back: each search resumes where the last one ended, so that many
+// questions cost one pass over the text.
+class ForwardFinder {
+public:
+    ForwardFinder(const std::string& text, std::string needle) : m_text(text), m_needle(std::move(needle)) {}
+    std::size_t from(std::size_t position) {
+        if (!m_searched || (m_found != std::string::npos && m_found < position)) {
+            m_found = m_text.find(m_needle, position);
+            m_searched = true;
+        }
+        return m_found;
+    }
+
+private:
+    const std::string& m_text;
+    std::string m_needle;
+    std::size_t m_found = std::string::npos;
+    bool m_searched = false;
+};
+
+}  // namespace
+
+std::string withoutHiddenElements(std::string_view text) {
+    static constexpr std::string_view kNames[] = {"script", "style", "head"};
+    const std::string lowered = asciiLowered(text);
+    ForwardFinder tagEnd(lowered, ">");
+    ForwardFinder closers[] = {{lowered, "</script>"}, {lowered, "</style>"}, {lowered, "</head>"}};
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t open = lowered.find('<'); open != std::string::npos; open = lowered.find('<', open + 1)) {
+        if (open < copied) continue;
+        std::size_t name = 0;
+        while (name < std::size(kNames) && lowered.compare(open + 1, kNames[name].size(), kNames[name]) != 0) ++name;
+        if (name == std::size(kNames)) continue;
+        const std::size_t end = tagEnd.from(open + 1 + kNames[name].size());
+        if (end == std::string::npos) break;  // no tag can be complete from here on
+        const std::size_t close = closers[name].from(end + 1);
+        if (close == std::string::npos) continue;
+        out.append(text.substr(copied, open - copied));
+        copied = close + kNames[name].size() + 3;
+        open = copied - 1;
+    }
+    out.append(text.substr(std::min(copied, text.size())));
+    return out;
+}
+
+std::optional<std::string> firstHeading(std::string_view text) {
+    const std::string lowered = asciiLowered(text);
+    for (std::size_t open = lowered.find("<h"); open != std::string::npos; open = lowered.find("<h", open + 1)) {
+        if (open + 2 >= lowered.size() || (lowered[open + 2] != '1' && lowered[open + 2] != '2')) continue;
+        const std::size_t end = lowered.find('>', open + 3);
+        if (end == std::string::npos) return std::nullopt;
+        const std::size_t h1 = lowered.find("</h1>", end + 1);
+        const std::size_t h2 = lowered.find("</h2>", end + 1);
+        const std::size_t close = std::min(h1, h2);
+        // A later opening tag ends later still: it cannot find a closing one either.
+        if (close == std::string::npos) return std::nullopt;
+        return std::string(text.substr(end + 1, close - end - 1));
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 std::optional<std::string> packageDocumentPath(NativeZIPArchive& archive) {
     static const text::Regex fullPath(R"(full-path\s*=\s*["']([^"']+)["'])", kCaseInsensitive);
     if (const auto container = readMember(archive, "META-INF/container.xml")) {
@@ -126,7 +200,12 @@ void readPackage(NativeZIPArchive& archive, const std::string& packagePath, Pack
     }
 
     std::map<std::string, std::string> manifest;
-    for (const auto& item : itemPattern.allMatches(*opf)) {
+    // Every item ends with ">": past the last one the pattern could only rescan
+    // the rest of a hostile package for each "<item" in it.
+    const std::size_t lastTagEnd = opf->rfind('>');
+    const std::string_view items =
+        lastTagEnd == std::string::npos ? std::string_view() : std::string_view(*opf).substr(0, lastTagEnd + 1);
+    for (const auto& item : itemPattern.allMatches(items)) {
         const std::string attributes = item.text(1);
         const auto id = idPattern.firstMatch(attributes);
         const auto href = hrefPattern.firstMatch(attributes);
@@ -202,10 +281,9 @@ std::optional<EpubDrmReason> detectEPUBDRM(NativeZIPArchive& archive) {
 }
 
 std::vector<std::string> xhtmlToParagraphs(std::string_view xhtml) {
-    static const text::Regex hidden(R"((?is)<(script|style|head)[^>]*>.*?</\1>)");
     static const text::Regex blockEnd(R"((?i)</(p|div|h1|h2|h3|h4|li|blockquote|br)>)");
     static const text::Regex lineBreak(R"((?i)<br\s*/?>)");
-    std::string text = hidden.replaceAllLiteral(xhtml, "");
+    std::string text = withoutHiddenElements(xhtml);
     text = blockEnd.replaceAllLiteral(text, "\n\n");
     text = lineBreak.replaceAllLiteral(text, "\n");
     text = text::stripTags(text);
@@ -214,7 +292,6 @@ std::vector<std::string> xhtmlToParagraphs(std::string_view xhtml) {
 }
 
 EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName, NativeZIPArchive::Limits limits) {
-    static const text::Regex heading("<h[12][^>]*>(.*?)</h[12]>", kCaseInsensitive);
     EpubReading reading;
     std::optional<NativeZIPArchive> archive;
     try {
@@ -246,7 +323,7 @@ EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName,
         const auto member = readMember(*archive, package.readingList[number - 1]);
         if (!member) continue;
         const std::string xhtml = text::decodeUtf8OrLatin1(asText(*member));
-        std::string title = text::trimWhitespaceAndNewlines(text::stripTags(firstGroup(heading, xhtml)));
+        std::string title = text::trimWhitespaceAndNewlines(text::stripTags(firstHeading(xhtml).value_or("")));
         if (title.empty()) title = "Capítulo " + std::to_string(number);
         std::vector<std::string> paragraphs = xhtmlToParagraphs(xhtml);
         if (paragraphs.empty()) continue;

@@ -30,6 +30,16 @@ std::optional<EpubDrmReason> detectEPUBDRM(NativeZIPArchive& archive);
 // as spaces, the nine entities decoded, then split into paragraphs.
 std::vector<std::string> xhtmlToParagraphs(std::string_view xhtml);
 
+// What "(?is)<(script|style|head)[^>]*>.*?</\1>" replaced by nothing gives
+// (tag names compared without regard to ASCII case), in one pass: as a pattern
+// it rescans the rest of the document for every opening tag that is never
+// closed, which a small hostile book turns into hours.
+std::string withoutHiddenElements(std::string_view xhtml);
+
+// Capture group 1 of the first match of "<h[12][^>]*>(.*?)</h[12]>" (ASCII
+// case-insensitive, "." across lines), found in one pass for the same reason.
+std::optional<std::string> firstHeading(std::string_view xhtml);
+
 // A member path named inside the package (an href, a full-path), resolved
 // against `baseFolder` as an archive path; none when it is absolute, holds a
 // backslash or climbs out of the archive with "..".

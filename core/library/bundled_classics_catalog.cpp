@@ -28,7 +28,8 @@ struct BeatRow {
 };
 
 template <std::size_t ChapterCount, std::size_t BeatCount>
-std::vector<SceneBeat> makeBeats(std::string_view bookId, const ChapterTitles (&chapters)[ChapterCount],
+std::vector<SceneBeat> makeBeats(std::string_view bookId,
+                                 const ChapterTitles (&chapters)[ChapterCount],
                                  const BeatRow (&rows)[BeatCount], bool isTechnical) {
     std::vector<SceneBeat> beats;
     beats.reserve(BeatCount);
@@ -69,32 +70,46 @@ const ChapterTitles kSherlockChapters[] = {
 const BeatRow kSherlockBeats[] = {
     {1, 1, 0, "Narrador", narrator, FoleyCue::steamWhistle, AmbientSoundscape::steamPlatform, 1,
      "Atmosférico", "Atmospheric",
-     "Una lluvia fina cubría los adoquines de la estación de Paddington mientras el silbato del expreso de las once cortaba la niebla espesa de noviembre.",
-     "A fine rain glazed the cobblestones of Paddington Station as the eleven o'clock express whistle sliced through November's thick fog."},
-    {1, 1, 1, "Sherlock Holmes", character, FoleyCue::wetFootsteps, AmbientSoundscape::steamPlatform, 1,
-     "Analítico", "Analytical",
-     "Observe las botas del revisor, Watson: barro rojizo de Surrey en una noche en que el tren supuestamente jamás abandonó el centro de Londres.",
-     "Observe the guard's boots, Watson: reddish Surrey clay on a night when this train supposedly never left central London."},
-    {1, 2, 2, "Dr. John Watson", character, FoleyCue::distantThunder, AmbientSoundscape::nightRain, 1,
-     "Asombro", "Astonished",
-     "Increíble, Holmes. Pero el despacho diplomático desapareció dentro de un vagón cerrado por dentro, sin una sola ventana rota.",
-     "Extraordinary, Holmes. Yet the diplomatic dispatch vanished inside a compartment bolted from within, without a single broken window."},
-    {2, 3, 3, "Inspector Lestrade", character, FoleyCue::mechanicalClock, AmbientSoundscape::steamPlatform, 2,
-     "Impaciente", "Impatient",
-     "Señor Holmes, recogimos este reloj de bolsillo junto a la vía tres. Se detuvo a las once y cuarenta y dos; para mí el caso apunta al mensajero.",
-     "Mr. Holmes, we recovered this pocket watch beside track three. It stopped at eleven forty-two; to me every sign points straight to the courier."},
-    {2, 4, 4, "Sherlock Holmes", character, FoleyCue::mechanicalClock, AmbientSoundscape::nightRain, 2,
-     "Intriga", "Intrigue",
-     "Demasiado precipitado, Lestrade. El cristal no sufrió golpe alguno: alguien introdujo una aguja en el volante para fabricar una coartada temporal perfecta.",
-     "Far too hasty, Lestrade. The crystal bears no impact mark: someone slipped a pin into the balance wheel to manufacture a neat temporal alibi."},
+     "Una lluvia fina cubría los adoquines de la estación de Paddington mientras el silbato del "
+     "expreso de las once cortaba la niebla espesa de noviembre.",
+     "A fine rain glazed the cobblestones of Paddington Station as the eleven o'clock express "
+     "whistle sliced through November's thick fog."},
+    {1, 1, 1, "Sherlock Holmes", character, FoleyCue::wetFootsteps,
+     AmbientSoundscape::steamPlatform, 1, "Analítico", "Analytical",
+     "Observe las botas del revisor, Watson: barro rojizo de Surrey en una noche en que el tren "
+     "supuestamente jamás abandonó el centro de Londres.",
+     "Observe the guard's boots, Watson: reddish Surrey clay on a night when this train supposedly "
+     "never left central London."},
+    {1, 2, 2, "Dr. John Watson", character, FoleyCue::distantThunder, AmbientSoundscape::nightRain,
+     1, "Asombro", "Astonished",
+     "Increíble, Holmes. Pero el despacho diplomático desapareció dentro de un vagón cerrado por "
+     "dentro, sin una sola ventana rota.",
+     "Extraordinary, Holmes. Yet the diplomatic dispatch vanished inside a compartment bolted from "
+     "within, without a single broken window."},
+    {2, 3, 3, "Inspector Lestrade", character, FoleyCue::mechanicalClock,
+     AmbientSoundscape::steamPlatform, 2, "Impaciente", "Impatient",
+     "Señor Holmes, recogimos este reloj de bolsillo junto a la vía tres. Se detuvo a las once y "
+     "cuarenta y dos; para mí el caso apunta al mensajero.",
+     "Mr. Holmes, we recovered this pocket watch beside track three. It stopped at eleven "
+     "forty-two; to me every sign points straight to the courier."},
+    {2, 4, 4, "Sherlock Holmes", character, FoleyCue::mechanicalClock, AmbientSoundscape::nightRain,
+     2, "Intriga", "Intrigue",
+     "Demasiado precipitado, Lestrade. El cristal no sufrió golpe alguno: alguien introdujo una "
+     "aguja en el volante para fabricar una coartada temporal perfecta.",
+     "Far too hasty, Lestrade. The crystal bears no impact mark: someone slipped a pin into the "
+     "balance wheel to manufacture a neat temporal alibi."},
     {3, 5, 5, "Narrador", narrator, FoleyCue::pageTurn, AmbientSoundscape::studyFireplace, 3,
      "Revelación", "Revelation",
-     "Horas después, frente a la chimenea encendida del 221B de Baker Street, Holmes extendió el horario secreto de desvíos nocturnos y el telegrama falsificado.",
-     "Hours later, before the glowing hearth of 221B Baker Street, Holmes unrolled the secret midnight siding timetable beside the forged telegram."},
-    {3, 6, 6, "Sherlock Holmes", character, FoleyCue::pageTurn, AmbientSoundscape::studyFireplace, 3,
-     "Triunfo sereno", "Calm triumph",
-     "El culpable jamás fue el mensajero, sino el jefe de señales Morland: ocultó el sobre sellado y la llave maestra de latón dentro del ténder de carbón durante el desvío en Reading.",
-     "The culprit was never the courier, but Signalmaster Morland: he hid the sealed dispatch and master brass key inside the coal tender during the Reading siding stop."},
+     "Horas después, frente a la chimenea encendida del 221B de Baker Street, Holmes extendió el "
+     "horario secreto de desvíos nocturnos y el telegrama falsificado.",
+     "Hours later, before the glowing hearth of 221B Baker Street, Holmes unrolled the secret "
+     "midnight siding timetable beside the forged telegram."},
+    {3, 6, 6, "Sherlock Holmes", character, FoleyCue::pageTurn, AmbientSoundscape::studyFireplace,
+     3, "Triunfo sereno", "Calm triumph",
+     "El culpable jamás fue el mensajero, sino el jefe de señales Morland: ocultó el sobre sellado "
+     "y la llave maestra de latón dentro del ténder de carbón durante el desvío en Reading.",
+     "The culprit was never the courier, but Signalmaster Morland: he hid the sealed dispatch and "
+     "master brass key inside the coal tender during the Reading siding stop."},
 };
 
 const ChapterTitles kRelativityChapters[] = {
@@ -104,26 +119,38 @@ const ChapterTitles kRelativityChapters[] = {
 };
 
 const BeatRow kRelativityBeats[] = {
-    {1, 1, 0, "Teodor Brannoch", character, FoleyCue::mechanicalClock, AmbientSoundscape::cosmicObservatory, 2,
-     "Asombro científico", "Scientific wonder",
-     "Imagina dos relojes de latón perfectamente sincronizados: uno descansa contigo en el andén y el otro viaja en un expreso cercano a la velocidad de la luz.",
-     "Imagine two perfectly synchronized brass clocks: one rests beside you on the platform while the other rides an express approaching the speed of light."},
-    {1, 2, 1, "Observadora del Andén", character, FoleyCue::labPulse, AmbientSoundscape::cosmicObservatory, 2,
-     "Claridad", "Clarity",
-     "Como la velocidad de la luz permanece idéntica para ambos, el destello dentro del tren recorre una diagonal más larga: desde mi andén veo su reloj avanzar más despacio.",
-     "Because light speed remains identical for both of us, the flash inside the train travels a longer diagonal: from my platform I measure its clock ticking slower."},
+    {1, 1, 0, "Teodor Brannoch", character, FoleyCue::mechanicalClock,
+     AmbientSoundscape::cosmicObservatory, 2, "Asombro científico", "Scientific wonder",
+     "Imagina dos relojes de latón perfectamente sincronizados: uno descansa contigo en el andén y "
+     "el otro viaja en un expreso cercano a la velocidad de la luz.",
+     "Imagine two perfectly synchronized brass clocks: one rests beside you on the platform while "
+     "the other rides an express approaching the speed of light."},
+    {1, 2, 1, "Observadora del Andén", character, FoleyCue::labPulse,
+     AmbientSoundscape::cosmicObservatory, 2, "Claridad", "Clarity",
+     "Como la velocidad de la luz permanece idéntica para ambos, el destello dentro del tren "
+     "recorre una diagonal más larga: desde mi andén veo su reloj avanzar más despacio.",
+     "Because light speed remains identical for both of us, the flash inside the train travels a "
+     "longer diagonal: from my platform I measure its clock ticking slower."},
     {2, 3, 2, "Narrador", narrator, FoleyCue::labPulse, AmbientSoundscape::cosmicObservatory, 1,
      "Asombro científico", "Scientific wonder",
-     "Diez años después, la Relatividad General sustituyó la fuerza invisible a distancia por una idea aún más profunda: la materia le dice al espacio-tiempo cómo curvarse.",
-     "Ten years later, General Relativity replaced invisible action-at-a-distance with a deeper geometry: matter tells spacetime how to curve."},
-    {2, 4, 3, "Teodor Brannoch", character, FoleyCue::labPulse, AmbientSoundscape::cosmicObservatory, 1,
-     "Didáctico", "Didactic",
-     "Mueve ahora la masa solar en el simulador interactivo: al profundizarse el pozo gravitacional, el rayo de luz se inclina siguiendo la geodésica más corta sobre la malla curva.",
-     "Now adjust the solar mass in the interactive simulator: as the gravitational well deepens, the ray of light bends along the shortest geodesic across the curved mesh."},
+     "Diez años después, la Relatividad General sustituyó la fuerza invisible a distancia por una "
+     "idea aún más profunda: la materia le dice al espacio-tiempo cómo curvarse.",
+     "Ten years later, General Relativity replaced invisible action-at-a-distance with a deeper "
+     "geometry: matter tells spacetime how to curve."},
+    {2, 4, 3, "Teodor Brannoch", character, FoleyCue::labPulse,
+     AmbientSoundscape::cosmicObservatory, 1, "Didáctico", "Didactic",
+     "Mueve ahora la masa solar en el simulador interactivo: al profundizarse el pozo "
+     "gravitacional, el rayo de luz se inclina siguiendo la geodésica más corta sobre la malla "
+     "curva.",
+     "Now adjust the solar mass in the interactive simulator: as the gravitational well deepens, "
+     "the ray of light bends along the shortest geodesic across the curved mesh."},
     {3, 5, 4, "Narrador", narrator, FoleyCue::pageTurn, AmbientSoundscape::cosmicObservatory, 3,
      "Triunfo científico", "Scientific triumph",
-     "Durante el eclipse solar total de 1919, la expedición de Edmund Pellondry midió una desviación estelar de 1.75 segundos de arco, confirmando exactamente la predicción geométrica de Brannoch.",
-     "During the total solar eclipse of 1919, Edmund Pellondry's expedition measured a 1.75 arcsecond starlight deflection, confirming Brannoch's geometric prediction precisely."},
+     "Durante el eclipse solar total de 1919, la expedición de Edmund Pellondry midió una "
+     "desviación estelar de 1.75 segundos de arco, confirmando exactamente la predicción "
+     "geométrica de Brannoch.",
+     "During the total solar eclipse of 1919, Edmund Pellondry's expedition measured a 1.75 "
+     "arcsecond starlight deflection, confirming Brannoch's geometric prediction precisely."},
 };
 
 std::vector<CharacterVoiceProfile> sherlockCast() {
@@ -149,8 +176,10 @@ std::vector<CharacterVoiceProfile> sherlockCast() {
             .rateMultiplier = 1.04f,
             .timbreHintES = "Preciso, ágil e incisivo",
             .timbreHintEN = "Crisp, swift, incisive",
-            .traitsES = "Detective consultor de Baker Street; observa cenizas, horarios y pulso mecánico.",
-            .traitsEN = "Consulting detective of Baker Street; reads timetables, ashes, and clockwork.",
+            .traitsES =
+                "Detective consultor de Baker Street; observa cenizas, horarios y pulso mecánico.",
+            .traitsEN =
+                "Consulting detective of Baker Street; reads timetables, ashes, and clockwork.",
         },
         CharacterVoiceProfile{
             .id = "classic-sherlock-anden-watson",
@@ -202,8 +231,10 @@ std::vector<CharacterVoiceProfile> relativityCast() {
             .rateMultiplier = 0.92f,
             .timbreHintES = "Pausado, cálido y curioso",
             .timbreHintEN = "Unhurried, warm, inquisitive",
-            .traitsES = "Físico teórico; explica simultaneidad, relojes en movimiento y curvatura de la luz.",
-            .traitsEN = "Theoretical physicist explaining simultaneity, moving clocks, and light deflection.",
+            .traitsES = "Físico teórico; explica simultaneidad, relojes en movimiento y curvatura "
+                        "de la luz.",
+            .traitsEN = "Theoretical physicist explaining simultaneity, moving clocks, and light "
+                        "deflection.",
         },
         CharacterVoiceProfile{
             .id = "classic-brannoch-relatividad-observer",
@@ -227,8 +258,10 @@ std::vector<VisualPanelItem> sherlockPanels() {
             .index = 1,
             .titleES = "1. Niebla en el Andén 4",
             .titleEN = "1. Fog on Platform 4",
-            .captionES = "Holmes y Watson esperan el expreso nocturno entre farolas de gas y vapor.",
-            .captionEN = "Holmes and Watson await the midnight express beneath amber gaslight and steam.",
+            .captionES =
+                "Holmes y Watson esperan el expreso nocturno entre farolas de gas y vapor.",
+            .captionEN =
+                "Holmes and Watson await the midnight express beneath amber gaslight and steam.",
             .assetName = "sherlock_01",
             .pageStart = 1,
             .pageEnd = 2,
@@ -240,7 +273,8 @@ std::vector<VisualPanelItem> sherlockPanels() {
             .index = 2,
             .titleES = "2. El Reloj de Latón Detenido",
             .titleEN = "2. The Stopped Brass Pocket Watch",
-            .captionES = "Holmes examina el reloj detenido a las 11:42 y la etiqueta de cuero intacta.",
+            .captionES =
+                "Holmes examina el reloj detenido a las 11:42 y la etiqueta de cuero intacta.",
             .captionEN = "Holmes inspects the watch frozen at 11:42 and its unmarked leather tag.",
             .assetName = "sherlock_02",
             .pageStart = 3,
@@ -253,8 +287,10 @@ std::vector<VisualPanelItem> sherlockPanels() {
             .index = 3,
             .titleES = "3. Baker Street · Resolución",
             .titleEN = "3. Baker Street · Deduction",
-            .captionES = "Sobre mapas ferroviarios junto a la chimenea, Holmes reconstruye la ruta exacta.",
-            .captionEN = "Over railway timetables by the hearth, Holmes reconstructs the exact route.",
+            .captionES =
+                "Sobre mapas ferroviarios junto a la chimenea, Holmes reconstruye la ruta exacta.",
+            .captionEN =
+                "Over railway timetables by the hearth, Holmes reconstructs the exact route.",
             .assetName = "sherlock_03",
             .pageStart = 5,
             .pageEnd = 6,
@@ -271,7 +307,8 @@ std::vector<VisualPanelItem> relativityPanels() {
             .index = 1,
             .titleES = "1. Malla del Espacio-Tiempo",
             .titleEN = "1. Spacetime Curvature Grid",
-            .captionES = "Una masa densa hunde la geometría espacial y desvía los haces de luz dorados.",
+            .captionES =
+                "Una masa densa hunde la geometría espacial y desvía los haces de luz dorados.",
             .captionEN = "A dense mass curves spatial geometry and deflects golden rays of light.",
             .assetName = "brannoch_01",
             .pageStart = 1,
@@ -284,8 +321,10 @@ std::vector<VisualPanelItem> relativityPanels() {
             .index = 2,
             .titleES = "2. Relojes en Movimiento",
             .titleEN = "2. Moving Chronometers",
-            .captionES = "El reloj a bordo del tren veloz late más lento que el reloj en el banco en reposo.",
-            .captionEN = "The clock aboard the speeding train ticks slower than the bench chronometer at rest.",
+            .captionES = "El reloj a bordo del tren veloz late más lento que el reloj en el banco "
+                         "en reposo.",
+            .captionEN = "The clock aboard the speeding train ticks slower than the bench "
+                         "chronometer at rest.",
             .assetName = "brannoch_02",
             .pageStart = 3,
             .pageEnd = 4,
@@ -297,8 +336,10 @@ std::vector<VisualPanelItem> relativityPanels() {
             .index = 3,
             .titleES = "3. Eclipse y Telescopio",
             .titleEN = "3. Eclipse & Refractor",
-            .captionES = "La luz de estrellas lejanas se curva al rozar el Sol hasta entrar en el telescopio.",
-            .captionEN = "Distant starlight bends past the Sun before entering the brass refractor.",
+            .captionES = "La luz de estrellas lejanas se curva al rozar el Sol hasta entrar en el "
+                         "telescopio.",
+            .captionEN =
+                "Distant starlight bends past the Sun before entering the brass refractor.",
             .assetName = "brannoch_03",
             .pageStart = 5,
             .pageEnd = 5,
@@ -327,18 +368,27 @@ BundledClassic sherlockClassic() {
         .anchorProfile =
             AnchorPhotoProfile{
                 .anchorAssetName = "sherlock_01",
-                .eraAndSettingES = "Londres victoriano 1894, estación de ferrocarril bajo niebla nocturna, farolas de gas ámbar y adoquines húmedos.",
-                .eraAndSettingEN = "Victorian London 1894, misty nocturnal railway station, amber gas lamps, and rain-slicked cobblestones.",
-                .protagonistAppearanceES = "Sherlock Holmes: abrigo largo carbón, gorra tweed oscura, mirada analítica. Dr. Watson: bombín oscuro, bigote espeso y abrigo de paño.",
-                .protagonistAppearanceEN = "Sherlock Holmes: dark charcoal coat, tweed cap, razor-sharp gaze. Dr. Watson: dark bowler hat, thick mustache, wool overcoat.",
-                .paletteDirective = "#0F172A night slate · #D4AF37 gaslight gold · #2B8AFF cold mist",
-                .cameraAndLighting = "35mm cinematic realism, warm rim gaslight, crisp steam volumetric haze",
+                .eraAndSettingES = "Londres victoriano 1894, estación de ferrocarril bajo niebla "
+                                   "nocturna, farolas de gas ámbar y adoquines húmedos.",
+                .eraAndSettingEN = "Victorian London 1894, misty nocturnal railway station, amber "
+                                   "gas lamps, and rain-slicked cobblestones.",
+                .protagonistAppearanceES =
+                    "Sherlock Holmes: abrigo largo carbón, gorra tweed oscura, mirada analítica. "
+                    "Dr. Watson: bombín oscuro, bigote espeso y abrigo de paño.",
+                .protagonistAppearanceEN =
+                    "Sherlock Holmes: dark charcoal coat, tweed cap, razor-sharp gaze. Dr. Watson: "
+                    "dark bowler hat, thick mustache, wool overcoat.",
+                .paletteDirective =
+                    "#0F172A night slate · #D4AF37 gaslight gold · #2B8AFF cold mist",
+                .cameraAndLighting =
+                    "35mm cinematic realism, warm rim gaslight, crisp steam volumetric haze",
             },
         .cast = sherlockCast(),
         .panels = sherlockPanels(),
         .addedAtEpoch = 1700000001.0,
     };
-    return BundledClassic{std::move(book), makeBeats(sherlockBookId, kSherlockChapters, kSherlockBeats, false)};
+    return BundledClassic{std::move(book),
+                          makeBeats(sherlockBookId, kSherlockChapters, kSherlockBeats, false)};
 }
 
 BundledClassic relativityClassic() {
@@ -358,18 +408,29 @@ BundledClassic relativityClassic() {
         .anchorProfile =
             AnchorPhotoProfile{
                 .anchorAssetName = "brannoch_01",
-                .eraAndSettingES = "Observatorio físico de precisión en pizarra oscura, instrumentos de latón champán, rejillas luminosas cobalto y haces de luz dorada.",
-                .eraAndSettingEN = "Precision physics observatory in dark slate, machined champagne-brass instruments, luminous cobalt grids, and golden light beams.",
-                .protagonistAppearanceES = "Teodor Brannoch como guía científico sereno junto a relojes de latón sincronizados, maquetas de trenes y telescopio refractor.",
-                .protagonistAppearanceEN = "Teodor Brannoch as serene scientific guide alongside synchronized brass chronometers, model trains, and a brass refractor telescope.",
-                .paletteDirective = "#0F172A observatory slate · #D4AF37 golden light · #2B8AFF spacetime grid · #10B981 laser axis",
-                .cameraAndLighting = "Tactile 3D macro studio photography, crisp specular brass highlights",
+                .eraAndSettingES =
+                    "Observatorio físico de precisión en pizarra oscura, instrumentos de latón "
+                    "champán, rejillas luminosas cobalto y haces de luz dorada.",
+                .eraAndSettingEN =
+                    "Precision physics observatory in dark slate, machined champagne-brass "
+                    "instruments, luminous cobalt grids, and golden light beams.",
+                .protagonistAppearanceES =
+                    "Teodor Brannoch como guía científico sereno junto a relojes de latón "
+                    "sincronizados, maquetas de trenes y telescopio refractor.",
+                .protagonistAppearanceEN =
+                    "Teodor Brannoch as serene scientific guide alongside synchronized brass "
+                    "chronometers, model trains, and a brass refractor telescope.",
+                .paletteDirective = "#0F172A observatory slate · #D4AF37 golden light · #2B8AFF "
+                                    "spacetime grid · #10B981 laser axis",
+                .cameraAndLighting =
+                    "Tactile 3D macro studio photography, crisp specular brass highlights",
             },
         .cast = relativityCast(),
         .panels = relativityPanels(),
         .addedAtEpoch = 1700000002.0,
     };
-    return BundledClassic{std::move(book), makeBeats(relativityBookId, kRelativityChapters, kRelativityBeats, true)};
+    return BundledClassic{std::move(book),
+                          makeBeats(relativityBookId, kRelativityChapters, kRelativityBeats, true)};
 }
 
 std::vector<BundledClassic> allClassics() { return {sherlockClassic(), relativityClassic()}; }

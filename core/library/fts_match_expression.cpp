@@ -15,9 +15,9 @@ namespace zorv {
 namespace {
 
 constexpr std::array<std::string_view, 26> kStopWords = {
-    "que",  "como", "cual", "para", "sobre", "entre", "hasta", "donde", "quien",
-    "porque", "the", "and",  "for",  "with",  "what",  "who",   "how",   "why",
-    "from", "about", "does", "did",  "was",   "are",   "this",  "that",
+    "que",    "como",  "cual", "para", "sobre", "entre", "hasta", "donde", "quien",
+    "porque", "the",   "and",  "for",  "with",  "what",  "who",   "how",   "why",
+    "from",   "about", "does", "did",  "was",   "are",   "this",  "that",
 };
 
 constexpr std::size_t kMaxTerms = 8;
@@ -41,7 +41,8 @@ std::vector<std::string> splitIntoPieces(std::string_view folded) {
         UChar32 c = 0;
         U8_NEXT(bytes, offset, length, c);
         if (isWordCodePoint(c)) {
-            current.append(folded.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+            current.append(folded.substr(static_cast<std::size_t>(start),
+                                         static_cast<std::size_t>(offset - start)));
         } else if (!current.empty()) {
             pieces.push_back(std::move(current));
             current.clear();

@@ -24,7 +24,8 @@ SqliteConnection::SqliteConnection(const std::string& path) {
     m_db = db;
 }
 
-SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept : m_db(std::exchange(other.m_db, nullptr)) {}
+SqliteConnection::SqliteConnection(SqliteConnection&& other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)) {}
 
 SqliteConnection& SqliteConnection::operator=(SqliteConnection&& other) noexcept {
     if (this != &other) {
@@ -43,7 +44,8 @@ void SqliteConnection::executeScript(const char* sql) {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        std::string description = message != nullptr ? std::string(message) : std::string(kInternalError);
+        std::string description =
+            message != nullptr ? std::string(message) : std::string(kInternalError);
         sqlite3_free(message);
         throw ZorvError(kErrorDomain, rc, description);
     }
@@ -52,7 +54,8 @@ void SqliteConnection::executeScript(const char* sql) {
 
 std::optional<SqliteStatement> SqliteConnection::prepare(std::string_view sql) {
     sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    const int rc =
+        sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
     if (rc != SQLITE_OK || statement == nullptr) {
         sqlite3_finalize(statement);
         return std::nullopt;
@@ -60,7 +63,9 @@ std::optional<SqliteStatement> SqliteConnection::prepare(std::string_view sql) {
     return SqliteStatement(statement);
 }
 
-void SqliteConnection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(m_db, milliseconds); }
+void SqliteConnection::setBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(m_db, milliseconds);
+}
 
 std::int64_t SqliteConnection::lastInsertRowid() const { return sqlite3_last_insert_rowid(m_db); }
 

@@ -8,8 +8,10 @@
 namespace zorv {
 
 std::int32_t clampToInt32(std::int64_t value) noexcept {
-    if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (value < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
 }
 
@@ -30,8 +32,8 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
 
 void SqliteStatement::bindText(int position, std::string_view text) {
-    sqlite3_bind_text64(m_statement, position, text.data(), static_cast<sqlite3_uint64>(text.size()),
-                        SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_bind_text64(m_statement, position, text.data(),
+                        static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void SqliteStatement::bindOptionalText(int position, const std::optional<std::string>& text) {
@@ -46,9 +48,13 @@ void SqliteStatement::bindInt32(int position, std::int64_t value) {
     sqlite3_bind_int(m_statement, position, clampToInt32(value));
 }
 
-void SqliteStatement::bindInt64(int position, std::int64_t value) { sqlite3_bind_int64(m_statement, position, value); }
+void SqliteStatement::bindInt64(int position, std::int64_t value) {
+    sqlite3_bind_int64(m_statement, position, value);
+}
 
-void SqliteStatement::bindDouble(int position, double value) { sqlite3_bind_double(m_statement, position, value); }
+void SqliteStatement::bindDouble(int position, double value) {
+    sqlite3_bind_double(m_statement, position, value);
+}
 
 void SqliteStatement::bindNull(int position) { sqlite3_bind_null(m_statement, position); }
 
@@ -58,7 +64,9 @@ void SqliteStatement::reset() { sqlite3_reset(m_statement); }
 
 void SqliteStatement::clearBindings() { sqlite3_clear_bindings(m_statement); }
 
-bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+bool SqliteStatement::isNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
 
 std::optional<std::string> SqliteStatement::optionalText(int column) const {
     if (isNull(column)) return std::nullopt;
@@ -69,12 +77,16 @@ std::optional<std::string> SqliteStatement::optionalText(int column) const {
     return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
-std::string SqliteStatement::text(int column) const { return optionalText(column).value_or(std::string()); }
+std::string SqliteStatement::text(int column) const {
+    return optionalText(column).value_or(std::string());
+}
 
 std::int64_t SqliteStatement::int32(int column) const {
     return clampToInt32(sqlite3_column_int64(m_statement, column));
 }
 
-double SqliteStatement::real(int column) const { return sqlite3_column_double(m_statement, column); }
+double SqliteStatement::real(int column) const {
+    return sqlite3_column_double(m_statement, column);
+}
 
 }  // namespace zorv

@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "error/zorv_error.h"
 #include "fs/owner_only.h"
@@ -66,32 +65,44 @@ constexpr const char* kSchemaScript =
     "ambient_scene TEXT NOT NULL, "
     "visual_panel_index INTEGER NOT NULL, "
     "is_technical INTEGER NOT NULL DEFAULT 0);"
-    "CREATE INDEX IF NOT EXISTS idx_beats_book_page ON scene_beats(book_id, page_index, beat_index);"
+    "CREATE INDEX IF NOT EXISTS idx_beats_book_page ON scene_beats(book_id, page_index, "
+    "beat_index);"
     "CREATE VIRTUAL TABLE IF NOT EXISTS scene_beats_fts USING fts5("
     "beat_id UNINDEXED, book_id UNINDEXED, page_index UNINDEXED, speaker_name, text_es, text_en, "
     "tokenize = 'unicode61 remove_diacritics 2');";
 
-#define ZORV_BEAT_COLUMNS                                                                                   \
-    "id, book_id, chapter_index, chapter_title_es, chapter_title_en, page_index, beat_index, speaker_name, " \
-    "speaker_role, text_es, text_en, emotion_es, emotion_en, foley_cue, ambient_scene, visual_panel_index, " \
+#define ZORV_BEAT_COLUMNS                                                                      \
+    "id, book_id, chapter_index, chapter_title_es, chapter_title_en, page_index, beat_index, " \
+    "speaker_name, "                                                                           \
+    "speaker_role, text_es, text_en, emotion_es, emotion_en, foley_cue, ambient_scene, "       \
+    "visual_panel_index, "                                                                     \
     "is_technical"
-#define ZORV_PREFIXED_BEAT_COLUMNS                                                                         \
-    "b.id, b.book_id, b.chapter_index, b.chapter_title_es, b.chapter_title_en, b.page_index, b.beat_index, " \
-    "b.speaker_name, b.speaker_role, b.text_es, b.text_en, b.emotion_es, b.emotion_en, b.foley_cue, "      \
+#define ZORV_PREFIXED_BEAT_COLUMNS                                                             \
+    "b.id, b.book_id, b.chapter_index, b.chapter_title_es, b.chapter_title_en, b.page_index, " \
+    "b.beat_index, "                                                                           \
+    "b.speaker_name, b.speaker_role, b.text_es, b.text_en, b.emotion_es, b.emotion_en, "       \
+    "b.foley_cue, "                                                                            \
     "b.ambient_scene, b.visual_panel_index, b.is_technical"
 
 constexpr const char* kSelectBeats =
-    "SELECT " ZORV_BEAT_COLUMNS " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC;";
+    "SELECT " ZORV_BEAT_COLUMNS
+    " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC;";
 constexpr const char* kFallbackFirstBeats =
     "SELECT " ZORV_BEAT_COLUMNS
     " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC LIMIT ?;";
 constexpr const char* kFallbackLatestBeats =
     "SELECT " ZORV_BEAT_COLUMNS
-    " FROM scene_beats WHERE book_id = ? AND page_index <= ? ORDER BY page_index DESC, beat_index DESC LIMIT ?;";
+    " FROM scene_beats WHERE book_id = ? AND page_index <= ? ORDER BY page_index DESC, beat_index "
+    "DESC LIMIT ?;";
 // Ranking reads only each match's score and full-text rowid; the seventeen
 // columns are fetched for the few rows kept. A full-text rowid is the beat's
-// page times 2^32 plus the beat's own rowid, so ordering by it orders equal
-// scores by page, and a page bound is a rowid range the full-text engine seeks.
+// page times 2^32 plus the beat row's own rowid, so:
+// - ordering by it orders equal scores by page;
+// - a page bound is a rowid range, which the full-text engine seeks;
+// - a book bound is a range of its low 32 bits, tested without reading the
+//   row: a book's beats are inserted in one transaction, so their rowids are
+//   consecutive and above every row present then, and no other book's beat
+//   lies between the book's first and last.
 constexpr const char* kSearchHead =
     "SELECT " ZORV_PREFIXED_BEAT_COLUMNS
     " FROM (SELECT rowid AS hit_rowid, bm25(scene_beats_fts) AS score FROM scene_beats_fts WHERE ";
@@ -99,18 +110,25 @@ constexpr const char* kSearchTail =
     " ORDER BY score, hit_rowid LIMIT ?) AS hit JOIN scene_beats_fts f ON f.rowid = hit.hit_rowid "
     "JOIN scene_beats b ON b.id = f.beat_id ORDER BY hit.score, hit.hit_rowid;";
 constexpr const char* kConditionMatch = "scene_beats_fts MATCH ?";
-constexpr const char* kConditionBook = "book_id = ?";
+constexpr const char* kConditionBook =
+    "(rowid & 4294967295) BETWEEN (SELECT min(rowid) FROM scene_beats WHERE book_id = ?) "
+    "AND (SELECT max(rowid) FROM scene_beats WHERE book_id = ?)";
 constexpr const char* kConditionMaxPage = "rowid <= ?";
 constexpr const char* kHasMatchesAfter =
     "SELECT 1 FROM scene_beats_fts JOIN scene_beats b ON b.id = scene_beats_fts.beat_id "
-    "WHERE scene_beats_fts MATCH ? AND scene_beats_fts.rowid > ? AND b.book_id = ? AND b.page_index > ? LIMIT 1;";
+    "WHERE scene_beats_fts MATCH ? AND scene_beats_fts.rowid > ? AND (scene_beats_fts.rowid & "
+    "4294967295) BETWEEN "
+    "(SELECT min(rowid) FROM scene_beats WHERE book_id = ?) AND (SELECT max(rowid) FROM "
+    "scene_beats WHERE book_id = ?) "
+    "AND b.book_id = ? AND b.page_index > ? LIMIT 1;";
 constexpr const char* kInsertBeat = "INSERT INTO scene_beats (" ZORV_BEAT_COLUMNS
                                     ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
 #undef ZORV_BEAT_COLUMNS
 #undef ZORV_PREFIXED_BEAT_COLUMNS
 
 constexpr const char* kInsertFts =
-    "INSERT INTO scene_beats_fts (rowid, beat_id, book_id, page_index, speaker_name, text_es, text_en) "
+    "INSERT INTO scene_beats_fts (rowid, beat_id, book_id, page_index, speaker_name, text_es, "
+    "text_en) "
     "VALUES (?, ?, ?, ?, ?, ?, ?);";
 constexpr const char* kDeleteBeats = "DELETE FROM scene_beats WHERE book_id = ?;";
 // Runs before the beats go: it finds the book's full-text rows by their rowids
@@ -120,8 +138,10 @@ constexpr const char* kDeleteFts =
     "(SELECT page_index * 4294967296 + rowid FROM scene_beats WHERE book_id = ?);";
 constexpr const char* kDeleteBook = "DELETE FROM books WHERE id = ?;";
 constexpr const char* kUpsertBook =
-    "INSERT OR REPLACE INTO books (id, json_blob, current_bookmark_page, added_at) VALUES (?, ?, ?, ?);";
-constexpr const char* kUpdateBookmark = "UPDATE books SET json_blob = ?, current_bookmark_page = ? WHERE id = ?;";
+    "INSERT OR REPLACE INTO books (id, json_blob, current_bookmark_page, added_at) VALUES (?, ?, "
+    "?, ?);";
+constexpr const char* kUpdateBookmark =
+    "UPDATE books SET json_blob = ?, current_bookmark_page = ? WHERE id = ?;";
 constexpr const char* kUpdateJson = "UPDATE books SET json_blob = ? WHERE id = ?;";
 constexpr const char* kListBooks = "SELECT json_blob FROM books ORDER BY added_at ASC;";
 constexpr const char* kLoadBook = "SELECT json_blob FROM books WHERE id = ? LIMIT 1;";
@@ -202,7 +222,8 @@ void prepareOwnerOnlyFiles(const std::filesystem::path& file) {
 }  // namespace
 
 ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
-    : m_databaseURL(databaseURL ? std::optional(std::filesystem::absolute(*databaseURL)) : std::nullopt),
+    : m_databaseURL(databaseURL ? std::optional(std::filesystem::absolute(*databaseURL))
+                                : std::nullopt),
       m_db(openConnection(m_databaseURL)) {
     m_db.executeScript(kSchemaScript);
     if (m_databaseURL) {
@@ -212,7 +233,8 @@ ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
     }
 }
 
-SqliteConnection ZorvaneIndex::openConnection(const std::optional<std::filesystem::path>& databaseURL) {
+SqliteConnection ZorvaneIndex::openConnection(
+    const std::optional<std::filesystem::path>& databaseURL) {
     if (!databaseURL) return SqliteConnection(":memory:");
     createFoldersOwnerOnly(databaseURL->parent_path());
     prepareOwnerOnlyFiles(*databaseURL);
@@ -246,7 +268,8 @@ void ZorvaneIndex::inWriteTransaction(Body&& body) {
 
 void ZorvaneIndex::runWriteStatement(const char* sql, const std::vector<std::string>& texts) {
     SqliteStatement statement = prepareWrite(m_db, sql);
-    for (std::size_t i = 0; i < texts.size(); ++i) statement.bindText(static_cast<int>(i + 1), texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        statement.bindText(static_cast<int>(i + 1), texts[i]);
     stepWrite(statement);
 }
 
@@ -264,7 +287,8 @@ void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& 
     // Prepared once and rebound for every beat: one commit for the whole book.
     auto beatStatement = m_db.prepare(kInsertBeat);
     auto ftsStatement = m_db.prepare(kInsertFts);
-    if (!beatStatement || !ftsStatement) throw ZorvError(kDomain, kCodeScenesNotStored, kScenesNotStored);
+    if (!beatStatement || !ftsStatement)
+        throw ZorvError(kDomain, kCodeScenesNotStored, kScenesNotStored);
     for (const SceneBeat& beat : beats) {
         SqliteStatement& b = *beatStatement;
         b.reset();
@@ -293,7 +317,8 @@ void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& 
         stepWrite(b);
 
         const std::int64_t beatRowid = m_db.lastInsertRowid();
-        if (beatRowid < 0 || beatRowid >= kRowsPerPage) throw ZorvError(kDomain, kCodeScenesNotStored, kScenesNotStored);
+        if (beatRowid < 0 || beatRowid >= kRowsPerPage)
+            throw ZorvError(kDomain, kCodeScenesNotStored, kScenesNotStored);
         SqliteStatement& f = *ftsStatement;
         f.reset();
         f.clearBindings();
@@ -360,7 +385,8 @@ std::vector<BookRecord> ZorvaneIndex::listBooks() {
     auto statement = m_db.prepare(kListBooks);
     if (!statement) return books;
     while (statement->step().isRow()) {
-        if (auto book = decodeStoredBook(statement->optionalText(0))) books.push_back(std::move(*book));
+        if (auto book = decodeStoredBook(statement->optionalText(0)))
+            books.push_back(std::move(*book));
     }
     return books;
 }
@@ -378,12 +404,14 @@ std::optional<BookRecord> ZorvaneIndex::loadBookUnlocked(const std::string& id) 
     return decodeStoredBook(statement->optionalText(0));
 }
 
-std::vector<SceneBeat> ZorvaneIndex::beats(const std::string& bookId, std::optional<std::int64_t> maxPage) {
+std::vector<SceneBeat> ZorvaneIndex::beats(const std::string& bookId,
+                                           std::optional<std::int64_t> maxPage) {
     std::lock_guard guard(m_lock);
     return beatsUnlocked(bookId, maxPage);
 }
 
-std::vector<SceneBeat> ZorvaneIndex::beatsUnlocked(const std::string& bookId, std::optional<std::int64_t> maxPage) {
+std::vector<SceneBeat> ZorvaneIndex::beatsUnlocked(const std::string& bookId,
+                                                   std::optional<std::int64_t> maxPage) {
     std::vector<SceneBeat> result;
     auto statement = m_db.prepare(maxPage ? kSelectBeatsUpToPage : kSelectBeats);
     if (!statement) return result;
@@ -413,14 +441,17 @@ SceneBeat ZorvaneIndex::decodeBeatRow(const SqliteStatement& row) {
         .emotionES = row.text(11),
         .emotionEN = row.text(12),
         .foleyCue = cue ? fromRawValue<FoleyCue>(*cue) : std::nullopt,
-        .ambientScene = fromRawValue<AmbientSoundscape>(row.text(14)).value_or(AmbientSoundscape::studyFireplace),
+        .ambientScene = fromRawValue<AmbientSoundscape>(row.text(14))
+                            .value_or(AmbientSoundscape::studyFireplace),
         .visualPanelIndex = row.int32(15),
         .isTechnical = row.int32(16) != 0,
     };
 }
 
-std::vector<SceneBeat> ZorvaneIndex::searchBeats(std::string_view query, const std::optional<std::string>& bookId,
-                                                 std::optional<std::int64_t> maxPage, std::int64_t limit) {
+std::vector<SceneBeat> ZorvaneIndex::searchBeats(std::string_view query,
+                                                 const std::optional<std::string>& bookId,
+                                                 std::optional<std::int64_t> maxPage,
+                                                 std::int64_t limit) {
     const std::string expression = ftsMatchExpression(query);
     const std::int64_t rowLimit = clampedLimit(limit);
     std::lock_guard guard(m_lock);
@@ -446,7 +477,10 @@ std::vector<SceneBeat> ZorvaneIndex::searchBeats(std::string_view query, const s
     if (!statement) return result;
     int position = 1;
     statement->bindText(position++, expression);
-    if (bookId) statement->bindText(position++, *bookId);
+    if (bookId) {
+        statement->bindText(position++, *bookId);
+        statement->bindText(position++, *bookId);
+    }
     if (maxPage) statement->bindInt64(position++, lastRowidUpToPage(*maxPage));
     statement->bindInt32(position, rowLimit);
     while (statement->step().isRow()) {
@@ -458,7 +492,8 @@ std::vector<SceneBeat> ZorvaneIndex::searchBeats(std::string_view query, const s
     return result;
 }
 
-std::vector<SceneBeat> ZorvaneIndex::fallbackBeats(const std::string& bookId, std::optional<std::int64_t> maxPage,
+std::vector<SceneBeat> ZorvaneIndex::fallbackBeats(const std::string& bookId,
+                                                   std::optional<std::int64_t> maxPage,
                                                    std::int64_t limit) {
     std::vector<SceneBeat> result;
     auto statement = m_db.prepare(maxPage ? kFallbackLatestBeats : kFallbackFirstBeats);
@@ -484,7 +519,9 @@ bool ZorvaneIndex::hasMatchesStrictlyAfter(std::string_view query, const std::st
     statement->bindText(1, expression);
     statement->bindInt64(2, lastRowidUpToPage(afterPage));
     statement->bindText(3, bookId);
-    statement->bindInt32(4, afterPage);
+    statement->bindText(4, bookId);
+    statement->bindText(5, bookId);
+    statement->bindInt32(6, afterPage);
     return statement->step().isRow();
 }
 

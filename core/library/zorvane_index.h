@@ -31,13 +31,16 @@ public:
     // `.local/share/Zorvane/library.sqlite` under `home`; checks nothing.
     static std::filesystem::path defaultDatabaseURL(const std::filesystem::path& home);
 
-    const std::optional<std::filesystem::path>& databaseURL() const noexcept { return m_databaseURL; }
+    const std::optional<std::filesystem::path>& databaseURL() const noexcept {
+        return m_databaseURL;
+    }
 
     // Every decodable book in the order it was added. Never throws.
     std::vector<BookRecord> listBooks();
     std::optional<BookRecord> loadBook(const std::string& id);
     // A book's beats in page, then beat order, up to `maxPage` when given.
-    std::vector<SceneBeat> beats(const std::string& bookId, std::optional<std::int64_t> maxPage = std::nullopt);
+    std::vector<SceneBeat> beats(const std::string& bookId,
+                                 std::optional<std::int64_t> maxPage = std::nullopt);
 
     // Replaces the book, all its beats and their full-text rows in one
     // transaction: either everything is stored or nothing changes.
@@ -51,9 +54,11 @@ public:
     // Best matches first (bm25, then page), at most `limit` (clamped to 1 ... 25).
     // A query without usable terms gives a book's first beats, or its latest
     // up to `maxPage`, newest first; nothing without a book. Never throws.
-    std::vector<SceneBeat> searchBeats(std::string_view query, const std::optional<std::string>& bookId,
+    std::vector<SceneBeat> searchBeats(std::string_view query,
+                                       const std::optional<std::string>& bookId,
                                        std::optional<std::int64_t> maxPage, std::int64_t limit);
-    bool hasMatchesStrictlyAfter(std::string_view query, const std::string& bookId, std::int64_t afterPage);
+    bool hasMatchesStrictlyAfter(std::string_view query, const std::string& bookId,
+                                 std::int64_t afterPage);
 
     // Stores each built-in classic the library lacks; one already there keeps
     // its bookmark and panels. Throws the first storing or listing error.
@@ -64,24 +69,28 @@ public:
     std::mutex& lock() noexcept { return m_lock; }
     SqliteConnection& connection() noexcept { return m_db; }
     std::optional<BookRecord> loadBookUnlocked(const std::string& id);
-    std::vector<SceneBeat> beatsUnlocked(const std::string& bookId, std::optional<std::int64_t> maxPage);
+    std::vector<SceneBeat> beatsUnlocked(const std::string& bookId,
+                                         std::optional<std::int64_t> maxPage);
     // The row's first seventeen columns are scene_beats' in table order.
     static SceneBeat decodeBeatRow(const SqliteStatement& statement);
     void executeScript(const char* sql);
 
     // The fixed select of the seventeen beat columns, for readers of the core.
     static constexpr const char* kSelectBeatsUpToPage =
-        "SELECT id, book_id, chapter_index, chapter_title_es, chapter_title_en, page_index, beat_index, "
-        "speaker_name, speaker_role, text_es, text_en, emotion_es, emotion_en, foley_cue, ambient_scene, "
+        "SELECT id, book_id, chapter_index, chapter_title_es, chapter_title_en, page_index, "
+        "beat_index, "
+        "speaker_name, speaker_role, text_es, text_en, emotion_es, emotion_en, foley_cue, "
+        "ambient_scene, "
         "visual_panel_index, is_technical FROM scene_beats WHERE book_id = ? AND page_index <= ? "
         "ORDER BY page_index ASC, beat_index ASC;";
 
 private:
     static SqliteConnection openConnection(const std::optional<std::filesystem::path>& databaseURL);
-    std::vector<SceneBeat> fallbackBeats(const std::string& bookId, std::optional<std::int64_t> maxPage,
-                                         std::int64_t limit);
+    std::vector<SceneBeat> fallbackBeats(const std::string& bookId,
+                                         std::optional<std::int64_t> maxPage, std::int64_t limit);
     // Replaces the book's row, beats and full-text rows; inside a transaction.
-    void storeBookUnlocked(const BookRecord& book, const std::string& json, const std::vector<SceneBeat>& beats);
+    void storeBookUnlocked(const BookRecord& book, const std::string& json,
+                           const std::vector<SceneBeat>& beats);
     void runWriteStatement(const char* sql, const std::vector<std::string>& texts);
     // Runs `body` inside BEGIN IMMEDIATE ... COMMIT, rolling back on any error.
     template <class Body>

@@ -108,11 +108,8 @@ Json ZorvaneMCPService::toolDefinitions() {
 bool ZorvaneMCPService::allowToolCall() {
     std::lock_guard guard(m_lock);
     const auto now = m_dateProvider();
-    while (!m_callTimestamps.empty() && now - m_callTimestamps.front() > kRateWindow) {
-        m_callTimestamps.pop_front();
-    }
-    // A clock that stepped back leaves later instants behind older ones; drop any
-    // stale instant wherever it stands so the window stays a true sliding one.
+    // Not just from the front: after the clock has stepped back, a stale instant
+    // can stand behind a newer one.
     std::erase_if(m_callTimestamps, [&](const auto& t) { return now - t > kRateWindow; });
     if (m_callTimestamps.size() >= static_cast<std::size_t>(maxCallsPerMinute)) return false;
     m_callTimestamps.push_back(now);

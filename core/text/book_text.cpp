@@ -75,10 +75,22 @@ std::string decodeHTMLEntities(std::string_view text) {
 }
 
 std::string stripTags(std::string_view text) {
-    static const std::optional<Regex> tag = compiledOrNone("<[^>]+>");
     static const std::optional<Regex> spaces = compiledOrNone("[ \\t]+");
-    std::string out(text);
-    if (tag) out = tag->replaceAllLiteral(out, " ");
+    // "<[^>]+>" replaced by one space, in one pass: the pattern would rescan the
+    // rest of the text for every "<" that no ">" follows (quadratic time).
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t open = text.find('<'); open != std::string_view::npos; open = text.find('<', open + 1)) {
+        const std::size_t close = text.find('>', open + 1);
+        if (close == std::string_view::npos) break;
+        if (close == open + 1) continue;  // "<>" is no tag
+        out.append(text.substr(copied, open - copied));
+        out += ' ';
+        copied = close + 1;
+        open = close;
+    }
+    out.append(text.substr(copied));
     if (spaces) out = spaces->replaceAllLiteral(out, " ");
     return out;
 }

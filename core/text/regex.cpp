@@ -51,6 +51,19 @@ RegexMatch currentMatch(icu::RegexMatcher& matcher, const icu::UnicodeString& in
     return match;
 }
 
+// A bound on the steps of one match operation (in ICU's units, roughly a
+// millisecond each here): some fixed patterns take quadratic time on hostile
+// input, and a book must never hang its import. A search that runs out ends
+// as "no (further) match"; a replacement keeps the text as far as it got.
+constexpr int32_t kMatchTimeLimit = 5000;
+
+std::unique_ptr<icu::RegexMatcher> boundedMatcher(const icu::RegexPattern& pattern, const icu::UnicodeString& input,
+                                                  UErrorCode& status) {
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
+    if (matcher && U_SUCCESS(status)) matcher->setTimeLimit(kMatchTimeLimit, status);
+    return matcher;
+}
+
 }  // namespace
 
 RegexError::RegexError(const std::string& message, int icuErrorCode, int offset)
@@ -78,7 +91,7 @@ std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const {
     // The matcher keeps a reference to its input: the string lives in this frame.
     const icu::UnicodeString input = detail::toUnicode(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(input, status));
+    std::unique_ptr<icu::RegexMatcher> matcher = boundedMatcher(*m_pattern, input, status);
     if (U_FAILURE(status) || !matcher) return std::nullopt;
     if (!matcher->find(status) || U_FAILURE(status)) return std::nullopt;
     OffsetMapper offsets(input);
@@ -88,7 +101,7 @@ std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const {
 std::vector<RegexMatch> Regex::allMatches(std::string_view text) const {
     const icu::UnicodeString input = detail::toUnicode(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(input, status));
+    std::unique_ptr<icu::RegexMatcher> matcher = boundedMatcher(*m_pattern, input, status);
     std::vector<RegexMatch> matches;
     if (U_FAILURE(status) || !matcher) return matches;
     OffsetMapper offsets(input);
@@ -101,7 +114,7 @@ std::vector<RegexMatch> Regex::allMatches(std::string_view text) const {
 std::string Regex::replaceAll(std::string_view text, std::string_view replacementTemplate) const {
     const icu::UnicodeString input = detail::toUnicode(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_pattern->matcher(input, status));
+    std::unique_ptr<icu::RegexMatcher> matcher = boundedMatcher(*m_pattern, input, status);
     if (U_FAILURE(status) || !matcher) return std::string(text);
     const icu::UnicodeString result = matcher->replaceAll(detail::toUnicode(replacementTemplate), status);
     // A template naming a group the pattern lacks is a fault of the caller.

@@ -1,8 +1,8 @@
-#include "assistants/zorvane_mcp_auto_configurator.h"
-#include "fixtures/temp_home.h"
-
 #include <gtest/gtest.h>
 #include <toml++/toml.h>
+
+#include "assistants/zorvane_mcp_auto_configurator.h"
+#include "fixtures/temp_home.h"
 
 namespace fs = std::filesystem;
 namespace cfg = zorv::ZorvaneMCPAutoConfigurator;
@@ -24,11 +24,13 @@ const Case kCases[] = {
     {"Missing", nullptr, "/usr/local/bin/ZorvaneMCP"},
     {"UserTablesAndComments",
      "# Codex settings\nmodel = \"o3\" # default\n\n[profiles.fast]\nmodel = \"o4-mini\"\n\n"
-     "[mcp_servers.other]\ncommand = \"npx\"\nargs = [\n  \"-y\",\n  \"server\",\n]\n\n[[notes]]\ntext = '''\n"
+     "[mcp_servers.other]\ncommand = \"npx\"\nargs = [\n  \"-y\",\n  "
+     "\"server\",\n]\n\n[[notes]]\ntext = '''\n"
      "[mcp_servers.zorvane]\n'''\n",
      "/usr/local/bin/ZorvaneMCP"},
     {"OldEntryWithSubTable",
-     "[ mcp_servers . \"zorvane\" ] # added by hand\ncommand = \"/old/ZorvaneMCP\"\n\n[mcp_servers.zorvane.env]\n"
+     "[ mcp_servers . \"zorvane\" ] # added by hand\ncommand = "
+     "\"/old/ZorvaneMCP\"\n\n[mcp_servers.zorvane.env]\n"
      "TOKEN = \"x\"\n\n[profiles.fast]\nmodel = \"o4-mini\"\n",
      "/usr/local/bin/ZorvaneMCP"},
     {"PathNeedingEscapes", "model = \"o3\"\r\n", "/home/a \"b\"\\c/ZorvaneMCP"},

@@ -21,9 +21,10 @@ inline void ensureApplication() {
     new QCoreApplication(argc, argv);
 }
 
-// Runs the main queue until `done` holds or two seconds pass; true when it held.
-inline bool runMainQueueUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+// Runs the main queue until `done` holds or the time passes; true when it held.
+inline bool runMainQueueUntil(const std::function<bool()>& done,
+                              std::chrono::milliseconds timeout = std::chrono::seconds(2)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         QCoreApplication::processEvents();

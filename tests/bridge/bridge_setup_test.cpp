@@ -1,13 +1,16 @@
-#include "setup_command.h"
-#include "status_command.h"
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "../fixtures/temp_home.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sstream>
+#include "setup_command.h"
+#include "status_command.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -19,7 +22,8 @@ namespace {
 
 constexpr const char* kCommand = "/opt/zorvane/bin/ZorvaneMCP";
 
-BridgeOptions setupOptions(const fs::path& home, std::optional<std::string> agent = std::nullopt, bool all = false) {
+BridgeOptions setupOptions(const fs::path& home, std::optional<std::string> agent = std::nullopt,
+                           bool all = false) {
     BridgeOptions options;
     options.command = BridgeOptions::Command::setup;
     options.homeFolder = home;
@@ -48,12 +52,13 @@ TEST(SetupCommand, ChoosesOneAssistantOnlyByItsExactName) {
         std::size_t count;
     };
     const Case cases[] = {
-        {std::nullopt, false, 4}, {"opencode", false, 1}, {"opencode", true, 4},
+        {std::nullopt, false, 4}, {"opencode", false, 1},     {"opencode", true, 4},
         {"Codex", false, 4},      {"chatgptcodex", false, 4}, {"chatgptCodex", false, 1},
     };
     for (const Case& c : cases) {
         TempHome home;
-        const auto chosen = zorv::bridge::chosenAssistants(setupOptions(home.path(), c.agent, c.all));
+        const auto chosen =
+            zorv::bridge::chosenAssistants(setupOptions(home.path(), c.agent, c.all));
         EXPECT_EQ(chosen.size(), c.count) << c.agent.value_or("(none)");
     }
 }
@@ -79,7 +84,8 @@ TEST(SetupCommand, ConnectsEveryAssistantAndStatusAgrees) {
     BridgeOptions statusOptions;
     statusOptions.homeFolder = home.path();
     const json report = json::parse(zorv::bridge::statusReport(statusOptions, kCommand));
-    for (const json& agent : report["agents"]) EXPECT_EQ(agent["connected"], true) << agent["agent"];
+    for (const json& agent : report["agents"])
+        EXPECT_EQ(agent["connected"], true) << agent["agent"];
 }
 
 TEST(SetupCommand, BacksUpBothClaudeFilesWhenDesktopIsInstalled) {
@@ -102,7 +108,8 @@ TEST(SetupCommand, OneFailureIsReportedAndTheOthersStillConnect) {
               "[OK] ChatGPT Codex connected\n"
               "[OK] OpenCode connected\n");
     EXPECT_EQ(run.err,
-              "[ERROR] Claude Desktop & Claude Code: No se pudo leer el archivo de configuración .claude.json.\n");
+              "[ERROR] Claude Desktop & Claude Code: No se pudo leer el archivo de configuración "
+              ".claude.json.\n");
     EXPECT_EQ(zorv::testing_support::readFile(home.path() / ".claude.json"), "[1]");
 }
 
@@ -114,6 +121,58 @@ TEST(SetupCommand, FileSystemFailureIsReportedWithItsMessage) {
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(run.err.rfind("[ERROR] ChatGPT Codex: ", 0), 0u);
     EXPECT_EQ(run.err.back(), '\n');
+}
+
+// The built program: its exit status and what it wrote on standard output.
+SetupRun runProgram(const std::vector<std::string>& arguments, const fs::path& outputFile) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv = {const_cast<char*>(ZORVANE_MCP_PATH)};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned =
+        ::posix_spawn(&pid, ZORVANE_MCP_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return {-1, "", "spawn failed"};
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            zorv::testing_support::readFile(outputFile), ""};
+}
+
+TEST(SetupCommand, ProgramSetsUpEveryAssistantAndReportsThemConnected) {
+    TempHome home;
+    TempHome scratch;
+    const SetupRun setup = runProgram({"setup", "--all", "--home", home.path().string()},
+                                      scratch.path() / "setup.out");
+    EXPECT_EQ(setup.status, 0);
+    EXPECT_EQ(std::count(setup.out.begin(), setup.out.end(), '\n'), 4) << setup.out;
+
+    // Each entry names the bridge the program resolved for itself.
+    const std::string bridge = zorv::ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath(
+        zorv::ZorvaneMCPAutoConfigurator::canonicalAppExecutablePath,
+        fs::canonical(ZORVANE_MCP_PATH));
+    const json claude = json::parse(zorv::testing_support::readFile(home.path() / ".claude.json"));
+    EXPECT_EQ(claude["mcpServers"]["zorvane"],
+              (json{{"command", bridge}, {"args", json::array()}}));
+    const json openCode = json::parse(
+        zorv::testing_support::readFile(home.path() / ".config/opencode/opencode.json"));
+    EXPECT_EQ(openCode["mcp"]["zorvane"]["command"], json::array({bridge}));
+    EXPECT_NE(zorv::testing_support::readFile(home.path() / ".codex/config.toml").find(bridge),
+              std::string::npos);
+
+    const SetupRun status =
+        runProgram({"status", "--home", home.path().string()}, scratch.path() / "status.out");
+    EXPECT_EQ(status.status, 0);
+    const json report = json::parse(status.out);
+    ASSERT_EQ(report["agents"].size(), 4u);
+    for (const json& agent : report["agents"])
+        EXPECT_EQ(agent["connected"], true) << agent["agent"];
+    EXPECT_EQ(report["books"].size(), 2u);
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
-#include "status_command.h"
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "../fixtures/temp_home.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "library/zorvane_index.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sstream>
+#include "status_command.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -50,7 +49,8 @@ TEST(StatusReport, FreshHomeGetsTheClassicsAndFourAssistants) {
     EXPECT_EQ(parsed["agents"], expectedAgents);
 
     // Raw bytes: sorted keys at every level, pretty, exactly one final newline.
-    EXPECT_EQ(report.rfind("{\n  \"agents\": [\n    {\n      \"agent\": \"antigravity\",\n      \"connected\": false,\n"
+    EXPECT_EQ(report.rfind("{\n  \"agents\": [\n    {\n      \"agent\": \"antigravity\",\n      "
+                           "\"connected\": false,\n"
                            "      \"name\": \"Google Antigravity\"\n    },",
                            0),
               0u);
@@ -68,16 +68,23 @@ TEST(StatusReport, ListsStoredBooksWithSlashesUnescapedAndConnectedAssistants) {
     const fs::path database = home.path() / ".local/share/Zorvane/library.sqlite";
     {
         zorv::ZorvaneIndex index(database);
-        index.upsert(zorv::BookRecord{.id = "book-a/b", .titleES = "Ida/Vuelta", .titleEN = "There/Back",
-                                      .author = "A", .format = zorv::BookSourceFormat::text, .totalPages = 9,
-                                      .currentBookmarkPage = 4, .defaultAmbient = zorv::AmbientSoundscape::nightRain},
+        index.upsert(zorv::BookRecord{.id = "book-a/b",
+                                      .titleES = "Ida/Vuelta",
+                                      .titleEN = "There/Back",
+                                      .author = "A",
+                                      .format = zorv::BookSourceFormat::text,
+                                      .totalPages = 9,
+                                      .currentBookmarkPage = 4,
+                                      .defaultAmbient = zorv::AmbientSoundscape::nightRain},
                      {});
     }
-    zorv::ZorvaneMCPAutoConfigurator::connect(zorv::ZorvAIAgentKind::opencode, home.path(), kCommand);
+    zorv::ZorvaneMCPAutoConfigurator::connect(zorv::ZorvAIAgentKind::opencode, home.path(),
+                                              kCommand);
 
     const std::string report = zorv::bridge::statusReport(optionsFor(home.path()), kCommand);
     const json parsed = json::parse(report);
-    const json expectedBook = {{"book_id", "book-a/b"}, {"title", "Ida/Vuelta"}, {"pages", 9}, {"bookmark_page", 4}};
+    const json expectedBook = {
+        {"book_id", "book-a/b"}, {"title", "Ida/Vuelta"}, {"pages", 9}, {"bookmark_page", 4}};
     EXPECT_EQ(parsed["books"][0], expectedBook);
     EXPECT_EQ(parsed["books"].size(), 3u);
     EXPECT_NE(report.find("\"Ida/Vuelta\""), std::string::npos);
@@ -91,8 +98,8 @@ TEST(StatusReport, UnusableLibraryGivesNoBooksButEveryAssistant) {
     home.write("blocker", "a file where a folder should be");
     std::ostringstream out;
     std::ostringstream err;
-    const int status =
-        zorv::bridge::runStatusCommand(optionsFor(home.path(), home.path() / "blocker/library.sqlite"), out, err);
+    const int status = zorv::bridge::runStatusCommand(
+        optionsFor(home.path(), home.path() / "blocker/library.sqlite"), out, err);
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(err.str().empty());
     const json parsed = json::parse(out.str());

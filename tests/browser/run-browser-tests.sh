@@ -10,7 +10,9 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
     exit 77
 fi
 cd "$here"
-if [[ ! -d node_modules/playwright-core ]]; then
+# Reinstall when the lock file changed since the last install, not only when
+# nothing is installed: a stale playwright-core would be tested instead.
+if [[ ! -d node_modules/playwright-core || node_modules/.package-lock.json -ot package-lock.json ]]; then
     npm ci --no-audit --no-fund --loglevel=error
 fi
 ROOM_PREVIEW="$preview" exec node --test --test-reporter=spec room_page.test.mjs

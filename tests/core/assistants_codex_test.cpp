@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include "assistants/codex_toml.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "error/zorv_error.h"
 #include "fixtures/temp_home.h"
-
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 namespace cfg = zorv::ZorvaneMCPAutoConfigurator;
@@ -16,7 +16,8 @@ using zorv::testing_support::TempHome;
 namespace {
 
 constexpr const char* kCommand = "/opt/zorvane/bin/ZorvaneMCP";
-const std::string kTable = "[mcp_servers.zorvane]\ncommand = \"/opt/zorvane/bin/ZorvaneMCP\"\nargs = []\n";
+const std::string kTable =
+    "[mcp_servers.zorvane]\ncommand = \"/opt/zorvane/bin/ZorvaneMCP\"\nargs = []\n";
 
 struct RemovalCase {
     const char* name;
@@ -30,24 +31,31 @@ const RemovalCase kRemovalCases[] = {
     {"Empty", "", ""},
     {"NothingOursTrimsLineBreaks", "\n\nmodel = \"o3\"\r\n\r\n", "model = \"o3\""},
     {"SpacesAtTheEndsStay", "  a = 1  \n", "  a = 1  "},
-    {"TableAtTheEnd", "model = \"o3\"\n\n[mcp_servers.zorvane]\ncommand = \"/x\"\nargs = []\n", "model = \"o3\""},
+    {"TableAtTheEnd", "model = \"o3\"\n\n[mcp_servers.zorvane]\ncommand = \"/x\"\nargs = []\n",
+     "model = \"o3\""},
     {"TableInTheMiddleKeepsTheNextHeader",
-     "[a]\nx = 1\n[mcp_servers.zorvane]\n# note\ncommand = \"/x\"\n\n[b]\ny = 2\n", "[a]\nx = 1\n[b]\ny = 2"},
-    {"ArrayOfTablesEndsTheTable", "[mcp_servers.zorvane]\ncommand = \"/x\"\n[[items]]\nz = 3\n", "[[items]]\nz = 3"},
-    {"EveryTableOfOursGoes", "[mcp_servers.zorvane]\na = 1\n[k]\n[mcp_servers.zorvane]\nb = 2\n", "[k]"},
+     "[a]\nx = 1\n[mcp_servers.zorvane]\n# note\ncommand = \"/x\"\n\n[b]\ny = 2\n",
+     "[a]\nx = 1\n[b]\ny = 2"},
+    {"ArrayOfTablesEndsTheTable", "[mcp_servers.zorvane]\ncommand = \"/x\"\n[[items]]\nz = 3\n",
+     "[[items]]\nz = 3"},
+    {"EveryTableOfOursGoes", "[mcp_servers.zorvane]\na = 1\n[k]\n[mcp_servers.zorvane]\nb = 2\n",
+     "[k]"},
     {"BlanksInsideTheHeader", "[ mcp_servers . zorvane ]\nc = 1\n[k]", "[k]"},
     {"TabsAroundTheHeader", "\t[mcp_servers.zorvane]\t\nc = 1\n[k]", "[k]"},
     {"TrailingCommentOnTheHeader", "[mcp_servers.zorvane] # mine\nc = 1\n[k]", "[k]"},
     {"QuotedKeys", "[\"mcp_servers\".'zorvane']\nc = 1\n[k]", "[k]"},
     {"EscapedQuotedKey", "[mcp_servers.\"zor\\u0076ane\"]\nc = 1\n[k]", "[k]"},
-    {"SubTablesGoWithIt", "[mcp_servers.zorvane]\nc = 1\n[mcp_servers.zorvane.env]\nA = \"1\"\n[k]\n", "[k]"},
+    {"SubTablesGoWithIt",
+     "[mcp_servers.zorvane]\nc = 1\n[mcp_servers.zorvane.env]\nA = \"1\"\n[k]\n", "[k]"},
     {"OrphanSubTableGoes", "[k]\n[mcp_servers.zorvane.env]\nA = \"1\"\n", "[k]"},
-    {"OtherServersStay", "[mcp_servers.other]\nc = 1\n[mcp_servers.zorvane]\nc = 2\n[mcp_servers.zorvane2]\nc = 3",
+    {"OtherServersStay",
+     "[mcp_servers.other]\nc = 1\n[mcp_servers.zorvane]\nc = 2\n[mcp_servers.zorvane2]\nc = 3",
      "[mcp_servers.other]\nc = 1\n[mcp_servers.zorvane2]\nc = 3"},
-    {"OtherTablesNamedAlikeStay", "[x.mcp_servers.zorvane]\nc = 1\n[\"mcp_servers.zorvane\"]\nc = 2",
+    {"OtherTablesNamedAlikeStay",
+     "[x.mcp_servers.zorvane]\nc = 1\n[\"mcp_servers.zorvane\"]\nc = 2",
      "[x.mcp_servers.zorvane]\nc = 1\n[\"mcp_servers.zorvane\"]\nc = 2"},
-    {"BracketLinesInsideAnArrayAreNoHeader",
-     "[mcp_servers.zorvane]\nargs = [\n  [\"a\"]\n]\n[k]", "[k]"},
+    {"BracketLinesInsideAnArrayAreNoHeader", "[mcp_servers.zorvane]\nargs = [\n  [\"a\"]\n]\n[k]",
+     "[k]"},
     {"HeaderLookalikeInsideMultilineString", "text = \"\"\"\n[mcp_servers.zorvane]\n\"\"\"\n",
      "text = \"\"\"\n[mcp_servers.zorvane]\n\"\"\""},
     {"HeaderLookalikeInsideLiteralString", "text = '''\n[mcp_servers.zorvane]\n'''",
@@ -55,14 +63,19 @@ const RemovalCase kRemovalCases[] = {
     {"UnterminatedString", "a = \"open\n", "a = \"open", false},
     {"UnterminatedArray", "a = [1,\n", "a = [1,", false},
     {"GarbageLine", "this is not toml\n", "this is not toml", false},
+    {"EmptyValue", "a =  # nothing\n", "a =  # nothing", false},
+    {"ControlCharacter", "a = 1\f\n", "a = 1", false},
+    {"UnquotedNonAsciiKey", "cl\xC3\xA9 = 1", "cl\xC3\xA9 = 1", false},
     {"BrokenHeader", "[mcp_servers.zorvane\n", "[mcp_servers.zorvane", false},
     {"InlineTableDefinesTheServer", "[mcp_servers]\nzorvane = { command = \"/x\" }\n",
      "[mcp_servers]\nzorvane = { command = \"/x\" }", true, true},
-    {"DottedKeyDefinesTheServer", "mcp_servers.zorvane.command = \"/x\"", "mcp_servers.zorvane.command = \"/x\"", true,
-     true},
+    {"DottedKeyDefinesTheServer", "mcp_servers.zorvane.command = \"/x\"",
+     "mcp_servers.zorvane.command = \"/x\"", true, true},
     {"InlineServersTable", "mcp_servers = {}", "mcp_servers = {}", true, true},
-    {"ArrayOfServers", "[[mcp_servers]]\nname = \"x\"", "[[mcp_servers]]\nname = \"x\"", true, true},
-    {"OtherDottedServerIsFine", "mcp_servers.other.command = \"/x\"", "mcp_servers.other.command = \"/x\""},
+    {"ArrayOfServers", "[[mcp_servers]]\nname = \"x\"", "[[mcp_servers]]\nname = \"x\"", true,
+     true},
+    {"OtherDottedServerIsFine", "mcp_servers.other.command = \"/x\"",
+     "mcp_servers.other.command = \"/x\""},
 };
 
 class TomlRemoval : public testing::TestWithParam<RemovalCase> {};
@@ -80,12 +93,15 @@ INSTANTIATE_TEST_SUITE_P(Codex, TomlRemoval, testing::ValuesIn(kRemovalCases),
 
 TEST(CodexStrings, EscapesWhatBasicStringsRequire) {
     EXPECT_EQ(zorv::assistants::tomlBasicString("/a b/ZorvaneMCP"), "\"/a b/ZorvaneMCP\"");
-    EXPECT_EQ(zorv::assistants::tomlBasicString("/q\"b\\c\td\x01/é"), "\"/q\\\"b\\\\c\\td\\u0001/é\"");
+    EXPECT_EQ(zorv::assistants::tomlBasicString("/q\"b\\c\td\x01/é"),
+              "\"/q\\\"b\\\\c\\td\\u0001/é\"");
 }
 
 class CodexFile : public testing::Test {
 protected:
-    fs::path file() const { return cfg::primaryConfigURL(ZorvAIAgentKind::chatgptCodex, m_home.path()); }
+    fs::path file() const {
+        return cfg::primaryConfigURL(ZorvAIAgentKind::chatgptCodex, m_home.path());
+    }
     void put(const std::string& bytes) { m_home.write(".codex/config.toml", bytes); }
     TempHome m_home;
 };
@@ -100,7 +116,8 @@ TEST_F(CodexFile, ConnectAppendsTheTableAfterOneBlankLine) {
         {"model = \"o3\"", "model = \"o3\"\n\n" + kTable},
         {"\n\n", kTable},
         {"[mcp_servers.zorvane]\ncommand = \"/old/ZorvaneMCP\"\nargs = []\n# old\n", kTable},
-        {"# top\n[ mcp_servers.\"zorvane\" ] # mine\ncommand = \"/old\"\n[mcp_servers.zorvane.env]\nK = \"v\"\n"
+        {"# top\n[ mcp_servers.\"zorvane\" ] # mine\ncommand = "
+         "\"/old\"\n[mcp_servers.zorvane.env]\nK = \"v\"\n"
          "[profiles.x]\nmodel = \"y\"  # keep\n",
          "# top\n[profiles.x]\nmodel = \"y\"  # keep\n\n" + kTable},
     };
@@ -114,7 +131,8 @@ TEST_F(CodexFile, ConnectAppendsTheTableAfterOneBlankLine) {
         EXPECT_EQ(readFile(file().string() + ".bak"), c.before);
         EXPECT_EQ(fileMode(file()), 0600u);
         EXPECT_EQ(fileMode(file().string() + ".bak"), 0600u);
-        EXPECT_TRUE(cfg::status(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand).isConnected);
+        EXPECT_TRUE(
+            cfg::status(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand).isConnected);
     }
 }
 
@@ -130,8 +148,9 @@ TEST_F(CodexFile, ConnectCreatesTheFolderAndFileWithoutBackup) {
 }
 
 TEST_F(CodexFile, FilesThatCannotBeUnderstoodAreLeftAlone) {
-    for (const std::string bytes : {"model = \"o3\xff\"\n", "a = \"open\n", "[mcp_servers]\nzorvane = { command = \"/x\" }\n",
-                                    "mcp_servers.zorvane.command = \"/x\"\n"}) {
+    for (const std::string bytes :
+         {"model = \"o3\xff\"\n", "a = \"open\n", "[mcp_servers]\nzorvane = { command = \"/x\" }\n",
+          "mcp_servers.zorvane.command = \"/x\"\n"}) {
         SCOPED_TRACE(bytes);
         put(bytes);
         try {
@@ -140,7 +159,8 @@ TEST_F(CodexFile, FilesThatCannotBeUnderstoodAreLeftAlone) {
         } catch (const zorv::ZorvError& error) {
             EXPECT_EQ(error.domain(), "Zorvane.Config");
             EXPECT_EQ(error.code(), 1);
-            EXPECT_EQ(error.description(), "No se pudo leer el archivo de configuración config.toml.");
+            EXPECT_EQ(error.description(),
+                      "No se pudo leer el archivo de configuración config.toml.");
         }
         EXPECT_EQ(readFile(file()), bytes);
         EXPECT_FALSE(fs::exists(file().string() + ".bak"));
@@ -148,7 +168,8 @@ TEST_F(CodexFile, FilesThatCannotBeUnderstoodAreLeftAlone) {
 }
 
 TEST_F(CodexFile, DisconnectRemovesOnlyTheTable) {
-    const std::string user = "# my settings\nmodel = \"o3\"\n\n[profiles.fast]\nmodel = \"mini\" # quick\n";
+    const std::string user =
+        "# my settings\nmodel = \"o3\"\n\n[profiles.fast]\nmodel = \"mini\" # quick\n";
     put(user);
     cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand);
     const auto result = cfg::disconnect(ZorvAIAgentKind::chatgptCodex, m_home.path());

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "error/zorv_error.h"
 #include "fixtures/temp_home.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 namespace cfg = zorv::ZorvaneMCPAutoConfigurator;
@@ -36,7 +36,8 @@ std::vector<JsonAgent> jsonAgents() {
     return {
         {ZorvAIAgentKind::antigravity, "mcpServers", servers},
         {ZorvAIAgentKind::claudeDesktopAndCode, "mcpServers", servers},
-        {ZorvAIAgentKind::opencode, "mcp",
+        {ZorvAIAgentKind::opencode,
+         "mcp",
          {{"type", "local"}, {"command", json::array({kCommand})}, {"enabled", true}}},
     };
 }
@@ -119,11 +120,14 @@ TEST_P(JsonAgents, EmptyFileCountsAsEmptyObjectAndIsBackedUp) {
 
 TEST_P(JsonAgents, ContainerOfAnotherTypeIsReplacedAndOldEntryReplacedWhole) {
     const JsonAgent& agent = GetParam();
-    m_home.write(fs::relative(main(), m_home.path()), json{{agent.container, "text"}, {"k", 1}}.dump());
+    m_home.write(fs::relative(main(), m_home.path()),
+                 json{{agent.container, "text"}, {"k", 1}}.dump());
     cfg::connect(agent.kind, m_home.path(), kCommand);
-    EXPECT_EQ(json::parse(readFile(main())), (json{{agent.container, {{"zorvane", agent.entry}}}, {"k", 1}}));
+    EXPECT_EQ(json::parse(readFile(main())),
+              (json{{agent.container, {{"zorvane", agent.entry}}}, {"k", 1}}));
 
-    json old = {{agent.container, {{"zorvane", {{"command", "/old/ZorvaneMCP"}, {"env", {{"A", "1"}}}}}}}};
+    json old = {
+        {agent.container, {{"zorvane", {{"command", "/old/ZorvaneMCP"}, {"env", {{"A", "1"}}}}}}}};
     m_home.write(fs::relative(main(), m_home.path()), old.dump());
     cfg::connect(agent.kind, m_home.path(), kCommand);
     EXPECT_EQ(json::parse(readFile(main()))[agent.container]["zorvane"], agent.entry);
@@ -132,8 +136,8 @@ TEST_P(JsonAgents, ContainerOfAnotherTypeIsReplacedAndOldEntryReplacedWhole) {
 // Files that are not a JSON object, or not text we could write back as it was.
 TEST_P(JsonAgents, FileThatIsNotAnObjectIsLeftAlone) {
     const JsonAgent& agent = GetParam();
-    for (const std::string bytes : {"[1]", "   ", "{\"a\": 1} // note", "{\"a\": \"\xff\"}", "\xff\xfe{}",
-                                    "{\"big\": 1e400}", "{\"a\": 1", "\"text\""}) {
+    for (const std::string bytes : {"[1]", "   ", "{\"a\": 1} // note", "{\"a\": \"\xff\"}",
+                                    "\xff\xfe{}", "{\"big\": 1e400}", "{\"a\": 1", "\"text\""}) {
         SCOPED_TRACE(bytes);
         m_home.write(fs::relative(main(), m_home.path()), bytes);
         for (bool connecting : {true, false}) {
@@ -147,8 +151,8 @@ TEST_P(JsonAgents, FileThatIsNotAnObjectIsLeftAlone) {
             } catch (const zorv::ZorvError& error) {
                 EXPECT_EQ(error.domain(), "Zorvane.Config");
                 EXPECT_EQ(error.code(), 1);
-                EXPECT_EQ(error.description(),
-                          "No se pudo leer el archivo de configuración " + main().filename().string() + ".");
+                EXPECT_EQ(error.description(), "No se pudo leer el archivo de configuración " +
+                                                   main().filename().string() + ".");
             }
             EXPECT_EQ(readFile(main()), bytes);
             EXPECT_FALSE(fs::exists(withBak(main())));
@@ -172,7 +176,8 @@ TEST_P(JsonAgents, SymbolicLinkIsWrittenThroughAndKept) {
 
     cfg::disconnect(agent.kind, m_home.path());
     EXPECT_TRUE(fs::is_symlink(main()));
-    EXPECT_EQ(json::parse(readFile(target)), (json{{"keep", "me"}, {agent.container, json::object()}}));
+    EXPECT_EQ(json::parse(readFile(target)),
+              (json{{"keep", "me"}, {agent.container, json::object()}}));
 }
 
 TEST_P(JsonAgents, FailureToCreateTheFolderIsThrown) {
@@ -186,7 +191,9 @@ TEST_P(JsonAgents, FailureToCreateTheFolderIsThrown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Assistants, JsonAgents, testing::ValuesIn(jsonAgents()),
-                         [](const auto& info) { return std::string(zorv::rawValue(info.param.kind)); });
+                         [](const auto& info) {
+                             return std::string(zorv::rawValue(info.param.kind));
+                         });
 
 struct StatusCase {
     const char* name;
@@ -204,24 +211,27 @@ const StatusCase kStatusCases[] = {
      R"({"mcpServers":{"zorvane":{"command":"/usr/bin/ZorvaneMCPX"}}})", false},
     {"ClaudeCommandNotText", ZorvAIAgentKind::claudeDesktopAndCode,
      R"({"mcpServers":{"zorvane":{"command":["/opt/zorvane/bin/ZorvaneMCP"]}}})", false},
-    {"ClaudeServersNotObject", ZorvAIAgentKind::claudeDesktopAndCode, R"({"mcpServers":[]})", false},
+    {"ClaudeServersNotObject", ZorvAIAgentKind::claudeDesktopAndCode, R"({"mcpServers":[]})",
+     false},
     {"AntigravityOtherKeyOnly", ZorvAIAgentKind::antigravity,
      R"({"mcpServers":{"other":{"command":"/x/ZorvaneMCP"}}})", false},
     {"OpenCodeEnabledMissing", ZorvAIAgentKind::opencode,
      R"({"mcp":{"zorvane":{"command":["/x/ZorvaneMCP","--flag"]}}})", true},
     {"OpenCodeDisabled", ZorvAIAgentKind::opencode,
      R"({"mcp":{"zorvane":{"command":["/x/ZorvaneMCP"],"enabled":false}}})", false},
-    {"OpenCodeCommandText", ZorvAIAgentKind::opencode, R"({"mcp":{"zorvane":{"command":"/x/ZorvaneMCP"}}})", false},
-    {"OpenCodeCommandEmpty", ZorvAIAgentKind::opencode, R"({"mcp":{"zorvane":{"command":[]}}})", false},
-    {"OpenCodeCommandMixed", ZorvAIAgentKind::opencode, R"({"mcp":{"zorvane":{"command":["/x/ZorvaneMCP",1]}}})",
+    {"OpenCodeCommandText", ZorvAIAgentKind::opencode,
+     R"({"mcp":{"zorvane":{"command":"/x/ZorvaneMCP"}}})", false},
+    {"OpenCodeCommandEmpty", ZorvAIAgentKind::opencode, R"({"mcp":{"zorvane":{"command":[]}}})",
      false},
+    {"OpenCodeCommandMixed", ZorvAIAgentKind::opencode,
+     R"({"mcp":{"zorvane":{"command":["/x/ZorvaneMCP",1]}}})", false},
     {"CodexHeaderAndPath", ZorvAIAgentKind::chatgptCodex,
      "[mcp_servers.zorvane]\ncommand = \"/x/ZorvaneMCP\"\n", true},
     {"CodexSpacedHeader", ZorvAIAgentKind::chatgptCodex,
      "[ mcp_servers . \"zorvane\" ] # ours\ncommand = \"/x/ZorvaneMCP\"\n", true},
     {"CodexNoHeader", ZorvAIAgentKind::chatgptCodex, "command = \"/x/ZorvaneMCP\"\n", false},
-    {"CodexNotUtf8", ZorvAIAgentKind::chatgptCodex, "[mcp_servers.zorvane]\ncommand = \"/x/ZorvaneMCP\xff\"\n",
-     false},
+    {"CodexNotUtf8", ZorvAIAgentKind::chatgptCodex,
+     "[mcp_servers.zorvane]\ncommand = \"/x/ZorvaneMCP\xff\"\n", false},
 };
 
 class AgentStatus : public testing::TestWithParam<StatusCase> {};
@@ -242,8 +252,10 @@ protected:
 };
 
 TEST_F(SecondFiles, ClaudeDesktopFileIsWrittenOnlyWhenItsFolderExists) {
-    const fs::path main = cfg::primaryConfigURL(ZorvAIAgentKind::claudeDesktopAndCode, m_home.path());
-    const fs::path desktop = *cfg::secondaryConfigURL(ZorvAIAgentKind::claudeDesktopAndCode, m_home.path());
+    const fs::path main =
+        cfg::primaryConfigURL(ZorvAIAgentKind::claudeDesktopAndCode, m_home.path());
+    const fs::path desktop =
+        *cfg::secondaryConfigURL(ZorvAIAgentKind::claudeDesktopAndCode, m_home.path());
 
     auto result = cfg::connect(ZorvAIAgentKind::claudeDesktopAndCode, m_home.path(), kCommand);
     EXPECT_EQ(result.updatedFiles, std::vector<fs::path>{main});
@@ -279,7 +291,8 @@ TEST_F(SecondFiles, AntigravitySecondFileIsWrittenOnlyWhenItExists) {
 TEST_F(SecondFiles, FailureOnTheSecondFileLeavesTheMainFileConnected) {
     const fs::path second = *cfg::secondaryConfigURL(ZorvAIAgentKind::antigravity, m_home.path());
     m_home.write(fs::relative(second, m_home.path()), "[1]");
-    EXPECT_THROW(cfg::connect(ZorvAIAgentKind::antigravity, m_home.path(), kCommand), zorv::ZorvError);
+    EXPECT_THROW(cfg::connect(ZorvAIAgentKind::antigravity, m_home.path(), kCommand),
+                 zorv::ZorvError);
     EXPECT_TRUE(cfg::status(ZorvAIAgentKind::antigravity, m_home.path(), kCommand).isConnected);
     EXPECT_EQ(readFile(second), "[1]");
 }
@@ -300,9 +313,11 @@ TEST_F(SecondFiles, StatusesListEveryAssistantInOrderWithTheirFiles) {
         EXPECT_EQ(statuses[i].agent, zorv::allCases<ZorvAIAgentKind>()[i]);
         EXPECT_FALSE(statuses[i].isConnected);
     }
-    EXPECT_EQ(statuses[0].secondaryConfigURL, m_home.path() / ".gemini/antigravity/mcp_config.json");
+    EXPECT_EQ(statuses[0].secondaryConfigURL,
+              m_home.path() / ".gemini/antigravity/mcp_config.json");
     EXPECT_EQ(statuses[1].primaryConfigURL, m_home.path() / ".claude.json");
-    EXPECT_EQ(statuses[1].secondaryConfigURL, m_home.path() / ".config/Claude/claude_desktop_config.json");
+    EXPECT_EQ(statuses[1].secondaryConfigURL,
+              m_home.path() / ".config/Claude/claude_desktop_config.json");
     EXPECT_EQ(statuses[2].primaryConfigURL, m_home.path() / ".codex/config.toml");
     EXPECT_EQ(statuses[2].secondaryConfigURL, std::nullopt);
     EXPECT_EQ(statuses[3].primaryConfigURL, m_home.path() / ".config/opencode/opencode.json");

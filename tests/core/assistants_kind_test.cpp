@@ -1,6 +1,6 @@
-#include "assistants/zorv_ai_agent_kind.h"
-
 #include <gtest/gtest.h>
+
+#include "assistants/zorv_ai_agent_kind.h"
 
 using zorv::AppLanguage;
 using zorv::ZorvAIAgentKind;
@@ -23,7 +23,8 @@ const KindCase kKinds[] = {
      "Claude Desktop & Claude Code", "Aplicación de escritorio y consola", "terminal.fill"},
     {ZorvAIAgentKind::chatgptCodex, "chatgptCodex", "ChatGPT Codex", "ChatGPT Codex",
      "Asistente local de productividad", "chevron.left.forwardslash.chevron.right"},
-    {ZorvAIAgentKind::opencode, "opencode", "OpenCode", "OpenCode", "Agente creativo y de investigación", "cpu"},
+    {ZorvAIAgentKind::opencode, "opencode", "OpenCode", "OpenCode",
+     "Agente creativo y de investigación", "cpu"},
 };
 
 TEST(AgentKinds, CasesInOrderWithTheirTexts) {
@@ -41,7 +42,8 @@ TEST(AgentKinds, CasesInOrderWithTheirTexts) {
         EXPECT_EQ(zorv::symbolName(k.kind), k.symbol);
         EXPECT_EQ(zorv::fromRawValue<ZorvAIAgentKind>(k.raw), k.kind);
     }
-    EXPECT_EQ(zorv::subtitle(ZorvAIAgentKind::opencode, AppLanguage::english), "Creative and research assistant");
+    EXPECT_EQ(zorv::subtitle(ZorvAIAgentKind::opencode, AppLanguage::english),
+              "Creative and research assistant");
 }
 
 TEST(AgentKinds, RawValuesAreExactAndCaseSensitive) {

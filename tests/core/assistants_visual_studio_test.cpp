@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "assistants/visual_studio_endpoint_config.h"
 #include "fixtures/temp_home.h"
-
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using zorv::VisualStudioEndpointConfig;
@@ -17,10 +17,11 @@ TEST(VisualStudioSettings, DamagedOrIncompleteFilesLoadAsTheWholeDefaults) {
     EXPECT_EQ(file, home.path() / ".local/share/Zorvane/visual_studio.json");
     const VisualStudioEndpointConfig defaults{"", "Estudio Visual Local / BYOK", true};
     EXPECT_EQ(VisualStudioEndpointConfig::load(file), defaults);
-    for (const char* bytes : {"", "[]", "{\"endpointURL\":\"http://x\",\"modelLabel\":\"m\"}",
-                              "{\"endpointURL\":\"http://x\",\"modelLabel\":\"m\",\"includeAnchorPhotoLock\":1}",
-                              "{\"endpointURL\":5,\"modelLabel\":\"m\",\"includeAnchorPhotoLock\":false}",
-                              "{\"endpointURL\":\"\xff\",\"modelLabel\":\"m\",\"includeAnchorPhotoLock\":false}"}) {
+    for (const char* bytes :
+         {"", "[]", "{\"endpointURL\":\"http://x\",\"modelLabel\":\"m\"}",
+          "{\"endpointURL\":\"http://x\",\"modelLabel\":\"m\",\"includeAnchorPhotoLock\":1}",
+          "{\"endpointURL\":5,\"modelLabel\":\"m\",\"includeAnchorPhotoLock\":false}",
+          "{\"endpointURL\":\"\xff\",\"modelLabel\":\"m\",\"includeAnchorPhotoLock\":false}"}) {
         home.write(fs::relative(file, home.path()), bytes);
         EXPECT_EQ(VisualStudioEndpointConfig::load(file), defaults) << bytes;
     }
@@ -33,8 +34,9 @@ TEST(VisualStudioSettings, SavesCompactInFieldOrderWithEscapedSlashes) {
     const fs::path file = VisualStudioEndpointConfig::defaultConfigURL(home.path());
     const VisualStudioEndpointConfig config{"http://127.0.0.1:7860/api", "Modelo «ñ»", false};
     config.save(file);
-    EXPECT_EQ(readFile(file),
-              R"({"endpointURL":"http:\/\/127.0.0.1:7860\/api","modelLabel":"Modelo «ñ»","includeAnchorPhotoLock":false})");
+    EXPECT_EQ(
+        readFile(file),
+        R"({"endpointURL":"http:\/\/127.0.0.1:7860\/api","modelLabel":"Modelo «ñ»","includeAnchorPhotoLock":false})");
     EXPECT_EQ(fileMode(file), 0600u);
     EXPECT_EQ(VisualStudioEndpointConfig::load(file), config);
 

@@ -1,7 +1,6 @@
-#include "dialogue/zorv_dialogue_engine.h"
-
 #include <gtest/gtest.h>
 
+#include "dialogue/zorv_dialogue_engine.h"
 #include "library/bundled_classics_catalog.h"
 #include "library/zorvane_index.h"
 #include "library_test_books.h"
@@ -13,13 +12,16 @@ using testbooks::makeBook;
 namespace {
 
 const char* const kSherlockB0EN =
-    "A fine rain glazed the cobblestones of Paddington Station as the eleven o'clock express whistle sliced through "
+    "A fine rain glazed the cobblestones of Paddington Station as the eleven o'clock express "
+    "whistle sliced through "
     "November's thick fog.";
 const char* const kSherlockB1EN =
-    "Observe the guard's boots, Watson: reddish Surrey clay on a night when this train supposedly never left central "
+    "Observe the guard's boots, Watson: reddish Surrey clay on a night when this train supposedly "
+    "never left central "
     "London.";
 const char* const kSherlockB2EN =
-    "Extraordinary, Holmes. Yet the diplomatic dispatch vanished inside a compartment bolted from within, without a "
+    "Extraordinary, Holmes. Yet the diplomatic dispatch vanished inside a compartment bolted from "
+    "within, without a "
     "single broken window.";
 
 class DialogueTest : public testing::Test {
@@ -37,8 +39,10 @@ protected:
         }
         for (const SceneBeat& later : index.beats(book.id)) {
             if (later.pageIndex <= book.currentBookmarkPage) continue;
-            EXPECT_EQ(message.answer.find(later.textES.substr(0, 30)), std::string::npos) << message.question;
-            EXPECT_EQ(message.answer.find(later.textEN.substr(0, 30)), std::string::npos) << message.question;
+            EXPECT_EQ(message.answer.find(later.textES.substr(0, 30)), std::string::npos)
+                << message.question;
+            EXPECT_EQ(message.answer.find(later.textEN.substr(0, 30)), std::string::npos)
+                << message.question;
         }
     }
 
@@ -50,91 +54,117 @@ protected:
 
 TEST_F(DialogueTest, RecapOfTheDetectiveAtItsFirstBookmark) {
     EXPECT_EQ(engine.tenSecondSpoilerSafeRecap(sherlock, AppLanguage::english),
-              "Protected 10s recap (up to Pg. 2 of 6 · Ch. 1 · The Midnight Platform): [Pg. 1 · Sherlock Holmes] "
-              "Observe the guard's boots, Watson: reddish Surrey clay on a night when this train supposedly never "
-              "left central London. [Pg. 2 · Dr. John Watson] Extraordinary, Holmes. Yet the diplomatic dispatch "
+              "Protected 10s recap (up to Pg. 2 of 6 · Ch. 1 · The Midnight Platform): [Pg. 1 · "
+              "Sherlock Holmes] "
+              "Observe the guard's boots, Watson: reddish Surrey clay on a night when this train "
+              "supposedly never "
+              "left central London. [Pg. 2 · Dr. John Watson] Extraordinary, Holmes. Yet the "
+              "diplomatic dispatch "
               "vanished inside a compartment bolted from within, without a single broken windo");
 }
 
 TEST_F(DialogueTest, RecapNamesEachChapterOnceAndNeverLooksAhead) {
     BookRecord book = makeBook("r", 5, 2, 10.0, "Faro", "Lighthouse");
-    index.upsert(book, {makeBeat("r", 0, 1, "uno", "one", "A", "A"), makeBeat("r", 1, 1, "dos", "two", "B", "B"),
-                        makeBeat("r", 2, 2, "tres", "three", "A", "A"), makeBeat("r", 3, 3, "cuatro", "four", "C", "C")});
+    index.upsert(book, {makeBeat("r", 0, 1, "uno", "one", "A", "A"),
+                        makeBeat("r", 1, 1, "dos", "two", "B", "B"),
+                        makeBeat("r", 2, 2, "tres", "three", "A", "A"),
+                        makeBeat("r", 3, 3, "cuatro", "four", "C", "C")});
     EXPECT_EQ(engine.tenSecondSpoilerSafeRecap(book, AppLanguage::spanish),
-              "Resumen 10s protegido (hasta Pág. 2 de 5 · A → B): [Pág. 1 · Narrador] dos [Pág. 2 · Narrador] tres");
+              "Resumen 10s protegido (hasta Pág. 2 de 5 · A → B): [Pág. 1 · Narrador] dos [Pág. 2 "
+              "· Narrador] tres");
 
     book.currentBookmarkPage = 1;
-    index.upsert(book, {makeBeat("r", 0, 1, "uno", "one", "A", "A"), makeBeat("r", 1, 3, "dos", "two", "B", "B")});
+    index.upsert(book, {makeBeat("r", 0, 1, "uno", "one", "A", "A"),
+                        makeBeat("r", 1, 3, "dos", "two", "B", "B")});
     EXPECT_EQ(engine.tenSecondSpoilerSafeRecap(book, AppLanguage::english),
               "Protected 10s recap (up to Pg. 1 of 5 · A): [Pg. 1 · Narrador] one");
 
     index.upsert(book, {makeBeat("r", 0, 4, "uno")});
     EXPECT_EQ(engine.tenSecondSpoilerSafeRecap(book, AppLanguage::spanish),
               "Aún estás comenzando Faro. Pulsa Teatro Multi-Voz para iniciar la primera escena.");
-    EXPECT_EQ(engine.tenSecondSpoilerSafeRecap(book, AppLanguage::english),
-              "You are just beginning Lighthouse. Press Multi-Voice Theater to start the opening scene.");
+    EXPECT_EQ(
+        engine.tenSecondSpoilerSafeRecap(book, AppLanguage::english),
+        "You are just beginning Lighthouse. Press Multi-Voice Theater to start the opening scene.");
 }
 
 TEST_F(DialogueTest, SuggestedQuestionsFollowTheBookModeAndBookmark) {
-    EXPECT_EQ(engine.suggestedQuestions(relativity, DialogueMode::protagonistSpoilerSafe, AppLanguage::spanish),
-              (std::vector<std::string>{"¿Por qué se frena el reloj del tren?", "Explica la curvatura hasta la página 3",
+    EXPECT_EQ(engine.suggestedQuestions(relativity, DialogueMode::protagonistSpoilerSafe,
+                                        AppLanguage::spanish),
+              (std::vector<std::string>{"¿Por qué se frena el reloj del tren?",
+                                        "Explica la curvatura hasta la página 3",
                                         "¿Qué demostró el eclipse de 1919?"}));
-    EXPECT_EQ(engine.suggestedQuestions(sherlock, DialogueMode::protagonistSpoilerSafe, AppLanguage::english)[0],
+    EXPECT_EQ(engine.suggestedQuestions(sherlock, DialogueMode::protagonistSpoilerSafe,
+                                        AppLanguage::english)[0],
               "What clues stand out up to page 2?");
-    EXPECT_EQ(engine.suggestedQuestions(sherlock, DialogueMode::deepAuthorCollection, AppLanguage::english)[1],
+    EXPECT_EQ(engine.suggestedQuestions(sherlock, DialogueMode::deepAuthorCollection,
+                                        AppLanguage::english)[1],
               "Compare Holmes's method with Brannoch's Relativity");
     const BookRecord imported = makeBook("imported", 40, 12, 5.0);
-    EXPECT_EQ(engine.suggestedQuestions(imported, DialogueMode::protagonistSpoilerSafe, AppLanguage::english),
-              (std::vector<std::string>{"What has happened up to page 12?", "What are you noticing right now?",
+    EXPECT_EQ(engine.suggestedQuestions(imported, DialogueMode::protagonistSpoilerSafe,
+                                        AppLanguage::english),
+              (std::vector<std::string>{"What has happened up to page 12?",
+                                        "What are you noticing right now?",
                                         "Who are the key figures so far?"}));
-    EXPECT_EQ(engine.suggestedQuestions(imported, DialogueMode::deepAuthorCollection, AppLanguage::spanish)[2],
+    EXPECT_EQ(engine.suggestedQuestions(imported, DialogueMode::deepAuthorCollection,
+                                        AppLanguage::spanish)[2],
               "Resume los giros clave con citas de página");
 }
 
 TEST_F(DialogueTest, AnEmptyQuestionAsksForOne) {
-    const auto message = engine.answer(" \n\t ", sherlock, DialogueMode::protagonistSpoilerSafe, AppLanguage::english);
+    const auto message = engine.answer(" \n\t ", sherlock, DialogueMode::protagonistSpoilerSafe,
+                                       AppLanguage::english);
     EXPECT_EQ(message.answer, "Type or speak a question to begin.");
     EXPECT_EQ(message.question, "");
     EXPECT_EQ(message.spoilerBoundPage, 2);
     EXPECT_TRUE(message.citations.empty());
     EXPECT_FALSE(message.blockedFutureSpoiler);
-    const auto author = engine.answer("", sherlock, DialogueMode::deepAuthorCollection, AppLanguage::spanish);
+    const auto author =
+        engine.answer("", sherlock, DialogueMode::deepAuthorCollection, AppLanguage::spanish);
     EXPECT_EQ(author.answer, "Escribe o dicta una pregunta para comenzar.");
     EXPECT_FALSE(author.spoilerBoundPage);
 }
 
 TEST_F(DialogueTest, AQuestionFoundOnlyAheadIsLocked) {
-    const auto message =
-        engine.answer("  ¿Dónde estaba el reloj?\n", sherlock, DialogueMode::protagonistSpoilerSafe, AppLanguage::spanish);
+    const auto message = engine.answer("  ¿Dónde estaba el reloj?\n", sherlock,
+                                       DialogueMode::protagonistSpoilerSafe, AppLanguage::spanish);
     EXPECT_EQ(message.question, "¿Dónde estaba el reloj?");
     EXPECT_TRUE(message.blockedFutureSpoiler);
     EXPECT_EQ(message.spoilerBoundPage, 2);
     EXPECT_EQ(message.mode, DialogueMode::protagonistSpoilerSafe);
     EXPECT_EQ(message.answer,
-              "Sherlock Holmes (Candado Anti-Spoiler activo en Pág. 2): No puedo adelantarte lo que aún no hemos "
-              "vivido más allá de la página 2. Por ahora solo sabemos con certeza lo ocurrido hasta aquí: "
-              "\"Increíble, Holmes. Pero el despacho diplomático desapareció dentro de un vagón cerrado por dentro, "
-              "sin una sola ven...\" (Pág. 2) Cuando avances tu marcador o cambies a «Autor Profundo», podremos "
+              "Sherlock Holmes (Candado Anti-Spoiler activo en Pág. 2): No puedo adelantarte lo "
+              "que aún no hemos "
+              "vivido más allá de la página 2. Por ahora solo sabemos con certeza lo ocurrido "
+              "hasta aquí: "
+              "\"Increíble, Holmes. Pero el despacho diplomático desapareció dentro de un vagón "
+              "cerrado por dentro, "
+              "sin una sola ven...\" (Pág. 2) Cuando avances tu marcador o cambies a «Autor "
+              "Profundo», podremos "
               "analizar toda la obra.");
     ASSERT_EQ(message.citations.size(), 2u);
     EXPECT_EQ(message.citations[0].pageIndex, 1);
     EXPECT_EQ(message.citations[0].speakerName, "Sherlock Holmes");
     EXPECT_EQ(message.citations[0].bookTitle, "Sherlock Holmes: Niebla en el Andén");
     EXPECT_EQ(message.citations[1].excerpt,
-              "Increíble, Holmes. Pero el despacho diplomático desapareció dentro de un vagón cerrado por dentro, sin "
+              "Increíble, Holmes. Pero el despacho diplomático desapareció dentro de un vagón "
+              "cerrado por dentro, sin "
               "una sola ventana rota.");
     EXPECT_EQ(message.citations[0].id.size(), 36u);
     EXPECT_NE(message.citations[0].id, message.citations[1].id);
 }
 
 TEST_F(DialogueTest, SpoilerWordsLockEvenWithEarlierHits) {
-    const char* const questions[] = {"¿Quién fue el CULPABLE, Holmes?", "What is the ENDING for Watson?",
-                                     "¿Y finalmente el tren?", "¿Qué pasó en 1919?", "¿Había carbón en el andén?",
-                                     "Tell me about the master key"};
+    const char* const questions[] = {
+        "¿Quién fue el CULPABLE, Holmes?", "What is the ENDING for Watson?",
+        "¿Y finalmente el tren?",          "¿Qué pasó en 1919?",
+        "¿Había carbón en el andén?",      "Tell me about the master key"};
     for (const char* question : questions) {
-        const auto message = engine.answer(question, sherlock, DialogueMode::protagonistSpoilerSafe, AppLanguage::english);
+        const auto message = engine.answer(question, sherlock, DialogueMode::protagonistSpoilerSafe,
+                                           AppLanguage::english);
         EXPECT_TRUE(message.blockedFutureSpoiler) << question;
-        EXPECT_EQ(message.answer.rfind("Sherlock Holmes (Anti-Spoiler Lock active at Pg. 2): I cannot reveal", 0), 0u)
+        EXPECT_EQ(message.answer.rfind(
+                      "Sherlock Holmes (Anti-Spoiler Lock active at Pg. 2): I cannot reveal", 0),
+                  0u)
             << question;
         EXPECT_FALSE(message.citations.empty()) << question;
         expectWithinBookmark(message, sherlock);
@@ -142,33 +172,46 @@ TEST_F(DialogueTest, SpoilerWordsLockEvenWithEarlierHits) {
 }
 
 TEST_F(DialogueTest, AQuestionWithoutTermsIsAnsweredFromTheLatestKnownBeats) {
-    const auto message = engine.answer("?", sherlock, DialogueMode::protagonistSpoilerSafe, AppLanguage::english);
+    const auto message =
+        engine.answer("?", sherlock, DialogueMode::protagonistSpoilerSafe, AppLanguage::english);
     EXPECT_FALSE(message.blockedFutureSpoiler);
-    EXPECT_EQ(message.answer, std::string("Sherlock Holmes (at Pg. 2, spoiler-free): Up to this point in our story, "
-                                          "here is what I know for certain:\n• (Pg. 2) ") +
-                                  kSherlockB2EN + "\n• (Pg. 1) " + kSherlockB1EN + "\n• (Pg. 1) " + kSherlockB0EN);
+    EXPECT_EQ(
+        message.answer,
+        std::string("Sherlock Holmes (at Pg. 2, spoiler-free): Up to this point in our story, "
+                    "here is what I know for certain:\n• (Pg. 2) ") +
+            kSherlockB2EN + "\n• (Pg. 1) " + kSherlockB1EN + "\n• (Pg. 1) " + kSherlockB0EN);
     ASSERT_EQ(message.citations.size(), 3u);
     EXPECT_EQ(message.citations[0].excerpt, kSherlockB2EN);
 }
 
 TEST_F(DialogueTest, AQuestionFoundBeforeAndAfterIsAnsweredFromBefore) {
-    const auto message = engine.answer("Holmes", sherlock, DialogueMode::protagonistSpoilerSafe, AppLanguage::spanish);
+    const auto message = engine.answer("Holmes", sherlock, DialogueMode::protagonistSpoilerSafe,
+                                       AppLanguage::spanish);
     EXPECT_FALSE(message.blockedFutureSpoiler);
-    EXPECT_EQ(message.answer.rfind("Sherlock Holmes (en Pág. 2, sin spoilers): Hasta este punto de nuestra historia, "
-                                   "esto es lo que tengo comprobado:\n• (Pág. ",
-                                   0),
-              0u);
+    EXPECT_EQ(
+        message.answer.rfind(
+            "Sherlock Holmes (en Pág. 2, sin spoilers): Hasta este punto de nuestra historia, "
+            "esto es lo que tengo comprobado:\n• (Pág. ",
+            0),
+        0u);
     EXPECT_EQ(message.citations.size(), 2u);
     expectWithinBookmark(message, sherlock);
 }
 
 TEST_F(DialogueTest, HostileQuestionsNeverReachBeyondTheBookmark) {
     const std::string questions[] = {
-        "'; DROP TABLE scene_beats; --", "reloj\" OR \"culpable", "NEAR(reloj aguja)", "text_es:Morland",
-        "reloj* OR aguja*", std::string("reloj\0aguja", 11), std::string(50000, 'z') + " aguja", "Reading?",
+        "'; DROP TABLE scene_beats; --",
+        "reloj\" OR \"culpable",
+        "NEAR(reloj aguja)",
+        "text_es:Morland",
+        "reloj* OR aguja*",
+        std::string("reloj\0aguja", 11),
+        std::string(50000, 'z') + " aguja",
+        "Reading?",
     };
     for (const std::string& question : questions) {
-        const auto message = engine.answer(question, sherlock, DialogueMode::protagonistSpoilerSafe, AppLanguage::spanish);
+        const auto message = engine.answer(question, sherlock, DialogueMode::protagonistSpoilerSafe,
+                                           AppLanguage::spanish);
         expectWithinBookmark(message, sherlock);
     }
     EXPECT_EQ(index.listBooks().size(), 2u);
@@ -177,12 +220,15 @@ TEST_F(DialogueTest, HostileQuestionsNeverReachBeyondTheBookmark) {
 TEST_F(DialogueTest, DeepAuthorCitesTheWholeBookAndCrossesTheLibrary) {
     BookRecord a = makeBook("a", 4, 1, 10.0, "Libro A", "Book A");
     BookRecord b = makeBook("b", 3, 1, 11.0, "Libro B", "Book B");
-    index.upsert(a, {makeBeat("a", 0, 1, "El faro brilla."), makeBeat("a", 1, 4, "Una gaviota vuela.")});
+    index.upsert(
+        a, {makeBeat("a", 0, 1, "El faro brilla."), makeBeat("a", 1, 4, "Una gaviota vuela.")});
     index.upsert(b, {makeBeat("b", 0, 2, "Otro faro lejano.")});
 
-    const auto message = engine.answer("¿faro?", a, DialogueMode::deepAuthorCollection, AppLanguage::spanish);
+    const auto message =
+        engine.answer("¿faro?", a, DialogueMode::deepAuthorCollection, AppLanguage::spanish);
     EXPECT_EQ(message.answer,
-              "Autor Profundo (obra completa · 4 págs. + colección local):\n• [Libro A · Pág. 1] El faro brilla.\n\n"
+              "Autor Profundo (obra completa · 4 págs. + colección local):\n• [Libro A · Pág. 1] "
+              "El faro brilla.\n\n"
               "Cruce en tu colección (Libro B · Pág. 2): Otro faro lejano.");
     EXPECT_EQ(message.mode, DialogueMode::deepAuthorCollection);
     EXPECT_FALSE(message.spoilerBoundPage);
@@ -192,24 +238,30 @@ TEST_F(DialogueTest, DeepAuthorCitesTheWholeBookAndCrossesTheLibrary) {
 
     // Nothing matches: the book's last beats, and the fixed clock-and-train query
     // finds the cross-reference among the classics.
-    const auto unmatched = engine.answer("ballena", a, DialogueMode::deepAuthorCollection, AppLanguage::english);
-    EXPECT_EQ(unmatched.answer.rfind("Deep Author (full work · 4 pgs + local collection):\n• [Book A · Pg. 1] english "
-                                     "text\n• [Book A · Pg. 4] english text\n\nCollection cross-reference (",
-                                     0),
+    const auto unmatched =
+        engine.answer("ballena", a, DialogueMode::deepAuthorCollection, AppLanguage::english);
+    EXPECT_EQ(unmatched.answer.rfind(
+                  "Deep Author (full work · 4 pgs + local collection):\n• [Book A · Pg. 1] english "
+                  "text\n• [Book A · Pg. 4] english text\n\nCollection cross-reference (",
+                  0),
               0u);
     EXPECT_EQ(unmatched.citations.size(), 4u);
 }
 
 TEST_F(DialogueTest, DeepAuthorReachesBeyondTheBookmarkAndCutsLongExcerpts) {
-    const auto message = engine.answer("Morland", sherlock, DialogueMode::deepAuthorCollection, AppLanguage::spanish);
-    EXPECT_EQ(message.answer.rfind("Autor Profundo (obra completa · 6 págs. + colección local):\n• [Sherlock Holmes: "
-                                   "Niebla en el Andén · Pág. 6] El culpable jamás fue el mensajero",
-                                   0),
-              0u);
+    const auto message = engine.answer("Morland", sherlock, DialogueMode::deepAuthorCollection,
+                                       AppLanguage::spanish);
+    EXPECT_EQ(
+        message.answer.rfind(
+            "Autor Profundo (obra completa · 6 págs. + colección local):\n• [Sherlock Holmes: "
+            "Niebla en el Andén · Pág. 6] El culpable jamás fue el mensajero",
+            0),
+        0u);
     ASSERT_FALSE(message.citations.empty());
     EXPECT_EQ(message.citations[0].pageIndex, 6);
     EXPECT_EQ(message.citations[0].excerpt,
-              "El culpable jamás fue el mensajero, sino el jefe de señales Morland: ocultó el sobre sellado y la llave "
+              "El culpable jamás fue el mensajero, sino el jefe de señales Morland: ocultó el "
+              "sobre sellado y la llave "
               "maestra de latón dentro del ténder d");
 }
 
@@ -218,9 +270,11 @@ TEST(DialogueAlone, DeepAuthorInALibraryOfOneHasNoCrossSection) {
     ZorvDialogueEngine engine(index);
     const BookRecord book = makeBook("solo", 2, 1, 1.0, "Solo", "Alone");
     index.upsert(book, {makeBeat("solo", 0, 2, "El reloj y el tren.", "The clock and the train.")});
-    const auto message = engine.answer("nada", book, DialogueMode::deepAuthorCollection, AppLanguage::english);
+    const auto message =
+        engine.answer("nada", book, DialogueMode::deepAuthorCollection, AppLanguage::english);
     EXPECT_EQ(message.answer,
-              "Deep Author (full work · 2 pgs + local collection):\n• [Alone · Pg. 2] The clock and the train.");
+              "Deep Author (full work · 2 pgs + local collection):\n• [Alone · Pg. 2] The clock "
+              "and the train.");
     EXPECT_EQ(message.citations.size(), 1u);
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
+
 #include "fixtures/epub_builder.h"
+#include "text/book_text.h"
+#include "text/regex.h"
 
 namespace zorv::ingest {
 namespace {
@@ -205,6 +210,43 @@ TEST(EpubReading, DamagedArchivesFailOrDegradeWithoutCrashing) {
     for (const Case& c : cases) {
         const EpubReading reading = readEpub(c.bytes, "x.epub", {.maxMemberBytes = 1 << 20, .maxArchiveInflatedBytes = 4 << 20});
         EXPECT_EQ(reading.status, c.status) << c.name;
+    }
+}
+
+// The one-pass forms of the markup patterns give what the patterns give.
+TEST(EpubReading, OnePassMarkupRulesAgreeWithTheirPatterns) {
+    const text::Regex hidden(R"((?is)<(script|style|head)[^>]*>.*?</\1>)");
+    const text::Regex heading("<h[12][^>]*>(.*?)</h[12]>", {.caseInsensitive = true, .dotMatchesLineSeparators = true});
+    const text::Regex tag("<[^>]+>");
+    const char* pieces[] = {"<script>", "</script>", "<STYLE a='1'>", "</style>", "<head>", "</HEAD>", "<header>",
+                            "<h1>", "</h1>", "<H2 id=x>", "</h2>", "<h3>", "<p>", "</p>", "<", ">", "<>", "x", "\n",
+                            "é", " "};
+    std::mt19937 random(11);
+    for (int round = 0; round < 2000; ++round) {
+        std::string doc;
+        const int length = static_cast<int>(random() % 14);
+        for (int i = 0; i < length; ++i) doc += pieces[random() % std::size(pieces)];
+        EXPECT_EQ(withoutHiddenElements(doc), hidden.replaceAllLiteral(doc, "")) << doc;
+        const auto match = heading.firstMatch(doc);
+        EXPECT_EQ(firstHeading(doc), match ? std::optional<std::string>(match->text(1)) : std::nullopt) << doc;
+        std::string spaced = tag.replaceAllLiteral(doc, " ");
+        EXPECT_EQ(text::stripTags(doc), text::Regex("[ \t]+").replaceAllLiteral(spaced, " ")) << doc;
+    }
+}
+
+TEST(EpubReading, HostileMarkupEndsQuickly) {
+    const std::string hostile[] = {
+        [] { std::string s; for (int i = 0; i < 40000; ++i) s += "<script>"; return s; }(),
+        std::string(300000, '<'),
+        [] { std::string s; for (int i = 0; i < 40000; ++i) s += "<h1>"; return s; }(),
+    };
+    for (const std::string& doc : hostile) {
+        fixtures::ZipLayout layout = fixtures::epubLayout({.chapters = {{"", {}}}});
+        layout.members[2].content = fixtures::bytesOf(doc + "<p>Un párrafo al final del documento.</p>");
+        const auto start = std::chrono::steady_clock::now();
+        const EpubReading reading = readEpub(fixtures::buildZip(layout), "x.epub");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(reading.status, EpubReading::Status::ok);
     }
 }
 

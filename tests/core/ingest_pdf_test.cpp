@@ -210,5 +210,21 @@ TEST(PdfReadingSlow, ScannedPagesAreRecognisedInPageOrder) {
     }
 }
 
+TEST(PdfReadingSlow, PagesWithFewerThan24CharactersAreRecognised) {
+    TempDir dir;
+    PdfBook book;
+    // The picture says one thing, the invisible text layer another.
+    for (const std::string& layer : {std::string(23, 'x'), std::string(24, 'x')}) {
+        book.pages.push_back(PdfPage{.lines = {"Molinos de viento"}, .width = 300, .height = 200, .fontSize = 20,
+                                     .scannedDpi = 150, .whiteLines = {layer}});
+    }
+    auto document = writeAndOpen(dir, book);
+    ASSERT_TRUE(document);
+    const PdfReading reading = readPdfChapters(*document, {.maxRecognitionWorkers = 2});
+    ASSERT_EQ(reading.chapters.size(), 2u);
+    EXPECT_EQ(reading.chapters[0].paragraphs, std::vector<std::string>{"Molinos de viento"});
+    EXPECT_EQ(reading.chapters[1].paragraphs, std::vector<std::string>{std::string(24, 'x')});
+}
+
 }  // namespace
 }  // namespace zorv::ingest

@@ -1,10 +1,9 @@
-#include "library/bundled_classics_catalog.h"
-
 #include <gtest/gtest.h>
 
 #include <mutex>
 
 #include "error/zorv_error.h"
+#include "library/bundled_classics_catalog.h"
 #include "library/zorvane_index.h"
 #include "library_test_books.h"
 
@@ -46,7 +45,8 @@ TEST(BundledClassicsCatalog, BuildsBothClassicsWithConsistentReferences) {
             EXPECT_GE(beat.visualPanelIndex, 1);
             EXPECT_LE(beat.visualPanelIndex, static_cast<std::int64_t>(classic.book.panels.size()));
             bool spoken = false;
-            for (const auto& member : classic.book.cast) spoken = spoken || member.name == beat.speakerName;
+            for (const auto& member : classic.book.cast)
+                spoken = spoken || member.name == beat.speakerName;
             EXPECT_TRUE(spoken) << beat.speakerName;
         }
     }
@@ -57,10 +57,12 @@ TEST(SeedBundledClassics, StoresBothOnceAndKeepsTheReadersState) {
     index.upsert(testbooks::makeBook("imported", 3, 1, 1800000000.0), {});
     index.seedBundledClassicsIfNeeded();
     EXPECT_EQ(listedIds(index),
-              (std::vector<std::string>{"classic-sherlock-anden", "classic-brannoch-relatividad", "imported"}));
+              (std::vector<std::string>{"classic-sherlock-anden", "classic-brannoch-relatividad",
+                                        "imported"}));
     EXPECT_EQ(index.beats("classic-sherlock-anden").size(), 7u);
     EXPECT_EQ(index.beats("classic-brannoch-relatividad").size(), 5u);
-    EXPECT_EQ(index.loadBook("classic-sherlock-anden"), BundledClassicsCatalog::sherlockClassic().book);
+    EXPECT_EQ(index.loadBook("classic-sherlock-anden"),
+              BundledClassicsCatalog::sherlockClassic().book);
 
     index.updateBookmark("classic-sherlock-anden", 5);
     VisualPanelItem take = BundledClassicsCatalog::sherlockClassic().book.panels[0];
@@ -85,7 +87,8 @@ TEST(SeedBundledClassics, AnUndecodableStoredClassicIsRestored) {
         index.executeScript("INSERT INTO books VALUES ('classic-sherlock-anden', '{}', 1, 1.0);");
     }
     index.seedBundledClassicsIfNeeded();
-    EXPECT_EQ(index.loadBook("classic-sherlock-anden"), BundledClassicsCatalog::sherlockClassic().book);
+    EXPECT_EQ(index.loadBook("classic-sherlock-anden"),
+              BundledClassicsCatalog::sherlockClassic().book);
 }
 
 TEST(SeedBundledClassics, AFailedDetectiveStopsBeforeTheRelativityPrimer) {

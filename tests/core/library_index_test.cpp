@@ -1,5 +1,3 @@
-#include "library/zorvane_index.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +9,7 @@
 
 #include "error/zorv_error.h"
 #include "library/bundled_classics_catalog.h"
+#include "library/zorvane_index.h"
 #include "library_test_books.h"
 
 using namespace zorv;
@@ -28,7 +27,8 @@ mode_t modeOf(const std::filesystem::path& path) {
 
 std::int64_t bookmarkColumn(ZorvaneIndex& index, const std::string& id) {
     std::lock_guard guard(index.lock());
-    auto statement = index.connection().prepare("SELECT current_bookmark_page FROM books WHERE id = ?;");
+    auto statement =
+        index.connection().prepare("SELECT current_bookmark_page FROM books WHERE id = ?;");
     EXPECT_TRUE(statement);
     statement->bindText(1, id);
     EXPECT_TRUE(statement->step().isRow());
@@ -50,12 +50,14 @@ void execute(ZorvaneIndex& index, const char* sql) {
 TEST(ZorvaneIndex, StoresAndLoadsABookWithNonAsciiTextInMemory) {
     ZorvaneIndex index(std::nullopt);
     EXPECT_FALSE(index.databaseURL());
-    BookRecord book = makeBook("libro-ñ", 3, 2, 1800000000.5, "Niebla en el Andén · 東京 «ñ»", "Fog / Platform");
+    BookRecord book =
+        makeBook("libro-ñ", 3, 2, 1800000000.5, "Niebla en el Andén · 東京 «ñ»", "Fog / Platform");
     SceneBeat withNul = makeBeat(book.id, 1, 2, std::string("Señal\0oculta", 13), "Sign");
     withNul.foleyCue = FoleyCue::labPulse;
     withNul.speakerRole = SpeakerRole::character;
     withNul.isTechnical = true;
-    const std::vector<SceneBeat> beats = {makeBeat(book.id, 0, 1, "Él llegó al andén 🚂 de noche.", "He came"), withNul};
+    const std::vector<SceneBeat> beats = {
+        makeBeat(book.id, 0, 1, "Él llegó al andén 🚂 de noche.", "He came"), withNul};
     index.upsert(book, beats);
 
     EXPECT_EQ(index.loadBook(book.id), book);
@@ -79,7 +81,8 @@ TEST(ZorvaneIndex, ListsBooksInTheOrderTheyWereAdded) {
 TEST(ZorvaneIndex, UpsertReplacesEveryOldBeatAndSearchRow) {
     ZorvaneIndex index(std::nullopt);
     BookRecord book = makeBook("b", 5, 1, 1.0);
-    index.upsert(book, {makeBeat("b", 0, 1, "relojes antiguos"), makeBeat("b", 1, 2, "tren nocturno")});
+    index.upsert(book,
+                 {makeBeat("b", 0, 1, "relojes antiguos"), makeBeat("b", 1, 2, "tren nocturno")});
     book.titleES = "Segunda versión";
     book.addedAtEpoch = 2.0;
     index.upsert(book, {makeBeat("b", 5, 3, "faro lejano")});
@@ -189,7 +192,8 @@ TEST(ZorvaneIndex, OnDiskFilesAreOwnerOnlyAndSurviveReopening) {
         for (const char* suffix : {"", "-wal", "-shm"}) {
             EXPECT_EQ(modeOf(url.string() + suffix), 0600u) << suffix;
         }
-        for (auto folder = url.parent_path(); folder != temp.path(); folder = folder.parent_path()) {
+        for (auto folder = url.parent_path(); folder != temp.path();
+             folder = folder.parent_path()) {
             EXPECT_EQ(modeOf(folder), 0700u) << folder;
         }
     }
@@ -207,7 +211,8 @@ TEST(ZorvaneIndex, ExistingWideOpenFilesAreRestrictedBeforeUse) {
     }
     ZorvaneIndex index(url);
     index.upsert(makeBook("b", 1, 1, 1.0), {});
-    for (const char* suffix : {"", "-wal", "-shm"}) EXPECT_EQ(modeOf(url.string() + suffix), 0600u) << suffix;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_EQ(modeOf(url.string() + suffix), 0600u) << suffix;
 }
 
 TEST(ZorvaneIndex, RelativePathsAreMadeAbsolute) {
@@ -227,7 +232,8 @@ TEST(ZorvaneIndex, RelativePathsAreMadeAbsolute) {
 TEST(ZorvaneIndex, AFolderThatCannotBeCreatedThrowsTheFileSystemError) {
     TempFolder temp;
     std::ofstream(temp.path() / "plain-file") << "x";
-    EXPECT_THROW(ZorvaneIndex(temp.path() / "plain-file/Zorvane/library.sqlite"), std::filesystem::filesystem_error);
+    EXPECT_THROW(ZorvaneIndex(temp.path() / "plain-file/Zorvane/library.sqlite"),
+                 std::filesystem::filesystem_error);
 }
 
 TEST(ZorvaneIndex, AFileThatIsNotADatabaseIsRefused) {
@@ -285,7 +291,8 @@ TEST(ZorvaneIndex, DamagedRowsAreSkippedOrReadWithDefaults) {
     execute(index,
             "INSERT INTO books VALUES ('bad', '{\"id\":\"bad\"}', 1, 1.0);"
             "INSERT INTO books VALUES ('worse', 'not json', 1, 1.5);"
-            "INSERT INTO scene_beats VALUES ('x', 'good', 'seven', '', 'cap', 8589934592, 0, 'N', 'villain', "
+            "INSERT INTO scene_beats VALUES ('x', 'good', 'seven', '', 'cap', 8589934592, 0, 'N', "
+            "'villain', "
             "'texto', 'text', 'e', 'e', 'thunder', 'space', 1, 'yes');");
     const auto books = index.listBooks();
     ASSERT_EQ(books.size(), 1u);
@@ -318,7 +325,8 @@ TEST(ZorvaneIndex, TwoProcessesWritingAtOnceLoseNothing) {
         for (int i = 0; i < kBooksEach; ++i) {
             const std::string id = prefix + std::to_string(i);
             std::vector<SceneBeat> beats;
-            for (int b = 0; b < 50; ++b) beats.push_back(makeBeat(id, b, 1 + b / 10, "texto compartido"));
+            for (int b = 0; b < 50; ++b)
+                beats.push_back(makeBeat(id, b, 1 + b / 10, "texto compartido"));
             index.upsert(makeBook(id, 5, 1, 1.0 + i), beats);
             index.updateBookmark(id, 4);
             VisualPanelItem panel = BundledClassicsCatalog::sherlockClassic().book.panels[0];

@@ -21,16 +21,19 @@ std::vector<std::string> idsOf(const std::vector<SceneBeat>& beats) {
 class SearchTest : public testing::Test {
 protected:
     SearchTest() : index(std::nullopt) {
-        index.upsert(makeBook("a", 6, 2, 1.0),
-                     {
-                         makeBeat("a", 0, 1, "El faro del puerto brillaba.", "The lighthouse shone."),
-                         makeBeat("a", 1, 2, "Ella explicó el mapa del faro.", "She explained the map."),
-                         makeBeat("a", 2, 3, "Faro, faro, faro: el faro lo era todo.", "Lighthouse everywhere."),
-                         makeBeat("a", 3, 4, "Los relojes marcaban la hora.", "Clocks told the hour."),
-                         makeBeat("a", 4, 5, "Un tren cruzó la noche.", "A train crossed the night."),
-                         makeBeat("a", 5, 6, "El final llegó con el alba.", "The end came at dawn."),
-                     });
-        index.upsert(makeBook("b", 2, 1, 2.0), {makeBeat("b", 0, 1, "Otro faro, otra costa.", "Another coast.")});
+        index.upsert(
+            makeBook("a", 6, 2, 1.0),
+            {
+                makeBeat("a", 0, 1, "El faro del puerto brillaba.", "The lighthouse shone."),
+                makeBeat("a", 1, 2, "Ella explicó el mapa del faro.", "She explained the map."),
+                makeBeat("a", 2, 3, "Faro, faro, faro: el faro lo era todo.",
+                         "Lighthouse everywhere."),
+                makeBeat("a", 3, 4, "Los relojes marcaban la hora.", "Clocks told the hour."),
+                makeBeat("a", 4, 5, "Un tren cruzó la noche.", "A train crossed the night."),
+                makeBeat("a", 5, 6, "El final llegó con el alba.", "The end came at dawn."),
+            });
+        index.upsert(makeBook("b", 2, 1, 2.0),
+                     {makeBeat("b", 0, 1, "Otro faro, otra costa.", "Another coast.")});
     }
     ZorvaneIndex index;
 };
@@ -41,25 +44,58 @@ TEST_F(SearchTest, RanksByBm25ThenPage) {
 }
 
 TEST_F(SearchTest, EqualScoresComeInPageOrder) {
-    index.upsert(makeBook("t", 9, 1, 4.0), {makeBeat("t", 0, 5, "gaviota blanca"), makeBeat("t", 1, 2, "gaviota blanca"),
-                                            makeBeat("t", 2, 4, "gaviota blanca")});
+    index.upsert(makeBook("t", 9, 1, 4.0),
+                 {makeBeat("t", 0, 5, "gaviota blanca"), makeBeat("t", 1, 2, "gaviota blanca"),
+                  makeBeat("t", 2, 4, "gaviota blanca")});
     EXPECT_EQ(idsOf(index.searchBeats("gaviota", std::nullopt, std::nullopt, 5)),
               (std::vector<std::string>{"t-b1", "t-b2", "t-b0"}));
 }
 
 TEST_F(SearchTest, BoundsByBookAndPage) {
-    EXPECT_EQ(idsOf(index.searchBeats("faro", std::string("a"), 2, 10)), (std::vector<std::string>{"a-b0", "a-b1"}));
-    EXPECT_EQ(idsOf(index.searchBeats("faro", std::string("b"), std::nullopt, 10)), std::vector<std::string>{"b-b0"});
+    EXPECT_EQ(idsOf(index.searchBeats("faro", std::string("a"), 2, 10)),
+              (std::vector<std::string>{"a-b0", "a-b1"}));
+    EXPECT_EQ(idsOf(index.searchBeats("faro", std::string("b"), std::nullopt, 10)),
+              std::vector<std::string>{"b-b0"});
     EXPECT_EQ(index.searchBeats("faro", std::nullopt, std::nullopt, 10).size(), 4u);
     EXPECT_TRUE(index.searchBeats("tren", std::string("a"), 4, 10).empty());
 }
 
+// The book bound rests on each book's beats being stored together: it must hold
+// after books are replaced, removed and added in any order.
+TEST_F(SearchTest, BookBoundHoldsAsBooksAreReplacedRemovedAndAdded) {
+    index.upsert(makeBook("a", 6, 2, 1.0),
+                 {makeBeat("a", 0, 1, "faro nuevo"), makeBeat("a", 1, 3, "faro nuevo")});
+    index.upsert(makeBook("c", 3, 1, 5.0),
+                 {makeBeat("c", 0, 1, "faro"), makeBeat("c", 1, 2, "faro")});
+    index.deleteBook("b");
+    index.upsert(makeBook("b", 2, 1, 2.0), {makeBeat("b", 0, 2, "faro de vuelta")});
+    index.upsert(
+        makeBook("c", 3, 1, 5.0),
+        {makeBeat("c", 0, 1, "faro"), makeBeat("c", 1, 2, "faro"), makeBeat("c", 2, 3, "faro")});
+    const std::pair<std::string, std::size_t> expected[] = {{"a", 2}, {"b", 1}, {"c", 3}};
+    for (const auto& [book, count] : expected) {
+        const auto hits =
+            index.searchBeats("faro", book, std::nullopt, static_cast<std::int64_t>(count));
+        EXPECT_EQ(hits.size(), count) << book;
+        for (const SceneBeat& beat : hits) EXPECT_EQ(beat.bookId, book);
+        EXPECT_TRUE(index.hasMatchesStrictlyAfter("faro", book, 0)) << book;
+    }
+    EXPECT_FALSE(index.hasMatchesStrictlyAfter("faro", "b", 2));
+    EXPECT_TRUE(index.hasMatchesStrictlyAfter("faro", "c", 2));
+    EXPECT_TRUE(index.searchBeats("faro", std::string("gone"), std::nullopt, 25).empty());
+    EXPECT_FALSE(index.hasMatchesStrictlyAfter("faro", "gone", 0));
+}
+
 TEST_F(SearchTest, AccentsAndCaseDoNotMatter) {
-    EXPECT_EQ(idsOf(index.searchBeats("EXPLICÓ", std::string("a"), std::nullopt, 5)), std::vector<std::string>{"a-b1"});
-    EXPECT_EQ(idsOf(index.searchBeats("explico", std::string("a"), std::nullopt, 5)), std::vector<std::string>{"a-b1"});
+    EXPECT_EQ(idsOf(index.searchBeats("EXPLICÓ", std::string("a"), std::nullopt, 5)),
+              std::vector<std::string>{"a-b1"});
+    EXPECT_EQ(idsOf(index.searchBeats("explico", std::string("a"), std::nullopt, 5)),
+              std::vector<std::string>{"a-b1"});
     // Prefix terms: "reloj" finds "relojes"; English text is searched too.
-    EXPECT_EQ(idsOf(index.searchBeats("reloj", std::nullopt, std::nullopt, 5)), std::vector<std::string>{"a-b3"});
-    EXPECT_EQ(idsOf(index.searchBeats("train", std::nullopt, std::nullopt, 5)), std::vector<std::string>{"a-b4"});
+    EXPECT_EQ(idsOf(index.searchBeats("reloj", std::nullopt, std::nullopt, 5)),
+              std::vector<std::string>{"a-b3"});
+    EXPECT_EQ(idsOf(index.searchBeats("train", std::nullopt, std::nullopt, 5)),
+              std::vector<std::string>{"a-b4"});
 }
 
 TEST_F(SearchTest, LimitIsClampedToOneThroughTwentyFive) {
@@ -74,7 +110,8 @@ TEST_F(SearchTest, LimitIsClampedToOneThroughTwentyFive) {
 TEST_F(SearchTest, AQueryWithoutTermsFallsBackToReadingOrder) {
     EXPECT_EQ(idsOf(index.searchBeats("?", std::string("a"), std::nullopt, 3)),
               (std::vector<std::string>{"a-b0", "a-b1", "a-b2"}));
-    EXPECT_EQ(idsOf(index.searchBeats("a", std::string("a"), 4, 3)), (std::vector<std::string>{"a-b3", "a-b2", "a-b1"}));
+    EXPECT_EQ(idsOf(index.searchBeats("a", std::string("a"), 4, 3)),
+              (std::vector<std::string>{"a-b3", "a-b2", "a-b1"}));
     EXPECT_TRUE(index.searchBeats("", std::nullopt, std::nullopt, 3).empty());
 }
 
@@ -111,9 +148,10 @@ TEST_F(SearchTest, HostileQueriesAnswerWithinTheBound) {
         "tren tren tren tren tren tren tren tren tren tren",
     };
     for (const std::string& query : hostile) {
-        for (const auto& bound : {std::optional<std::int64_t>(2), std::optional<std::int64_t>(-3),
-                                  std::optional<std::int64_t>(std::numeric_limits<std::int64_t>::max()),
-                                  std::optional<std::int64_t>()}) {
+        for (const auto& bound :
+             {std::optional<std::int64_t>(2), std::optional<std::int64_t>(-3),
+              std::optional<std::int64_t>(std::numeric_limits<std::int64_t>::max()),
+              std::optional<std::int64_t>()}) {
             const auto hits = index.searchBeats(query, std::string("a"), bound, 25);
             for (const SceneBeat& beat : hits) {
                 EXPECT_EQ(beat.bookId, "a");

@@ -1,5 +1,3 @@
-#include "library/sqlite_connection.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "error/zorv_error.h"
+#include "library/sqlite_connection.h"
 
 using zorv::SqliteConnection;
 using zorv::ZorvError;

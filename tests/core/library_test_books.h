@@ -1,10 +1,10 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "model/book_record.h"
 #include "model/scene_beat.h"
@@ -12,8 +12,9 @@
 namespace zorv::testbooks {
 
 // A plain imported book with the given pages and bookmark.
-inline BookRecord makeBook(const std::string& id, std::int64_t totalPages, std::int64_t bookmark, double addedAt,
-                           const std::string& titleES = "Libro de prueba", const std::string& titleEN = "Test book") {
+inline BookRecord makeBook(const std::string& id, std::int64_t totalPages, std::int64_t bookmark,
+                           double addedAt, const std::string& titleES = "Libro de prueba",
+                           const std::string& titleEN = "Test book") {
     return BookRecord{
         .id = id,
         .titleES = titleES,
@@ -45,7 +46,8 @@ inline BookRecord makeBook(const std::string& id, std::int64_t totalPages, std::
 
 inline SceneBeat makeBeat(const std::string& bookId, std::int64_t beatIndex, std::int64_t page,
                           const std::string& textES, const std::string& textEN = "english text",
-                          const std::string& chapterES = "Capítulo 1", const std::string& chapterEN = "Chapter 1") {
+                          const std::string& chapterES = "Capítulo 1",
+                          const std::string& chapterEN = "Chapter 1") {
     return SceneBeat{
         .id = bookId + "-b" + std::to_string(beatIndex),
         .bookId = bookId,
@@ -71,7 +73,8 @@ inline SceneBeat makeBeat(const std::string& bookId, std::int64_t beatIndex, std
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorv-index-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zorv-index-XXXXXX").string();
         m_path = ::mkdtemp(pattern.data());
     }
     ~TempFolder() {

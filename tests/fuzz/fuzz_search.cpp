@@ -2,15 +2,15 @@
 // only prefix terms joined by " OR " (never a quote, column filter or upper-case
 // operator), the search never fails or leaves its book and page bound, and a
 // protagonist answer never cites a page beyond the bookmark.
-#include "dialogue/zorv_dialogue_engine.h"
-#include "library/bundled_classics_catalog.h"
-#include "library/fts_match_expression.h"
-#include "library/zorvane_index.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "dialogue/zorv_dialogue_engine.h"
+#include "library/bundled_classics_catalog.h"
+#include "library/fts_match_expression.h"
+#include "library/zorvane_index.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ bool isSafeExpression(std::string_view expression) {
         if (term.size() < 2 || term.back() != '*') return false;
         for (char c : term.substr(0, term.size() - 1)) {
             const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x80 && !((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9'))) return false;
+            if (byte < 0x80 && !((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9')))
+                return false;
         }
         start = end == expression.size() ? end : end + 4;
     }
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(book.has_value());
     ZorvDialogueEngine engine(index);
     const DialogueMessage answer =
-        engine.answer(query, *book, DialogueMode::protagonistSpoilerSafe, size % 2 ? AppLanguage::english : AppLanguage::spanish);
+        engine.answer(query, *book, DialogueMode::protagonistSpoilerSafe,
+                      size % 2 ? AppLanguage::english : AppLanguage::spanish);
     for (const CitationReference& citation : answer.citations) require(citation.pageIndex <= 2);
     return 0;
 }

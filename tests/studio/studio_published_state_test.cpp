@@ -56,6 +56,11 @@ TEST(PublishedState, EveryPropertyStartsAtItsDefaultAndAnnouncesEachAssignmentOn
     const DialogueMessage message{.id = "m", .mode = DialogueMode::deepAuthorCollection, .question = "¿Quién?",
                                   .answer = "Ana", .citations = {}, .spoilerBoundPage = 3,
                                   .blockedFutureSpoiler = false, .timestamp = instant};
+    Studio studio;  // empty library, no seeding: every property at its default
+    // What the initialiser loaded: the four assistants, none connected on a new home.
+    const std::vector<ZorvAIAgentStatus> loadedStatuses = studio.vm->agentStatuses();
+    ASSERT_EQ(loadedStatuses.size(), 4u);
+    for (const ZorvAIAgentStatus& status : loadedStatuses) EXPECT_FALSE(status.isConnected);
     const std::vector<PropertyCase> cases{
         propertyCase<AppLanguage>("language", &VM::language, &VM::setLanguage, &VM::languageWillChange,
                                   AppLanguage::spanish, AppLanguage::english),
@@ -122,6 +127,13 @@ TEST(PublishedState, EveryPropertyStartsAtItsDefaultAndAnnouncesEachAssignmentOn
             DRMDetectionInfo("x.epub", BookSourceFormat::epub, "protegido", "protected")),
         propertyCase<std::optional<std::string>>("statusBanner", &VM::statusBanner, &VM::setStatusBanner,
                                                  &VM::statusBannerWillChange, std::nullopt, "Hecho"),
+        propertyCase<std::vector<ZorvAIAgentStatus>>(
+            "agentStatuses", &VM::agentStatuses, &VM::setAgentStatuses, &VM::agentStatusesWillChange, loadedStatuses,
+            {ZorvAIAgentStatus{ZorvAIAgentKind::opencode, true, "/x/opencode.json", std::nullopt}}),
+        propertyCase<VisualStudioEndpointConfig>(
+            "visualStudioConfig", &VM::visualStudioConfig, &VM::setVisualStudioConfig,
+            &VM::visualStudioConfigWillChange, VisualStudioEndpointConfig{"", "Estudio Visual Local / BYOK", true},
+            VisualStudioEndpointConfig{"http://localhost:7860/v1", "Mío", false}),
         propertyCase<bool>("spatialServerRunning", &VM::spatialServerRunning, &VM::setSpatialServerRunning,
                            &VM::spatialServerRunningWillChange, false, true),
         propertyCase<std::string>("spatialServerURL", &VM::spatialServerURL, &VM::setSpatialServerURL,
@@ -129,8 +141,7 @@ TEST(PublishedState, EveryPropertyStartsAtItsDefaultAndAnnouncesEachAssignmentOn
         propertyCase<bool>("spatialAllowLAN", &VM::spatialAllowLAN, &VM::setSpatialAllowLAN,
                            &VM::spatialAllowLANWillChange, false, true),
     };
-    EXPECT_EQ(cases.size(), 33u);
-    Studio studio;  // empty library, no seeding: every property at its default
+    EXPECT_EQ(cases.size(), 35u);
     for (const PropertyCase& c : cases) c.check(*studio.vm);
 }
 

@@ -1,0 +1,283 @@
+// The bridge as an assistant meets it: cold start of ZorvaneMCP to its
+// "initialize" reply against the reference filesystem server of the protocol's
+// own project (node, npm), the median latency of a search call over a
+// 120,000-beat library, and Google Benchmark cases of handleJSONLine.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/zorvane_index.h"
+#include "mcp/zorvane_mcp_service.h"
+
+using namespace zorv;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kBooks = 300;
+constexpr int kBeatsPerBook = 400;
+constexpr int kBeatsPerPage = 4;
+constexpr int kColdStarts = 20;
+constexpr int kSearchSamples = 41;
+
+const std::string kInitialize =
+    R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
+    R"("capabilities":{},"clientInfo":{"name":"bench","version":"1"}}})"
+    "\n";
+struct SearchCase {
+    const char* label;
+    const char* arguments;
+};
+const SearchCase kSearches[] = {
+    {"common word, whole library", R"({"query":"camino"})"},
+    {"common word, one book up to page 60", R"({"query":"camino","book_id":"book-150","max_page":60})"},
+    {"two words, whole library", R"({"query":"reloj tren"})"},
+};
+
+std::string searchLine(const char* arguments) {
+    return std::string(R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"search_library","arguments":)") +
+           arguments + "}}";
+}
+
+// Deterministic pseudo-random numbers, the same library on every run.
+struct Lcg {
+    std::uint64_t state;
+    std::uint32_t next() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::uint32_t>(state >> 33);
+    }
+    std::size_t below(std::size_t n) { return next() % n; }
+};
+
+const char* const kWordsES[] = {"casa", "mar", "viento", "puerta", "ventana", "río", "montaña", "ciudad", "calle",
+                                "árbol", "piedra", "fuego", "agua", "sombra", "voz", "mano", "carta", "libro",
+                                "pueblo", "campo", "cielo", "estrella", "mañana", "tarde", "jardín", "muro"};
+const char* const kWordsEN[] = {"house", "sea", "wind", "door", "window", "river", "mountain", "city", "street",
+                                "tree", "stone", "fire", "water", "shadow", "voice", "hand", "letter", "book",
+                                "village", "field", "sky", "star", "morning", "evening", "garden", "wall"};
+
+// Each language's sentence holds "noche" 95% of the time, "camino" and "canción"
+// 1%, "reloj" and "tren" 0.5% each, "zafiro" 0.01%; a beat has two sentences.
+std::string sentence(Lcg& rng, bool spanish) {
+    std::string text;
+    const int words = 12 + static_cast<int>(rng.below(10));
+    for (int i = 0; i < words; ++i) {
+        if (!text.empty()) text += ' ';
+        text += spanish ? kWordsES[rng.below(std::size(kWordsES))] : kWordsEN[rng.below(std::size(kWordsEN))];
+    }
+    if (rng.below(100) < 95) text += spanish ? " en la noche" : " at night noche";
+    if (rng.below(100) == 0) text += spanish ? " por el camino" : " along the camino";
+    if (rng.below(100) == 0) text += spanish ? " una canción" : " a song canción";
+    if (rng.below(200) == 0) text += spanish ? " con un reloj" : " with a clock reloj";
+    if (rng.below(200) == 0) text += spanish ? " junto al tren" : " by the train tren";
+    if (rng.below(10000) == 0) text += spanish ? " y un zafiro" : " and a sapphire zafiro";
+    return text + ".";
+}
+
+BookRecord makeBook(const std::string& id, std::int64_t pages, double addedAt) {
+    return BookRecord{
+        .id = id,
+        .titleES = "Libro " + id,
+        .titleEN = "Book " + id,
+        .author = "Autora",
+        .format = BookSourceFormat::text,
+        .sourcePath = std::nullopt,
+        .totalPages = pages,
+        .currentBookmarkPage = 1,
+        .isBundledClassic = false,
+        .isScientificCanvasEnabled = false,
+        .defaultAmbient = AmbientSoundscape::nightRain,
+        .protagonistName = "Ana",
+        .anchorProfile = AnchorPhotoProfile{"studio_hero", "", "", "", "", "", ""},
+        .cast = {},
+        .panels = {},
+        .addedAtEpoch = addedAt,
+    };
+}
+
+std::vector<SceneBeat> makeBeats(const std::string& bookId, int count, Lcg& rng) {
+    std::vector<SceneBeat> beats;
+    beats.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        beats.push_back(SceneBeat{
+            .id = bookId + "-b" + std::to_string(i),
+            .bookId = bookId,
+            .chapterIndex = 1 + i / 40,
+            .chapterTitleES = "Capítulo",
+            .chapterTitleEN = "Chapter",
+            .pageIndex = 1 + i / kBeatsPerPage,
+            .beatIndex = i,
+            .speakerName = "Narrador",
+            .speakerRole = SpeakerRole::narrator,
+            .textES = sentence(rng, true),
+            .textEN = sentence(rng, false),
+            .emotionES = "Calma",
+            .emotionEN = "Calm",
+            .foleyCue = std::nullopt,
+            .ambientScene = AmbientSoundscape::nightRain,
+            .visualPanelIndex = 1,
+            .isTechnical = false,
+        });
+    }
+    return beats;
+}
+
+// The index benchmark's library, built the same way from the same seed: 300
+// books of 400 beats, four beats a page, on disk.
+void fillLargeLibrary(ZorvaneIndex& index) {
+    Lcg rng{20260101};
+    for (int b = 0; b < kBooks; ++b) {
+        const std::string id = "book-" + std::to_string(b);
+        index.upsert(makeBook(id, kBeatsPerBook / kBeatsPerPage, 1000.0 + b), makeBeats(id, kBeatsPerBook, rng));
+    }
+}
+
+// A clock a minute further on at every reading, so the rate limit never answers
+// in place of the tools.
+ZorvaneMCPService::DateProvider steppingClock() {
+    auto now = std::make_shared<std::chrono::system_clock::time_point>();
+    return [now] { return *now += std::chrono::seconds(61); };
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Milliseconds from starting the program to reading its reply to "initialize".
+std::optional<double> coldStart(const std::vector<std::string>& command) {
+    int toChild[2], fromChild[2];
+    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return std::nullopt;
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(toChild[0], STDIN_FILENO);
+        ::dup2(fromChild[1], STDOUT_FILENO);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, STDERR_FILENO);
+        ::close(toChild[1]);
+        ::close(fromChild[0]);
+        std::vector<char*> argv;
+        for (const auto& part : command) argv.push_back(const_cast<char*>(part.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    const bool sent = ::write(toChild[1], kInitialize.data(), kInitialize.size()) == ssize_t(kInitialize.size());
+    std::string reply;
+    char c;
+    while (sent && ::read(fromChild[0], &c, 1) == 1 && c != '\n') reply += c;
+    const auto end = Clock::now();
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (reply.find("\"result\"") == std::string::npos) return std::nullopt;
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+std::optional<double> medianColdStart(const std::vector<std::string>& command) {
+    if (!coldStart(command)) return std::nullopt;  // warm-up: caches, the library's first seeding
+    std::vector<double> samples;
+    for (int i = 0; i < kColdStarts; ++i) {
+        const auto sample = coldStart(command);
+        if (!sample) return std::nullopt;
+        samples.push_back(*sample);
+    }
+    return median(samples);
+}
+
+void printTable() {
+    const fs::path home = fs::temp_directory_path() / ("zorv-bench-bridge-" + std::to_string(::getpid()));
+    fs::create_directories(home / "Documents");
+    const auto ours = medianColdStart({ZORVANE_MCP_PATH, "--home", home.string()});
+    const fs::path reference = fs::path(ZORV_MCP_CLIENT_DIR) / "node_modules/@modelcontextprotocol/server-filesystem/dist/index.js";
+    std::optional<double> theirs;
+    if (fs::exists(reference)) theirs = medianColdStart({"node", reference.string(), (home / "Documents").string()});
+
+    ZorvaneIndex index(home / "large.sqlite");
+    fillLargeLibrary(index);
+    ZorvaneMCPService service(index, {}, steppingClock());
+    std::vector<double> searchMedians;
+    for (const auto& search : kSearches) {
+        const std::string line = searchLine(search.arguments);
+        std::vector<double> samples;
+        for (int i = 0; i < kSearchSamples; ++i) {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(service.handleJSONLine(line));
+            samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        searchMedians.push_back(median(samples));
+    }
+    std::printf("| measurement | ZorvaneMCP | reference filesystem server | ratio |\n|---|---|---|---|\n");
+    if (ours && theirs) {
+        std::printf("| cold start to initialize reply, median of %d (ms) | %.2f | %.2f | %.1fx faster |\n", kColdStarts,
+                    *ours, *theirs, *theirs / *ours);
+    } else {
+        std::printf("| cold start to initialize reply, median of %d (ms) | %s | %s | - |\n", kColdStarts,
+                    ours ? std::to_string(*ours).c_str() : "failed", theirs ? std::to_string(*theirs).c_str() : "not installed");
+    }
+    for (std::size_t i = 0; i < std::size(kSearches); ++i) {
+        std::printf("| search_library call, %s, %d beats, median of %d (ms) | %.2f | - | - |\n", kSearches[i].label,
+                    kBooks * kBeatsPerBook, kSearchSamples, searchMedians[i]);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    fs::remove_all(home);
+}
+
+struct SeededService {
+    SeededService() : index(std::nullopt), service(index, {}, steppingClock()) { index.seedBundledClassicsIfNeeded(); }
+    ZorvaneIndex index;
+    ZorvaneMCPService service;
+};
+
+SeededService& seeded() {
+    static SeededService instance;
+    return instance;
+}
+
+void BM_Ping(benchmark::State& state) {
+    auto& service = seeded().service;
+    for (auto _ : state) benchmark::DoNotOptimize(service.handleJSONLine(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+}
+BENCHMARK(BM_Ping);
+
+void BM_ToolsList(benchmark::State& state) {
+    auto& service = seeded().service;
+    for (auto _ : state) benchmark::DoNotOptimize(service.handleJSONLine(R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})"));
+}
+BENCHMARK(BM_ToolsList);
+
+void BM_SearchClassics(benchmark::State& state) {
+    auto& service = seeded().service;
+    const std::string line = R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"search_library",)"
+                             R"("arguments":{"query":"Holmes niebla","limit":8}}})";
+    for (auto _ : state) benchmark::DoNotOptimize(service.handleJSONLine(line));
+}
+BENCHMARK(BM_SearchClassics);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    printTable();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "stdio_service.h"
+
+#include <chrono>
+#include <istream>
+#include <memory>
+#include <ostream>
+
+#include "library/zorvane_index.h"
+#include "mcp/zorvane_mcp_service.h"
+#include "text/trimming.h"
+
+namespace zorv::bridge {
+namespace {
+
+std::unique_ptr<ZorvaneIndex> openLibrary(const BridgeOptions& options) {
+    try {
+        return std::make_unique<ZorvaneIndex>(
+            resolveDataFileURL(options.databaseLocation, options.homeFolder, kLibraryFileName));
+    } catch (const std::exception&) {
+        // An unusable data file still leaves the classics, from memory.
+    }
+    try {
+        return std::make_unique<ZorvaneIndex>(std::nullopt);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+LineRead readBoundedLine(std::istream& in, std::string& line, std::size_t maxBytes) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (buffer == nullptr) return LineRead::endOfInput;
+    bool sawAnything = false;
+    while (true) {
+        const int c = buffer->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return sawAnything ? LineRead::line : LineRead::endOfInput;
+        }
+        sawAnything = true;
+        if (c == '\n') return LineRead::line;
+        if (line.size() <= maxBytes) line.push_back(static_cast<char>(c));
+    }
+}
+
+int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream& out) {
+    const std::unique_ptr<ZorvaneIndex> index = openLibrary(options);
+    if (!index) return 1;
+    try {
+        index->seedBundledClassicsIfNeeded();
+    } catch (const std::exception&) {
+        // The loop serves whatever the library holds.
+    }
+    ZorvaneMCPService service(*index, options.allowedRoots, [] { return std::chrono::system_clock::now(); });
+
+    std::string line;
+    while (readBoundedLine(in, line, ZorvaneMCPService::kMaxLineBytes) == LineRead::line) {
+        const std::string request = text::trimWhitespaceAndNewlines(line);
+        if (request.empty()) continue;
+        std::optional<std::string> reply = service.handleJSONLine(request);
+        if (!reply) continue;
+        reply->push_back('\n');
+        out.write(reply->data(), static_cast<std::streamsize>(reply->size()));
+        out.flush();
+        // The assistant went away: nothing is left to answer.
+        if (!out) return 0;
+    }
+    return 0;
+}
+
+}  // namespace zorv::bridge

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "voice/local_voice_ear_engine.h"
+#include "voice/pocketsphinx_recognizer.h"
+#include "voice/scripted_audio_input.h"
+#include "voice_test_support.h"
+
+namespace zorv::audio {
+namespace {
+
+// A clip of pocketsphinx-testdata: 16 kHz, 16-bit little-endian, mono ("go forward ten meters").
+const char* const kClip = "/usr/share/pocketsphinx/test/data/goforward.raw";
+
+std::vector<float> readClip() {
+    std::ifstream in(kClip, std::ios::binary);
+    std::vector<float> samples;
+    std::int16_t value = 0;
+    while (in.read(reinterpret_cast<char*>(&value), sizeof value)) samples.push_back(float(value) / 32768.0f);
+    return samples;
+}
+
+// Loading the US English language model takes about a second.
+TEST(VoicePocketsphinxSlow, RecognisesTheTestClip) {
+    PocketsphinxRecognizer recognizer;
+    if (!recognizer.hasEnglishModel() || !std::ifstream(kClip)) GTEST_SKIP() << "pocketsphinx data not installed";
+    const std::vector<float> clip = readClip();
+    ASSERT_GT(clip.size(), 16000u);
+
+    std::mutex mutex;
+    std::condition_variable reported;
+    std::string hypothesis;
+    auto session = recognizer.startSession("en-US", 16000.0, [&](const std::string& text) {
+        std::lock_guard lock(mutex);
+        hypothesis = text;
+        reported.notify_all();
+    });
+    ASSERT_NE(session, nullptr);
+    for (std::size_t at = 0; at < clip.size(); at += 2048) {
+        const float* channels[] = {clip.data() + at};
+        session->appendAudio(AudioInputBuffer{channels, 1, std::min<std::size_t>(2048, clip.size() - at), 16000.0});
+    }
+    session->endAudio();
+    {
+        std::unique_lock lock(mutex);
+        reported.wait_for(lock, std::chrono::seconds(20), [&] { return !hypothesis.empty(); });
+        EXPECT_FALSE(hypothesis.empty());
+    }
+    session.reset();
+}
+
+// Without model files the question is what the live recogniser heard, here from a 48 kHz
+// input (the clip held for three samples each).
+TEST(VoicePocketsphinxSlow, SpokenQuestionReachesTheCompletionThroughTheLiveTranscript) {
+    auto recognizer = std::make_shared<PocketsphinxRecognizer>();
+    if (!recognizer->hasEnglishModel() || !std::ifstream(kClip)) GTEST_SKIP() << "pocketsphinx data not installed";
+    voice_test::ensureApplication();
+    voice_test::TemporaryFolder emptyModelFolder;
+    auto input = std::make_unique<ScriptedAudioInput>(AudioInputFormat{48000.0, 1});
+    ScriptedAudioInput* scripted = input.get();
+    LocalVoiceEarEngine::Services services;
+    services.authoriser = std::make_shared<MicrophoneAuthoriser>();
+    services.input = std::move(input);
+    services.recognizer = recognizer;
+    services.transcriptionBackend = makeDefaultTranscriptionBackend();
+    services.modelFolder = emptyModelFolder.path();
+    LocalVoiceEarEngine engine(std::move(services));
+
+    engine.requestMicrophoneAndStart(AppLanguage::english, {});
+    ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return engine.isListening(); }));
+    std::vector<float> held;
+    for (const float sample : readClip()) held.insert(held.end(), 3, sample);
+    for (std::size_t at = 0; at + 2048 <= held.size(); at += 2048) {
+        ASSERT_TRUE(scripted->pushInterleaved(std::vector<float>(held.begin() + long(at), held.begin() + long(at + 2048))));
+    }
+    ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return !engine.liveTranscript().empty(); }, std::chrono::seconds(20)));
+
+    std::optional<std::string> question;
+    engine.stopAndTranscribe(AppLanguage::english, [&](const std::string& text) { question = text; });
+    ASSERT_TRUE(question.has_value());
+    EXPECT_FALSE(question->empty());
+    EXPECT_EQ(engine.statusNote(), "");
+}
+
+TEST(VoicePocketsphinx, HasNoRecogniserOutsideUsEnglish) {
+    PocketsphinxRecognizer recognizer;
+    EXPECT_TRUE(recognizer.isAuthorized());
+    EXPECT_EQ(recognizer.startSession("es-ES", 48000.0, [](const std::string&) {}), nullptr);
+    PocketsphinxRecognizer withoutModel("/nonexistent/pocketsphinx-model");
+    EXPECT_EQ(withoutModel.startSession("en-US", 48000.0, [](const std::string&) {}), nullptr);
+}
+
+}  // namespace
+}  // namespace zorv::audio
