@@ -169,6 +169,11 @@ void removeJSONEntry(const fs::path& url, std::string_view containerKey,
 
 void writeCodexEntry(const fs::path& url, std::string_view commandPath,
                      ZorvAIAgentMutationResult& result) {
+    // A TOML file is UTF-8 throughout; a path that is not would make it invalid.
+    if (!text::isValidUtf8(commandPath)) {
+        throw fs::filesystem_error("bridge path is not UTF-8", url,
+                                   std::make_error_code(std::errc::illegal_byte_sequence));
+    }
     createParentFolder(url);
     const std::string text = fileExists(url) ? readCodexText(url) : std::string();
     const assistants::TomlRemoval removal = assistants::removeTOMLSection(text);

@@ -23,7 +23,9 @@ std::optional<std::vector<std::uint8_t>> readBookFile(const std::filesystem::pat
 // The file name without its last extension ("Notas.del.viaje.md" -> "Notas.del.viaje").
 std::string titleFromFileName(const std::filesystem::path& path);
 
-inline BookIngestionOutcome failure(const messages::Pair& pair) { return IngestionFailure{pair.es, pair.en}; }
+inline BookIngestionOutcome failure(const messages::Pair& pair) {
+    return IngestionFailure{pair.es, pair.en};
+}
 
 double elapsedMs(IngestClock::time_point start);
 

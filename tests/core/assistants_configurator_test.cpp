@@ -166,6 +166,9 @@ TEST_P(JsonAgents, SymbolicLinkIsWrittenThroughAndKept) {
     const fs::path target = m_home.write("dotfiles/real.json", R"({"keep": "me"})");
     fs::create_directories(main().parent_path());
     fs::create_symlink(target, main());
+    // An old backup that is a link to another file: replaced, never written through.
+    const fs::path victim = m_home.write("dotfiles/victim", "untouched");
+    fs::create_symlink(victim, withBak(main()));
 
     cfg::connect(agent.kind, m_home.path(), kCommand);
     EXPECT_TRUE(fs::is_symlink(main()));
@@ -173,6 +176,8 @@ TEST_P(JsonAgents, SymbolicLinkIsWrittenThroughAndKept) {
     EXPECT_TRUE(cfg::status(agent.kind, m_home.path(), kCommand).isConnected);
     EXPECT_FALSE(fs::is_symlink(withBak(main())));
     EXPECT_EQ(readFile(withBak(main())), R"({"keep": "me"})");
+    EXPECT_EQ(fileMode(withBak(main())), 0600u);
+    EXPECT_EQ(readFile(victim), "untouched");
 
     cfg::disconnect(agent.kind, m_home.path());
     EXPECT_TRUE(fs::is_symlink(main()));
