@@ -1,8 +1,6 @@
 // A file whose name is not UTF-8 (a Latin-1 name copied from an old disk) must
 // still give a book that can be stored: the text taken from its name is
 // repaired, never carried as raw bytes that the JSON encoder refuses.
-#include "ingest/book_ingestion_engine.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include "fixtures/epub_builder.h"
 #include "fixtures/pdf_builder.h"
+#include "ingest/book_ingestion_engine.h"
 #include "model/model_json.h"
 #include "text/utf8_repair.h"
 
@@ -31,8 +30,9 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     fs::path write(const std::string& name, const fixtures::Bytes& bytes) const {
-        std::ofstream(m_dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                            static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(m_dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         return m_dir / name;
     }
 
@@ -47,7 +47,9 @@ TEST_F(IngestFileNameText, BooksNamedByAnInvalidFileNameAreStorable) {
     const std::vector<Case> cases = {
         {".txt", fixtures::bytesOf("Era una noche oscura y tormentosa en la ciudad.")},
         {".md", fixtures::bytesOf("# Uno\n\nEra una noche oscura y tormentosa en la ciudad.")},
-        {".epub", fixtures::buildEpub({.title = "", .chapters = {{"Uno", {"Era una noche oscura y tormentosa."}}}})},
+        {".epub",
+         fixtures::buildEpub(
+             {.title = "", .chapters = {{"Uno", {"Era una noche oscura y tormentosa."}}}})},
     };
     for (const Case& c : cases) {
         const fs::path file = write(kLatin1Stem + c.extension, c.bytes);
@@ -61,7 +63,8 @@ TEST_F(IngestFileNameText, BooksNamedByAnInvalidFileNameAreStorable) {
         EXPECT_NO_THROW(decodeBookRecord(encodeBookRecord(success->book))) << c.extension;
     }
 
-    fixtures::writePdf(m_dir / (kLatin1Stem + ".pdf"), {.pages = {{.lines = {"Primera página con texto suficiente."}}}});
+    fixtures::writePdf(m_dir / (kLatin1Stem + ".pdf"),
+                       {.pages = {{.lines = {"Primera página con texto suficiente."}}}});
     const BookIngestionOutcome pdf = BookIngestionEngine::ingest(m_dir / (kLatin1Stem + ".pdf"));
     const auto* book = std::get_if<IngestionSuccess>(&pdf);
     ASSERT_TRUE(book);
@@ -70,14 +73,18 @@ TEST_F(IngestFileNameText, BooksNamedByAnInvalidFileNameAreStorable) {
 }
 
 TEST_F(IngestFileNameText, RefusalsNameTheFileInValidText) {
-    fixtures::ZipLayout layout = fixtures::epubLayout({.chapters = {{"Uno", {"Texto libre de la obra."}}}});
-    layout.members.push_back({.name = "META-INF/rights.xml", .content = fixtures::bytesOf("<rights/>")});
-    const BookIngestionOutcome epub = BookIngestionEngine::ingest(write(kLatin1Stem + ".epub", fixtures::buildZip(layout)));
+    fixtures::ZipLayout layout =
+        fixtures::epubLayout({.chapters = {{"Uno", {"Texto libre de la obra."}}}});
+    layout.members.push_back(
+        {.name = "META-INF/rights.xml", .content = fixtures::bytesOf("<rights/>")});
+    const BookIngestionOutcome epub =
+        BookIngestionEngine::ingest(write(kLatin1Stem + ".epub", fixtures::buildZip(layout)));
     const auto* refusal = std::get_if<IngestionDrmProtected>(&epub);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->info.fileName, kRepairedStem + ".epub");
 
-    fixtures::writePdf(m_dir / "plano.pdf", {.pages = {{.lines = {"Un texto con capa de texto suficiente."}}}});
+    fixtures::writePdf(m_dir / "plano.pdf",
+                       {.pages = {{.lines = {"Un texto con capa de texto suficiente."}}}});
     fixtures::encryptPdf(m_dir / "plano.pdf", m_dir / (kLatin1Stem + ".pdf"), "clave");
     const BookIngestionOutcome pdf = BookIngestionEngine::ingest(m_dir / (kLatin1Stem + ".pdf"));
     const auto* locked = std::get_if<IngestionDrmProtected>(&pdf);
