@@ -9,7 +9,7 @@
 
 #include "engines/room_server_adapter.h"
 #include "engines/theater_engine_adapter.h"
-#include "engines/unavailable_voice_ear.h"
+#include "engines/voice_ear_adapter.h"
 #include "ingest/book_ingestion_engine.h"
 #include "model/l10n.h"
 #include "studio_errors.h"
@@ -26,7 +26,7 @@ StudioServices completed(StudioServices services) {
         services.makeTheater = [] { return std::make_unique<TheaterEngineAdapter>(); };
     }
     if (!services.makeVoiceEar) {
-        services.makeVoiceEar = [] { return std::make_unique<UnavailableVoiceEar>(); };
+        services.makeVoiceEar = [] { return std::make_unique<VoiceEarAdapter>(); };
     }
     if (!services.makeRoomServer) {
         services.makeRoomServer = [](const SpatialSceneSnapshot& initial) {

@@ -50,7 +50,7 @@ void ZorvaneViewModel::toggleVoiceMicrophone() {
         m_voiceEarEngine->stopAndTranscribe(m_language, voiceCompletion(this));
         return;
     }
-    if (m_voiceEarEngine->microphonePermissionStatus() == MicrophonePermission::notDetermined) {
+    if (m_voiceEarEngine->microphonePermissionStatus() == MicrophonePermissionStatus::notDetermined) {
         // Our own explanation comes before the request.
         setShowMicPermissionSheet(true);
         return;

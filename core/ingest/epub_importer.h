@@ -19,7 +19,7 @@ enum class EpubDrmReason {
 };
 
 // The marker words of a DRM scheme in encryption.xml, tested on its lower-cased text.
-inline constexpr const char* drmMarkerWords[] = {"adept", "fairplay", "readium", "lcp",
+inline constexpr const char* drmMarkerWords[] = {"adept", "fairplay",   "readium",  "lcp",
                                                  "drm",   "xmlenc#aes", "rsa-oaep", "sinf"};
 
 // The protection test: first hit wins; none when the book is free to read.

@@ -175,13 +175,12 @@ public:
 class ScriptedVoiceEar final : public IVoiceEar {
 public:
     bool listening = false;
-    MicrophonePermission permission = MicrophonePermission::notDetermined;
+    MicrophonePermissionStatus permission = MicrophonePermissionStatus::notDetermined;
     std::vector<std::string> calls;
     Completion completion;
 
     bool isListening() const override { return listening; }
-    MicrophonePermission microphonePermissionStatus() const override { return permission; }
-    std::string statusNote() const override { return {}; }
+    MicrophonePermissionStatus microphonePermissionStatus() const override { return permission; }
     void requestMicrophoneAndStart(AppLanguage, Completion onCompleted) override {
         calls.push_back("request");
         completion = std::move(onCompleted);
