@@ -1,5 +1,3 @@
-#ifdef ZORV_WITH_TORCH
-
 #include <gtest/gtest.h>
 
 #include <torch/script.h>
@@ -143,4 +141,4 @@ TEST(VoiceTorchTranscription, SpokenQuestionIsTranscribedEndToEnd) {
 }  // namespace
 }  // namespace zorv::audio
 
-#endif
+
