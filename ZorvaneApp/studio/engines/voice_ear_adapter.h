@@ -13,7 +13,8 @@ class VoiceEarAdapter final : public IVoiceEar {
 public:
     // The machine's microphone, recogniser and transcription model; nothing is loaded yet.
     VoiceEarAdapter() : m_engine(std::make_unique<audio::LocalVoiceEarEngine>()) {}
-    explicit VoiceEarAdapter(std::unique_ptr<audio::LocalVoiceEarEngine> engine) : m_engine(std::move(engine)) {}
+    explicit VoiceEarAdapter(std::unique_ptr<audio::LocalVoiceEarEngine> engine)
+        : m_engine(std::move(engine)) {}
 
     bool isListening() const override { return m_engine->isListening(); }
     MicrophonePermissionStatus microphonePermissionStatus() const override {
