@@ -44,7 +44,8 @@ std::vector<JsonAgent> jsonAgents() {
 
 json otherContent(const char* container) {
     return {{"theme", "dark"},
-            {"numbers", {1, -2, 2.5, 12345678901234}},
+            {"numbers",
+             {1, -2, 2.5, 12345678901234, 18446744073709551615ull, -9223372036854775807ll - 1}},
             {"nested", {{"z", nullptr}, {"a", {{"url", "https://example.org/a/b"}}}}},
             {container, {{"other", {{"command", "/usr/bin/other-server"}, {"args", {"--flag"}}}}}}};
 }
@@ -136,8 +137,9 @@ TEST_P(JsonAgents, ContainerOfAnotherTypeIsReplacedAndOldEntryReplacedWhole) {
 // Files that are not a JSON object, or not text we could write back as it was.
 TEST_P(JsonAgents, FileThatIsNotAnObjectIsLeftAlone) {
     const JsonAgent& agent = GetParam();
-    for (const std::string bytes : {"[1]", "   ", "{\"a\": 1} // note", "{\"a\": \"\xff\"}",
-                                    "\xff\xfe{}", "{\"big\": 1e400}", "{\"a\": 1", "\"text\""}) {
+    for (const std::string bytes :
+         {"[1]", "   ", "{\"a\": 1} // note", "{\"a\": \"\xff\"}", "\xff\xfe{}", "{\"big\": 1e400}",
+          "{\"id\": 123456789012345678901234}", "{\"a\": 1", "\"text\""}) {
         SCOPED_TRACE(bytes);
         m_home.write(fs::relative(main(), m_home.path()), bytes);
         for (bool connecting : {true, false}) {
