@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "voice/local_voice_ear_engine.h"
+#include "voice/pulse_audio_input.h"
 #include "voice/scripted_audio_input.h"
 #include "voice_test_support.h"
 
@@ -260,6 +261,21 @@ TEST_F(VoiceEngineTest, StartProblemsLeaveANoteAndNoCapture) {
             EXPECT_TRUE(recognizer_->session->cancelled) << "recognition left running";
         }
     }
+}
+
+TEST(VoicePulseAudioInput, WithoutAServerTheEngineReportsNoInput) {
+    voice_test::ensureApplication();
+    const std::string server = "unix:" + (std::filesystem::temp_directory_path() / "zorv-no-such-server").string();
+    auto input = std::make_unique<PulseAudioInput>("Zorvane tests", 48000.0, server);
+    EXPECT_EQ(input->inputFormat().sampleRate, 0.0);
+    EXPECT_FALSE(input->start());
+    LocalVoiceEarEngine::Services services;
+    services.authoriser = std::make_shared<MicrophoneAuthoriser>(MicrophonePermissionStatus::authorized);
+    services.input = std::move(input);
+    LocalVoiceEarEngine engine(std::move(services));
+    engine.requestMicrophoneAndStart(AppLanguage::english, {});
+    EXPECT_FALSE(engine.isListening());
+    EXPECT_EQ(engine.statusNote(), "No active microphone input detected.");
 }
 
 TEST_F(VoiceEngineTest, PermissionStatesDecideWhetherListeningStarts) {
