@@ -8,6 +8,8 @@
 #include "library/zorvane_index.h"
 #include "mcp/zorvane_mcp_service.h"
 #include "text/trimming.h"
+#include "text/utf8_decoding.h"
+#include "text/utf8_repair.h"
 
 namespace zorv::bridge {
 namespace {
@@ -57,6 +59,10 @@ int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream
 
     std::string line;
     while (readBoundedLine(in, line, ZorvaneMCPService::kMaxLineBytes) == LineRead::line) {
+        // Input is read as text: a stray byte that is not UTF-8 becomes U+FFFD
+        // instead of making the whole request unreadable, so its id still gets
+        // an answer and the assistant is not left waiting for it.
+        if (!text::isValidUtf8(line)) line = text::makeValidUtf8(line);
         const std::string request = text::trimWhitespaceAndNewlines(line);
         if (request.empty()) continue;
         std::optional<std::string> reply = service.handleJSONLine(request);

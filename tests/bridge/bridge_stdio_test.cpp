@@ -83,6 +83,17 @@ TEST(StdioService, FallsBackToAnInMemoryLibraryWhenTheFileCannotBeOpened) {
     EXPECT_EQ(bookIdsListed(out), kClassics);
 }
 
+TEST(StdioService, BytesThatAreNotUtf8AreReadAsReplacementCharacters) {
+    testsupport::TempHome home;
+    // The request keeps its id: an answer with a null id would leave the
+    // assistant waiting for request 4 forever.
+    const std::string input = "{\"id\":4,\"method\":\"pi\xffng\"}\n{\"id\":5,\"method\":\"ping\",\"x\":\"\xC3\"}\n";
+    EXPECT_EQ(serve(home.path(), input),
+              "{\"error\":{\"code\":-32601,\"message\":\"Unsupported method: pi\xEF\xBF\xBDng\"},\"id\":4,"
+              "\"jsonrpc\":\"2.0\"}\n"
+              "{\"id\":5,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
 TEST(StdioService, OverlongLineIsAnsweredAndTheNextLineStillServed) {
     testsupport::TempHome home;
     std::string input = "{\"id\":1,\"method\":\"ping\",\"pad\":\"";
