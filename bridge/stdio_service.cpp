@@ -63,7 +63,11 @@ int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream
         // instead of making the whole request unreadable, so its id still gets
         // an answer and the assistant is not left waiting for it.
         if (!text::isValidUtf8(line)) line = text::makeValidUtf8(line);
-        const std::string request = text::trimWhitespaceAndNewlines(line);
+        // A line cut at the cap goes to the service whole, to be refused as too
+        // long: trimmed, the part kept could pass for a complete request (or a
+        // blank line) although the rest was never read.
+        const bool cut = line.size() > ZorvaneMCPService::kMaxLineBytes;
+        const std::string request = cut ? line : text::trimWhitespaceAndNewlines(line);
         if (request.empty()) continue;
         std::optional<std::string> reply = service.handleJSONLine(request);
         if (!reply) continue;
