@@ -163,14 +163,15 @@ void ingestOrFail(const fs::path& file, benchmark::State& state) {
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-std::string tesseractPageByPage() {
+// The tesseract command on every page image in turn; `environment` goes before
+// the command (OMP_THREAD_LIMIT=1 keeps it to one thread).
+std::string tesseractPageByPage(const std::string& environment = "") {
     const Fixtures& f = fixturesInstance();
     std::string all;
     for (const fs::path& image : f.scannedImages) {
         const fs::path out = image.string() + ".txt";
-        const std::string command = "tesseract " + quoted(image) + " " +
-                                    quoted(fs::path(image.string())) +
-                                    " -l spa+eng >/dev/null 2>&1";
+        const std::string command =
+            environment + "tesseract " + quoted(image) + " " + quoted(image) + " -l spa+eng >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) return {};
         std::ifstream in(out);
         all += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -215,6 +216,11 @@ void registerBenchmarks() {
     heavy(benchmark::RegisterBenchmark("ocr/tesseract", [&](benchmark::State& s) {
         for (auto _ : s) {
             if (tesseractPageByPage().empty()) s.SkipWithError("tesseract failed");
+        }
+    }));
+    heavy(benchmark::RegisterBenchmark("ocr/tesseract, one thread", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            if (tesseractPageByPage("OMP_THREAD_LIMIT=1 ").empty()) s.SkipWithError("tesseract failed");
         }
     }));
 }
@@ -273,6 +279,7 @@ void printSummary(const std::map<std::string, double>& m) {
     row("EPUB, same members (floor)", "epub/zorvane", "epub/unzip -p", "-");
     row("PDF, 160 text pages", "pdf/zorvane", "pdf/pdftotext", ">= 0.67");
     row("scanned PDF, 5 pages", "ocr/zorvane", "ocr/tesseract", ">= 4");
+    row("scanned PDF, 5 pages", "ocr/zorvane", "ocr/tesseract, one thread", ">= 4");
     std::printf("| plain text, 300 pages | %.1f | - | - | - | - |\n", at("text/zorvane"));
 
     const Fixtures& f = fixturesInstance();

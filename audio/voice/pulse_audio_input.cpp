@@ -7,8 +7,8 @@
 
 namespace zorv::audio {
 
-PulseAudioInput::PulseAudioInput(std::string applicationName, double sampleRate)
-    : m_applicationName(std::move(applicationName)), m_sampleRate(sampleRate) {}
+PulseAudioInput::PulseAudioInput(std::string applicationName, double sampleRate, std::string server)
+    : m_applicationName(std::move(applicationName)), m_sampleRate(sampleRate), m_server(std::move(server)) {}
 
 PulseAudioInput::~PulseAudioInput() {
     stop();
@@ -21,7 +21,7 @@ pa_simple* PulseAudioInput::connect() const {
     spec.rate = static_cast<std::uint32_t>(m_sampleRate);
     spec.channels = 1;
     int error = 0;
-    return pa_simple_new(nullptr, m_applicationName.c_str(), PA_STREAM_RECORD, nullptr, "voice question", &spec,
+    return pa_simple_new(m_server.empty() ? nullptr : m_server.c_str(), m_applicationName.c_str(), PA_STREAM_RECORD, nullptr, "voice question", &spec,
                          nullptr, nullptr, &error);
 }
 

@@ -5,6 +5,7 @@
 
 #include "ingest/ingestion_support.h"
 #include "text/case_mapping.h"
+#include "text/utf8_repair.h"
 
 namespace zorv::ingest {
 namespace detail {
@@ -29,7 +30,11 @@ std::optional<std::vector<std::uint8_t>> readBookFile(const std::filesystem::pat
 }
 
 std::string titleFromFileName(const std::filesystem::path& path) {
-    return path.filename().stem().string();
+    return pathText(path.filename().stem());
+}
+
+std::string pathText(const std::filesystem::path& path) {
+    return text::makeValidUtf8(path.string());
 }
 
 double elapsedMs(IngestClock::time_point start) {

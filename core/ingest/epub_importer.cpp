@@ -388,7 +388,8 @@ BookIngestionOutcome ingestEPUB(const std::filesystem::path& url,
                                 IngestClock::time_point startTime) {
     auto bytes = detail::readBookFile(url);
     if (!bytes) return detail::failure(messages::kEpubUnreadable);
-    return ingestEPUBData(std::move(*bytes), url.filename().string(), url.string(), startTime);
+    return ingestEPUBData(std::move(*bytes), detail::pathText(url.filename()),
+                          detail::pathText(url), startTime);
 }
 
 }  // namespace zorv::ingest

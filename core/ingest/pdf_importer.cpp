@@ -192,7 +192,7 @@ BookIngestionOutcome ingestPDF(const std::filesystem::path& url, IngestClock::ti
     switch (reading.status) {
         case PdfReading::Status::locked:
             return IngestionDrmProtected{
-                DRMDetectionInfo(url.filename().string(), BookSourceFormat::pdf,
+                DRMDetectionInfo(detail::pathText(url.filename()), BookSourceFormat::pdf,
                                  messages::kPdfLocked.es, messages::kPdfLocked.en)};
         case PdfReading::Status::noPages:
             return detail::failure(messages::kPdfNoPages);
@@ -205,9 +205,9 @@ BookIngestionOutcome ingestPDF(const std::filesystem::path& url, IngestClock::ti
         reading.title.empty() ? detail::titleFromFileName(url) : reading.title;
     const std::string author =
         reading.author.empty() ? std::string(messages::kPdfAuthor) : reading.author;
-    return detail::success(
-        buildBookAndBeats(title, author, BookSourceFormat::pdf, url.string(), reading.chapters),
-        startTime);
+    return detail::success(buildBookAndBeats(title, author, BookSourceFormat::pdf,
+                                             detail::pathText(url), reading.chapters),
+                           startTime);
 }
 
 }  // namespace zorv::ingest

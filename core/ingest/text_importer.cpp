@@ -22,7 +22,7 @@ BookIngestionOutcome ingestPlainText(const std::filesystem::path& url, BookSourc
     std::vector<ExtractedChapter> chapters;
     chapters.push_back({"Capítulo 1", std::move(paragraphs)});
     return detail::success(buildBookAndBeats(detail::titleFromFileName(url), messages::kTextAuthor,
-                                             format, url.string(), chapters),
+                                             format, detail::pathText(url), chapters),
                            startTime);
 }
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "voice/local_voice_ear_engine.h"
+#include "voice/pulse_audio_input.h"
 #include "voice/scripted_audio_input.h"
 #include "voice_test_support.h"
 
@@ -34,14 +35,22 @@ private:
     std::function<void(bool)> m_answer;
 };
 
-class ScriptedSession : public ISpeechRecognitionSession {
-public:
-    void appendAudio(const AudioInputBuffer&) override { ++appended; }
-    void endAudio() override { ended = true; }
-    void cancel() override { cancelled = true; }
+// What happened to a session; outlives the session, which the engine owns.
+struct SessionLog {
     std::atomic<int> appended{0};
     std::atomic<bool> ended{false};
     std::atomic<bool> cancelled{false};
+};
+
+class ScriptedSession : public ISpeechRecognitionSession {
+public:
+    explicit ScriptedSession(std::shared_ptr<SessionLog> log) : m_log(std::move(log)) {}
+    void appendAudio(const AudioInputBuffer&) override { ++m_log->appended; }
+    void endAudio() override { m_log->ended = true; }
+    void cancel() override { m_log->cancelled = true; }
+
+private:
+    std::shared_ptr<SessionLog> m_log;
 };
 
 class ScriptedRecognizer : public ISpeechRecognizer {
@@ -49,7 +58,7 @@ public:
     bool authorized = true;
     std::string locale;
     RecognitionResultHandler handler;
-    ScriptedSession* session = nullptr;
+    std::shared_ptr<SessionLog> session;  // of the last session started
 
     bool isAuthorized() const override { return authorized; }
     std::unique_ptr<ISpeechRecognitionSession> startSession(std::string_view localeIdentifier, double,
@@ -57,9 +66,8 @@ public:
         locale = std::string(localeIdentifier);
         if (locale != "en-US") return nullptr;
         handler = std::move(resultHandler);
-        auto created = std::make_unique<ScriptedSession>();
-        session = created.get();
-        return created;
+        session = std::make_shared<SessionLog>();
+        return std::make_unique<ScriptedSession>(session);
     }
 };
 
@@ -255,6 +263,21 @@ TEST_F(VoiceEngineTest, StartProblemsLeaveANoteAndNoCapture) {
     }
 }
 
+TEST(VoicePulseAudioInput, WithoutAServerTheEngineReportsNoInput) {
+    voice_test::ensureApplication();
+    const std::string server = "unix:" + (std::filesystem::temp_directory_path() / "zorv-no-such-server").string();
+    auto input = std::make_unique<PulseAudioInput>("Zorvane tests", 48000.0, server);
+    EXPECT_EQ(input->inputFormat().sampleRate, 0.0);
+    EXPECT_FALSE(input->start());
+    LocalVoiceEarEngine::Services services;
+    services.authoriser = std::make_shared<MicrophoneAuthoriser>(MicrophonePermissionStatus::authorized);
+    services.input = std::move(input);
+    LocalVoiceEarEngine engine(std::move(services));
+    engine.requestMicrophoneAndStart(AppLanguage::english, {});
+    EXPECT_FALSE(engine.isListening());
+    EXPECT_EQ(engine.statusNote(), "No active microphone input detected.");
+}
+
 TEST_F(VoiceEngineTest, PermissionStatesDecideWhetherListeningStarts) {
     const struct Case {
         MicrophonePermissionStatus status;
@@ -330,7 +353,7 @@ TEST_F(VoiceEngineTest, LiveTranscriptArrivesOnTheMainThreadAndRecognitionEndsWi
     EXPECT_EQ(engine->liveTranscript(), "") << "set off the main thread";
     ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return engine->liveTranscript() == "what is"; }));
 
-    ScriptedSession* session = recognizer_->session;
+    const std::shared_ptr<SessionLog> session = recognizer_->session;
     engine->stopCapture();
     EXPECT_TRUE(session->ended);
     EXPECT_TRUE(session->cancelled);

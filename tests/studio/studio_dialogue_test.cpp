@@ -61,7 +61,8 @@ TEST(Recap, ShowsTheSpoilerSafeRecapAndTurnsThePage) {
     Studio studio(classics());
     ZorvaneViewModel& vm = *studio.vm;
     vm.triggerTenSecondRecap();
-    EXPECT_EQ(vm.recapBannerText(), vm.dialogueEngine().tenSecondSpoilerSafeRecap(*vm.currentBook(), AppLanguage::spanish));
+    EXPECT_EQ(vm.recapBannerText(), vm.dialogueEngine().tenSecondSpoilerSafeRecap(
+                                        *vm.currentBook(), AppLanguage::spanish));
     EXPECT_EQ(studio.theater->foley.cues, std::vector<FoleyCue>{FoleyCue::pageTurn});
     EXPECT_EQ(vm.lastFoleyFeedback(), "");
 }
@@ -75,10 +76,18 @@ TEST(Voice, MicrophoneFollowsPermissionAndListeningState) {
         bool sheet;
     };
     const Case cases[] = {
-        {"listening: stop and transcribe", true, MicrophonePermissionStatus::authorized, {"stop"}, false},
+        {"listening: stop and transcribe",
+         true,
+         MicrophonePermissionStatus::authorized,
+         {"stop"},
+         false},
         {"undetermined: explain first", false, MicrophonePermissionStatus::notDetermined, {}, true},
         {"authorized: listen", false, MicrophonePermissionStatus::authorized, {"request"}, false},
-        {"denied: the engine reports it", false, MicrophonePermissionStatus::denied, {"request"}, false},
+        {"denied: the engine reports it",
+         false,
+         MicrophonePermissionStatus::denied,
+         {"request"},
+         false},
         {"restricted", false, MicrophonePermissionStatus::restricted, {"request"}, false},
     };
     for (const Case& c : cases) {
