@@ -20,8 +20,9 @@ public:
 
     // Linux has no speech-recognition permission: the recogniser is always allowed.
     bool isAuthorized() const override { return true; }
-    std::unique_ptr<ISpeechRecognitionSession> startSession(std::string_view localeIdentifier, double inputSampleRate,
-                                                            RecognitionResultHandler handler) override;
+    std::unique_ptr<ISpeechRecognitionSession> startSession(
+        std::string_view localeIdentifier, double inputSampleRate,
+        RecognitionResultHandler handler) override;
 
     // Whether the model's files are installed.
     bool hasEnglishModel() const;
