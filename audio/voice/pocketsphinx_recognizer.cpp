@@ -86,8 +86,20 @@ struct SessionState {
     std::deque<std::vector<float>> queue;
     bool ended = false;
     bool cancelled = false;
+    bool finished = false;             // the decoding thread is about to return
     RecognitionResultHandler handler;  // called under `mutex`, never after cancellation
 };
+
+void cancelSession(SessionState& state) {
+    {
+        std::lock_guard lock(state.mutex);
+        state.ended = true;
+        state.cancelled = true;
+        state.queue.clear();
+        state.handler = nullptr;
+    }
+    state.wake.notify_one();
+}
 
 DecoderHandle createDecoder(const std::filesystem::path& modelFolder) {
     const std::string hmm = (modelFolder / "en-us").string();
@@ -179,16 +191,7 @@ void decode(const std::shared_ptr<SessionState>& state,
 
 class PocketsphinxSession : public ISpeechRecognitionSession {
 public:
-    PocketsphinxSession(std::shared_ptr<PocketsphinxRecognizer::DecoderCache> cache,
-                        std::filesystem::path modelFolder, double inputRate,
-                        RecognitionResultHandler handler)
-        : m_state(std::make_shared<SessionState>()) {
-        m_state->handler = std::move(handler);
-        std::thread([state = m_state, cache = std::move(cache),
-                     modelFolder = std::move(modelFolder), inputRate] {
-            decode(state, cache, modelFolder, inputRate);
-        }).detach();
-    }
+    explicit PocketsphinxSession(std::shared_ptr<SessionState> state) : m_state(std::move(state)) {}
     ~PocketsphinxSession() override { cancel(); }
 
     void appendAudio(const AudioInputBuffer& buffer) override {
@@ -210,16 +213,7 @@ public:
         m_state->wake.notify_one();
     }
 
-    void cancel() override {
-        {
-            std::lock_guard lock(m_state->mutex);
-            m_state->ended = true;
-            m_state->cancelled = true;
-            m_state->queue.clear();
-            m_state->handler = nullptr;
-        }
-        m_state->wake.notify_one();
-    }
+    void cancel() override { cancelSession(*m_state); }
 
 private:
     std::shared_ptr<SessionState> m_state;
@@ -227,12 +221,58 @@ private:
 
 }  // namespace
 
+// The decoding threads of the sessions, joined by the recogniser: cancelling a session
+// returns at once, but its thread may still be loading the model, and no thread may run
+// on after its owner (at exit it would still be inside pocketsphinx).
+struct PocketsphinxRecognizer::DecodingThreads {
+    struct Thread {
+        std::thread thread;
+        std::shared_ptr<SessionState> state;
+    };
+    std::mutex mutex;
+    std::vector<Thread> threads;
+
+    void start(std::shared_ptr<SessionState> state, std::shared_ptr<DecoderCache> cache,
+               std::filesystem::path modelFolder, double inputRate) {
+        std::lock_guard lock(mutex);
+        joinFinished();
+        std::thread thread(
+            [state, cache = std::move(cache), modelFolder = std::move(modelFolder), inputRate] {
+                decode(state, cache, modelFolder, inputRate);
+                std::lock_guard stateLock(state->mutex);
+                state->finished = true;
+            });
+        threads.push_back(Thread{std::move(thread), std::move(state)});
+    }
+    // Called under `mutex`: a finished thread only has its captures left to release.
+    void joinFinished() {
+        std::erase_if(threads, [](Thread& entry) {
+            bool finished = false;
+            {
+                std::lock_guard stateLock(entry.state->mutex);
+                finished = entry.state->finished;
+            }
+            if (finished) entry.thread.join();
+            return finished;
+        });
+    }
+    ~DecodingThreads() {
+        std::lock_guard lock(mutex);
+        for (Thread& entry : threads) cancelSession(*entry.state);
+        for (Thread& entry : threads) entry.thread.join();
+    }
+};
+
 std::filesystem::path PocketsphinxRecognizer::defaultModelFolder() {
     return "/usr/share/pocketsphinx/model/en-us";
 }
 
 PocketsphinxRecognizer::PocketsphinxRecognizer(std::filesystem::path modelFolder)
-    : m_modelFolder(std::move(modelFolder)), m_decoderCache(std::make_shared<DecoderCache>()) {}
+    : m_modelFolder(std::move(modelFolder)),
+      m_decoderCache(std::make_shared<DecoderCache>()),
+      m_decodingThreads(std::make_unique<DecodingThreads>()) {}
+
+PocketsphinxRecognizer::~PocketsphinxRecognizer() = default;
 
 std::size_t PocketsphinxRecognizer::idleDecoderCount() const {
     std::lock_guard lock(m_decoderCache->mutex);
@@ -254,8 +294,10 @@ std::unique_ptr<ISpeechRecognitionSession> PocketsphinxRecognizer::startSession(
     // may overlap (a restart while the last one still loads), so it is switched off once.
     static std::once_flag logOff;
     std::call_once(logOff, [] { err_set_logfp(nullptr); });
-    return std::make_unique<PocketsphinxSession>(m_decoderCache, m_modelFolder, inputSampleRate,
-                                                 std::move(handler));
+    auto state = std::make_shared<SessionState>();
+    state->handler = std::move(handler);
+    m_decodingThreads->start(state, m_decoderCache, m_modelFolder, inputSampleRate);
+    return std::make_unique<PocketsphinxSession>(std::move(state));
 }
 
 }  // namespace zorv::audio

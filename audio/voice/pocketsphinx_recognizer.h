@@ -10,13 +10,17 @@ namespace zorv::audio {
 
 // Live recognition with pocketsphinx and its US English model. Debian ships no Spanish
 // model, so "es-ES" (and any other locale) has no recogniser. Each session decodes on a
-// worker thread of its own: the audio thread only queues copies of channel 0.
+// worker thread of its own: the audio thread only queues copies of channel 0. The
+// recogniser's destruction cancels its sessions and waits for their threads.
 class PocketsphinxRecognizer : public ISpeechRecognizer {
 public:
     // Where Debian's pocketsphinx-en-us puts the model.
     static std::filesystem::path defaultModelFolder();
 
     explicit PocketsphinxRecognizer(std::filesystem::path modelFolder = defaultModelFolder());
+    ~PocketsphinxRecognizer() override;
+    PocketsphinxRecognizer(const PocketsphinxRecognizer&) = delete;
+    PocketsphinxRecognizer& operator=(const PocketsphinxRecognizer&) = delete;
 
     // Linux has no speech-recognition permission: the recogniser is always allowed.
     bool isAuthorized() const override { return true; }
@@ -33,8 +37,11 @@ public:
     struct DecoderCache;
 
 private:
+    struct DecodingThreads;
+
     std::filesystem::path m_modelFolder;
     std::shared_ptr<DecoderCache> m_decoderCache;
+    std::unique_ptr<DecodingThreads> m_decodingThreads;
 };
 
 }  // namespace zorv::audio

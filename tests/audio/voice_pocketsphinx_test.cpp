@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -104,6 +105,39 @@ TEST(VoicePocketsphinxSlow, SpokenQuestionReachesTheCompletionThroughTheLiveTran
     ASSERT_TRUE(question.has_value());
     EXPECT_FALSE(question->empty());
     EXPECT_EQ(engine.statusNote(), "");
+}
+
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// A cancelled session's thread is still loading the model when the recogniser goes; the
+// recogniser waits for it, and a session kept beyond the recogniser is ended by it.
+TEST(VoicePocketsphinxSlow, NoDecodingThreadOutlivesTheRecognizer) {
+    if (!PocketsphinxRecognizer().hasEnglishModel())
+        GTEST_SKIP() << "pocketsphinx model not installed";
+    const std::size_t before = threadCount();
+    std::unique_ptr<ISpeechRecognitionSession> kept;
+    {
+        PocketsphinxRecognizer recognizer;
+        auto cancelled = recognizer.startSession("en-US", 48000.0, [](const std::string&) {});
+        kept = recognizer.startSession("en-US", 48000.0, [](const std::string&) {});
+        ASSERT_NE(cancelled, nullptr);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_GT(threadCount(), before);
+        cancelled->cancel();
+    }
+    EXPECT_LE(threadCount(), before);
+    const std::vector<float> block(2048, 0.1f);
+    const float* channels[] = {block.data()};
+    kept->appendAudio(AudioInputBuffer{channels, 1, block.size(), 48000.0});
+    kept->endAudio();
+    kept.reset();
+    EXPECT_LE(threadCount(), before);
 }
 
 TEST(VoicePocketsphinx, HasNoRecogniserOutsideUsEnglish) {
