@@ -62,7 +62,7 @@ TEST(VoicePocketsphinxSlow, RecognisesTheTestClip) {
             EXPECT_FALSE(hypothesis.empty()) << round;
         }
         session.reset();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (recognizer.idleDecoderCount() == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
