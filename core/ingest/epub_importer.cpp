@@ -68,7 +68,7 @@ std::string pathExtension(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const std::size_t dot = last.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
+    if (dot == std::string_view::npos) return {};
     return std::string(last.substr(dot + 1));
 }
 

@@ -58,6 +58,10 @@ TEST(EpubDrm, ProtectionTableDecidesTheRefusalAndItsReason) {
            .content = bytesOf(encryption(encryptedData(fontObfuscation, "OEBPS/fonts/a.otf") +
                                          encryptedData(fontObfuscation, "OEBPS/fonts/b.WOFF2")))}},
          std::nullopt},
+        {"font file named by its extension alone",
+         {{.name = "META-INF/encryption.xml",
+           .content = bytesOf(encryption(encryptedData(fontObfuscation, "OEBPS/fonts/.woff")))}},
+         std::nullopt},
         {"fonts but no obfuscation algorithm",
          {{.name = "META-INF/encryption.xml",
            .content = bytesOf(encryption(encryptedData("urn:x:unknown", "OEBPS/fonts/a.otf")))}},
