@@ -27,8 +27,14 @@ public:
     // Whether the model's files are installed.
     bool hasEnglishModel() const;
 
+    // Loaded decoders waiting for the next session (at most one).
+    std::size_t idleDecoderCount() const;
+
+    struct DecoderCache;
+
 private:
     std::filesystem::path m_modelFolder;
+    std::shared_ptr<DecoderCache> m_decoderCache;
 };
 
 }  // namespace zorv::audio

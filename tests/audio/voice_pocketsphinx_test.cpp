@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "voice/local_voice_ear_engine.h"
@@ -37,27 +38,35 @@ TEST(VoicePocketsphinxSlow, RecognisesTheTestClip) {
     const std::vector<float> clip = readClip();
     ASSERT_GT(clip.size(), 16000u);
 
-    std::mutex mutex;
-    std::condition_variable reported;
-    std::string hypothesis;
-    auto session = recognizer.startSession("en-US", 16000.0, [&](const std::string& text) {
-        std::lock_guard lock(mutex);
-        hypothesis = text;
-        reported.notify_all();
-    });
-    ASSERT_NE(session, nullptr);
-    for (std::size_t at = 0; at < clip.size(); at += 2048) {
-        const float* channels[] = {clip.data() + at};
-        session->appendAudio(
-            AudioInputBuffer{channels, 1, std::min<std::size_t>(2048, clip.size() - at), 16000.0});
+    // The second round runs on the decoder the first one left behind.
+    for (int round = 0; round < 2; ++round) {
+        std::mutex mutex;
+        std::condition_variable reported;
+        std::string hypothesis;
+        auto session = recognizer.startSession("en-US", 16000.0, [&](const std::string& text) {
+            std::lock_guard lock(mutex);
+            hypothesis = text;
+            reported.notify_all();
+        });
+        ASSERT_NE(session, nullptr);
+        for (std::size_t at = 0; at < clip.size(); at += 2048) {
+            const float* channels[] = {clip.data() + at};
+            session->appendAudio(AudioInputBuffer{
+                channels, 1, std::min<std::size_t>(2048, clip.size() - at), 16000.0});
+        }
+        session->endAudio();
+        {
+            std::unique_lock lock(mutex);
+            reported.wait_for(lock, std::chrono::seconds(20), [&] { return !hypothesis.empty(); });
+            EXPECT_FALSE(hypothesis.empty()) << round;
+        }
+        session.reset();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (recognizer.idleDecoderCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(recognizer.idleDecoderCount(), 1u) << round;
     }
-    session->endAudio();
-    {
-        std::unique_lock lock(mutex);
-        reported.wait_for(lock, std::chrono::seconds(20), [&] { return !hypothesis.empty(); });
-        EXPECT_FALSE(hypothesis.empty());
-    }
-    session.reset();
 }
 
 // Without model files the question is what the live recogniser heard, here from a 48 kHz
