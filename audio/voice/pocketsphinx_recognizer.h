@@ -20,14 +20,21 @@ public:
 
     // Linux has no speech-recognition permission: the recogniser is always allowed.
     bool isAuthorized() const override { return true; }
-    std::unique_ptr<ISpeechRecognitionSession> startSession(std::string_view localeIdentifier, double inputSampleRate,
-                                                            RecognitionResultHandler handler) override;
+    std::unique_ptr<ISpeechRecognitionSession> startSession(
+        std::string_view localeIdentifier, double inputSampleRate,
+        RecognitionResultHandler handler) override;
 
     // Whether the model's files are installed.
     bool hasEnglishModel() const;
 
+    // Loaded decoders waiting for the next session (at most one).
+    std::size_t idleDecoderCount() const;
+
+    struct DecoderCache;
+
 private:
     std::filesystem::path m_modelFolder;
+    std::shared_ptr<DecoderCache> m_decoderCache;
 };
 
 }  // namespace zorv::audio

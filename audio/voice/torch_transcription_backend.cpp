@@ -22,14 +22,17 @@ LoadModel moduleEntry() {
         const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
         if (length > 0) {
             const std::filesystem::path executable(std::string(self.data(), std::size_t(length)));
-            candidates.push_back((executable.parent_path() / ".." / "lib" / "zorvane" / "libzorv_voice_torch.so").string());
+            candidates.push_back(
+                (executable.parent_path() / ".." / "lib" / "zorvane" / "libzorv_voice_torch.so")
+                    .string());
         }
 #ifdef ZORV_VOICE_TORCH_MODULE
         candidates.emplace_back(ZORV_VOICE_TORCH_MODULE);
 #endif
         for (const std::string& path : candidates) {
             if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-                return reinterpret_cast<LoadModel>(dlsym(handle, "zorvLoadTorchTranscriptionModel"));
+                return reinterpret_cast<LoadModel>(
+                    dlsym(handle, "zorvLoadTorchTranscriptionModel"));
             }
         }
         return nullptr;
@@ -47,7 +50,8 @@ bool TorchTranscriptionBackend::isAvailable() {
 #endif
 }
 
-std::unique_ptr<ITranscriptionModel> TorchTranscriptionBackend::loadModel(const std::filesystem::path& folder) {
+std::unique_ptr<ITranscriptionModel> TorchTranscriptionBackend::loadModel(
+    const std::filesystem::path& folder) {
     if (!isAvailable()) throw std::runtime_error("built without libtorch");
     const LoadModel load = moduleEntry();
     if (!load) throw std::runtime_error("the libtorch runner module is missing");

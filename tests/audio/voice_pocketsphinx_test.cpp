@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "voice/local_voice_ear_engine.h"
@@ -24,44 +25,56 @@ std::vector<float> readClip() {
     std::ifstream in(kClip, std::ios::binary);
     std::vector<float> samples;
     std::int16_t value = 0;
-    while (in.read(reinterpret_cast<char*>(&value), sizeof value)) samples.push_back(float(value) / 32768.0f);
+    while (in.read(reinterpret_cast<char*>(&value), sizeof value))
+        samples.push_back(float(value) / 32768.0f);
     return samples;
 }
 
 // Loading the US English language model takes about a second.
 TEST(VoicePocketsphinxSlow, RecognisesTheTestClip) {
     PocketsphinxRecognizer recognizer;
-    if (!recognizer.hasEnglishModel() || !std::ifstream(kClip)) GTEST_SKIP() << "pocketsphinx data not installed";
+    if (!recognizer.hasEnglishModel() || !std::ifstream(kClip))
+        GTEST_SKIP() << "pocketsphinx data not installed";
     const std::vector<float> clip = readClip();
     ASSERT_GT(clip.size(), 16000u);
 
-    std::mutex mutex;
-    std::condition_variable reported;
-    std::string hypothesis;
-    auto session = recognizer.startSession("en-US", 16000.0, [&](const std::string& text) {
-        std::lock_guard lock(mutex);
-        hypothesis = text;
-        reported.notify_all();
-    });
-    ASSERT_NE(session, nullptr);
-    for (std::size_t at = 0; at < clip.size(); at += 2048) {
-        const float* channels[] = {clip.data() + at};
-        session->appendAudio(AudioInputBuffer{channels, 1, std::min<std::size_t>(2048, clip.size() - at), 16000.0});
+    // The second round runs on the decoder the first one left behind.
+    for (int round = 0; round < 2; ++round) {
+        std::mutex mutex;
+        std::condition_variable reported;
+        std::string hypothesis;
+        auto session = recognizer.startSession("en-US", 16000.0, [&](const std::string& text) {
+            std::lock_guard lock(mutex);
+            hypothesis = text;
+            reported.notify_all();
+        });
+        ASSERT_NE(session, nullptr);
+        for (std::size_t at = 0; at < clip.size(); at += 2048) {
+            const float* channels[] = {clip.data() + at};
+            session->appendAudio(AudioInputBuffer{
+                channels, 1, std::min<std::size_t>(2048, clip.size() - at), 16000.0});
+        }
+        session->endAudio();
+        {
+            std::unique_lock lock(mutex);
+            reported.wait_for(lock, std::chrono::seconds(20), [&] { return !hypothesis.empty(); });
+            EXPECT_FALSE(hypothesis.empty()) << round;
+        }
+        session.reset();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (recognizer.idleDecoderCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(recognizer.idleDecoderCount(), 1u) << round;
     }
-    session->endAudio();
-    {
-        std::unique_lock lock(mutex);
-        reported.wait_for(lock, std::chrono::seconds(20), [&] { return !hypothesis.empty(); });
-        EXPECT_FALSE(hypothesis.empty());
-    }
-    session.reset();
 }
 
 // Without model files the question is what the live recogniser heard, here from a 48 kHz
 // input (the clip held for three samples each).
 TEST(VoicePocketsphinxSlow, SpokenQuestionReachesTheCompletionThroughTheLiveTranscript) {
     auto recognizer = std::make_shared<PocketsphinxRecognizer>();
-    if (!recognizer->hasEnglishModel() || !std::ifstream(kClip)) GTEST_SKIP() << "pocketsphinx data not installed";
+    if (!recognizer->hasEnglishModel() || !std::ifstream(kClip))
+        GTEST_SKIP() << "pocketsphinx data not installed";
     voice_test::ensureApplication();
     voice_test::TemporaryFolder emptyModelFolder;
     auto input = std::make_unique<ScriptedAudioInput>(AudioInputFormat{48000.0, 1});
@@ -79,12 +92,15 @@ TEST(VoicePocketsphinxSlow, SpokenQuestionReachesTheCompletionThroughTheLiveTran
     std::vector<float> held;
     for (const float sample : readClip()) held.insert(held.end(), 3, sample);
     for (std::size_t at = 0; at + 2048 <= held.size(); at += 2048) {
-        ASSERT_TRUE(scripted->pushInterleaved(std::vector<float>(held.begin() + long(at), held.begin() + long(at + 2048))));
+        ASSERT_TRUE(scripted->pushInterleaved(
+            std::vector<float>(held.begin() + long(at), held.begin() + long(at + 2048))));
     }
-    ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return !engine.liveTranscript().empty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return !engine.liveTranscript().empty(); },
+                                              std::chrono::seconds(20)));
 
     std::optional<std::string> question;
-    engine.stopAndTranscribe(AppLanguage::english, [&](const std::string& text) { question = text; });
+    engine.stopAndTranscribe(AppLanguage::english,
+                             [&](const std::string& text) { question = text; });
     ASSERT_TRUE(question.has_value());
     EXPECT_FALSE(question->empty());
     EXPECT_EQ(engine.statusNote(), "");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoreApplication>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +44,8 @@ class TemporaryFolder {
 public:
     TemporaryFolder() {
         std::random_device random;
-        m_path = std::filesystem::temp_directory_path() / ("zorv-voice-" + std::to_string(random()));
+        m_path =
+            std::filesystem::temp_directory_path() / ("zorv-voice-" + std::to_string(random()));
         std::filesystem::create_directories(m_path);
     }
     ~TemporaryFolder() {

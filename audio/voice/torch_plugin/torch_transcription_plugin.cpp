@@ -2,9 +2,8 @@
 // libraries are loaded only when a model is first used, never at program start.
 #include <torch/script.h>
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -29,14 +28,16 @@ Vocabulary readVocabulary(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("vocabulary unreadable");
     const nlohmann::json document = nlohmann::json::parse(in, nullptr, true);
-    if (!document.is_object() || document.empty()) throw std::runtime_error("vocabulary is not an object");
+    if (!document.is_object() || document.empty())
+        throw std::runtime_error("vocabulary is not an object");
     Vocabulary vocabulary;
     constexpr std::int64_t kMaxId = 1 << 24;
     for (const auto& [piece, id] : document.items()) {
         if (!id.is_number_integer()) throw std::runtime_error("vocabulary id is not an integer");
         const auto value = id.get<std::int64_t>();
         if (value < 0 || value >= kMaxId) throw std::runtime_error("vocabulary id out of range");
-        if (static_cast<std::size_t>(value) >= vocabulary.pieces.size()) vocabulary.pieces.resize(value + 1);
+        if (static_cast<std::size_t>(value) >= vocabulary.pieces.size())
+            vocabulary.pieces.resize(value + 1);
         if (!vocabulary.ids.emplace(piece, value).second || !vocabulary.pieces[value].empty()) {
             throw std::runtime_error("vocabulary id used twice");
         }
@@ -44,7 +45,8 @@ Vocabulary readVocabulary(const std::filesystem::path& path) {
     }
     auto special = [&](const char* name) {
         const auto found = vocabulary.ids.find(name);
-        if (found == vocabulary.ids.end()) throw std::runtime_error(std::string("vocabulary lacks ") + name);
+        if (found == vocabulary.ids.end())
+            throw std::runtime_error(std::string("vocabulary lacks ") + name);
         return found->second;
     };
     vocabulary.startOfTranscript = special(transcription_tokens::kStartOfTranscript);
@@ -56,7 +58,8 @@ bool isSpecialPiece(const std::string& piece) {
     return piece.size() >= 4 && piece.starts_with("<|") && piece.ends_with("|>");
 }
 
-std::string joinPieces(const Vocabulary& vocabulary, const std::vector<std::int64_t>& tokens, bool verbatim) {
+std::string joinPieces(const Vocabulary& vocabulary, const std::vector<std::int64_t>& tokens,
+                       bool verbatim) {
     std::string text;
     const std::string boundary = transcription_tokens::kWordBoundary;
     for (const std::int64_t token : tokens) {
@@ -64,7 +67,8 @@ std::string joinPieces(const Vocabulary& vocabulary, const std::vector<std::int6
         const std::string& piece = vocabulary.pieces[token];
         if (!verbatim && isSpecialPiece(piece)) continue;
         std::size_t at = 0;
-        for (std::size_t found; (found = piece.find(boundary, at)) != std::string::npos; at = found + boundary.size()) {
+        for (std::size_t found; (found = piece.find(boundary, at)) != std::string::npos;
+             at = found + boundary.size()) {
             text.append(piece, at, found - at);
             text.push_back(' ');
         }
@@ -76,14 +80,17 @@ std::string joinPieces(const Vocabulary& vocabulary, const std::vector<std::int6
 class TorchTranscriptionModel : public ITranscriptionModel {
 public:
     explicit TorchTranscriptionModel(const std::filesystem::path& folder)
-        : m_encoder(torch::jit::load((folder / transcription_model_files::kEncoder).string(), torch::kCPU)),
-          m_decoder(torch::jit::load((folder / transcription_model_files::kDecoder).string(), torch::kCPU)),
+        : m_encoder(torch::jit::load((folder / transcription_model_files::kEncoder).string(),
+                                     torch::kCPU)),
+          m_decoder(torch::jit::load((folder / transcription_model_files::kDecoder).string(),
+                                     torch::kCPU)),
           m_vocabulary(readVocabulary(folder / transcription_model_files::kVocabulary)) {
         m_encoder.eval();
         m_decoder.eval();
     }
 
-    std::string transcribe(const std::vector<float>& samples, const TranscriptionOptions& options) override {
+    std::string transcribe(const std::vector<float>& samples,
+                           const TranscriptionOptions& options) override {
         try {
             return run(samples, options);
         } catch (const std::exception& error) {
@@ -96,11 +103,11 @@ private:
     std::string run(const std::vector<float>& samples, const TranscriptionOptions& options) {
         c10::InferenceMode inference;
         const LogMelFeatures features = m_frontEnd.features(samples);
-        torch::Tensor input =
-            torch::from_blob(const_cast<float*>(features.values.data()),
-                             {1, static_cast<std::int64_t>(features.bands), static_cast<std::int64_t>(features.frames)},
-                             torch::kFloat32)
-                .clone();
+        torch::Tensor input = torch::from_blob(const_cast<float*>(features.values.data()),
+                                               {1, static_cast<std::int64_t>(features.bands),
+                                                static_cast<std::int64_t>(features.frames)},
+                                               torch::kFloat32)
+                                  .clone();
         torch::Tensor encoded = m_encoder.forward({input}).toTensor();
 
         std::vector<std::int64_t> prompt{m_vocabulary.startOfTranscript};
@@ -112,8 +119,8 @@ private:
         for (std::size_t step = 0; step < options.maxNewTokens; ++step) {
             std::vector<std::int64_t> sequence = prompt;
             sequence.insert(sequence.end(), generated.begin(), generated.end());
-            torch::Tensor tokens =
-                torch::tensor(sequence, torch::kInt64).reshape({1, static_cast<std::int64_t>(sequence.size())});
+            torch::Tensor tokens = torch::tensor(sequence, torch::kInt64)
+                                       .reshape({1, static_cast<std::int64_t>(sequence.size())});
             torch::Tensor logits = m_decoder.forward({tokens, encoded}).toTensor();
             if (logits.dim() != 3 || logits.size(0) != 1 || logits.size(1) != tokens.size(1)) {
                 throw std::runtime_error("decoder output has an unexpected shape");
