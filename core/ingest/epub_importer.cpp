@@ -68,7 +68,7 @@ std::string pathExtension(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const std::size_t dot = last.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
+    if (dot == std::string_view::npos) return {};
     return std::string(last.substr(dot + 1));
 }
 
@@ -114,27 +114,94 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The bytes at `at` that spell `name` (lower-case ASCII) under the patterns'
+// case-insensitive matching, in text already lowered in ASCII; npos when they
+// do not. Besides ASCII case, full case folding lets "s" be written U+017F
+// (long s) and "st" the ligatures U+FB05 and U+FB06; no other letter of the
+// three element names has another form.
+std::size_t foldedNameLength(std::string_view lowered, std::size_t at, std::string_view name) {
+    const std::size_t start = at;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const std::string_view rest = lowered.substr(std::min(at, lowered.size()));
+        if (name[i] == 's') {
+            if (i + 1 < name.size() && name[i + 1] == 't' &&
+                (rest.starts_with("\uFB05") || rest.starts_with("\uFB06"))) {
+                at += 3;
+                ++i;
+                continue;
+            }
+            if (rest.starts_with("\u017F")) {
+                at += 2;
+                continue;
+            }
+        }
+        if (rest.empty() || rest.front() != name[i]) return std::string_view::npos;
+        ++at;
+    }
+    return at - start;
+}
+
+// The first closing tag "</name>" (in the folded spelling above) at or after a
+// position, for positions that never go back, in one pass like ForwardFinder.
+class ClosingTagFinder {
+public:
+    struct Found {
+        std::size_t start = std::string::npos;
+        std::size_t length = 0;
+    };
+    ClosingTagFinder(const std::string& lowered, std::string_view name)
+        : m_text(lowered), m_name(name) {}
+    Found from(std::size_t position) {
+        if (m_searched && (m_found.start == std::string::npos || m_found.start >= position))
+            return m_found;
+        m_searched = true;
+        m_found = {};
+        for (std::size_t at = m_text.find("</", position); at != std::string::npos;
+             at = m_text.find("</", at + 1)) {
+            const std::size_t name = foldedNameLength(m_text, at + 2, m_name);
+            if (name == std::string_view::npos) continue;
+            if (at + 2 + name < m_text.size() && m_text[at + 2 + name] == '>') {
+                m_found = {at, name + 3};
+                break;
+            }
+        }
+        return m_found;
+    }
+
+private:
+    const std::string& m_text;
+    std::string_view m_name;
+    Found m_found;
+    bool m_searched = false;
+};
+
+}  // namespace
+
 std::string withoutHiddenElements(std::string_view text) {
     static constexpr std::string_view kNames[] = {"script", "style", "head"};
     const std::string lowered = asciiLowered(text);
     ForwardFinder tagEnd(lowered, ">");
-    ForwardFinder closers[] = {{lowered, "</script>"}, {lowered, "</style>"}, {lowered, "</head>"}};
+    ClosingTagFinder closers[] = {{lowered, kNames[0]}, {lowered, kNames[1]}, {lowered, kNames[2]}};
     std::string out;
     std::size_t copied = 0;
     for (std::size_t open = lowered.find('<'); open != std::string::npos;
          open = lowered.find('<', open + 1)) {
         if (open < copied) continue;
         std::size_t name = 0;
-        while (name < std::size(kNames) &&
-               lowered.compare(open + 1, kNames[name].size(), kNames[name]) != 0)
-            ++name;
+        std::size_t nameLength = std::string_view::npos;
+        for (; name < std::size(kNames); ++name) {
+            nameLength = foldedNameLength(lowered, open + 1, kNames[name]);
+            if (nameLength != std::string_view::npos) break;
+        }
         if (name == std::size(kNames)) continue;
-        const std::size_t end = tagEnd.from(open + 1 + kNames[name].size());
+        const std::size_t end = tagEnd.from(open + 1 + nameLength);
         if (end == std::string::npos) break;  // no tag can be complete from here on
-        const std::size_t close = closers[name].from(end + 1);
-        if (close == std::string::npos) continue;
+        const ClosingTagFinder::Found close = closers[name].from(end + 1);
+        if (close.start == std::string::npos) continue;
         out.append(text.substr(copied, open - copied));
-        copied = close + kNames[name].size() + 3;
+        copied = close.start + close.length;
         open = copied - 1;
     }
     out.append(text.substr(std::min(copied, text.size())));

@@ -33,11 +33,9 @@ bool isBarePageNumber(std::string_view line) {
         UChar32 c = 0;
         U8_NEXT(bytes, offset, length, c);
         if (c == '-' || c == ' ') continue;
-        const auto type = u_charType(c);
-        if (c < 0 ||
-            (type != U_DECIMAL_DIGIT_NUMBER && type != U_LETTER_NUMBER && type != U_OTHER_NUMBER)) {
-            return false;
-        }
+        // A numeric character is one with a numeric value, which takes in the
+        // numerals written as CJK ideographs besides every number category.
+        if (c < 0 || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) == U_NT_NONE) return false;
     }
     return true;
 }

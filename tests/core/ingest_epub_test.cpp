@@ -58,6 +58,10 @@ TEST(EpubDrm, ProtectionTableDecidesTheRefusalAndItsReason) {
            .content = bytesOf(encryption(encryptedData(fontObfuscation, "OEBPS/fonts/a.otf") +
                                          encryptedData(fontObfuscation, "OEBPS/fonts/b.WOFF2")))}},
          std::nullopt},
+        {"font file named by its extension alone",
+         {{.name = "META-INF/encryption.xml",
+           .content = bytesOf(encryption(encryptedData(fontObfuscation, "OEBPS/fonts/.woff")))}},
+         std::nullopt},
         {"fonts but no obfuscation algorithm",
          {{.name = "META-INF/encryption.xml",
            .content = bytesOf(encryption(encryptedData("urn:x:unknown", "OEBPS/fonts/a.otf")))}},
@@ -262,6 +266,22 @@ TEST(EpubReading, OnePassMarkupRulesAgreeWithTheirPatterns) {
         EXPECT_EQ(text::stripTags(doc), text::Regex("[ \t]+").replaceAllLiteral(spaced, " "))
             << doc;
     }
+}
+
+// Case-insensitive matching folds case fully: "s" may be written as the long
+// s and "st" as a ligature, in the opening tag and in the closing one.
+TEST(EpubReading, HiddenElementsMatchTheirNamesAsThePatternFoldsThem) {
+    const text::Regex hidden(R"((?is)<(script|style|head)[^>]*>.*?</\1>)");
+    const char* pieces[] = {"<", "</", ">", "s", "S", "\u017F", "\uFB05", "\uFB06", "t",
+                            "cript", "yle", "head", "x", "\n"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        std::string doc;
+        const int length = static_cast<int>(random() % 24);
+        for (int i = 0; i < length; ++i) doc += pieces[random() % std::size(pieces)];
+        EXPECT_EQ(withoutHiddenElements(doc), hidden.replaceAllLiteral(doc, "")) << doc;
+    }
+    EXPECT_EQ(withoutHiddenElements("<\u017Fcript>x</SCRIPT>y<\uFB06yle>z</\uFB05yle>w"), "yw");
 }
 
 TEST(EpubReading, HostileMarkupEndsQuickly) {

@@ -230,13 +230,14 @@ TEST(Undo, OfferEndsWhenTheWindowExpires) {
 
 TEST(Undo, ASecondRemovalReplacesTheOfferAndRestartsTheWindow) {
     Studio::Options options = threeBooks();
-    options.undoWindow = 150ms;
+    // Wide margins: on a loaded machine the pump may overshoot by tens of milliseconds.
+    options.undoWindow = 400ms;
     Studio studio(options);
     ZorvaneViewModel& vm = *studio.vm;
     vm.removeBook(listed(vm, "a"));
-    pumpFor(100ms);
+    pumpFor(200ms);
     vm.removeBook(listed(vm, "b"));
-    pumpFor(100ms);  // past the first removal's window
+    pumpFor(250ms);  // past the first removal's window, well inside the second's
     ASSERT_TRUE(vm.undoEntry());
     EXPECT_EQ(vm.undoEntry()->book.id, "b");
     ASSERT_TRUE(pumpUntil([&] { return !vm.undoEntry(); }, 1s));
