@@ -115,6 +115,17 @@ std::size_t threadCount() {
     return count;
 }
 
+// A joined thread may still be listed for a moment while the kernel finishes its exit;
+// 200 ms is far below the model load that a thread left running would still be in.
+bool threadCountFallsTo(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (threadCount() > count) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 // A cancelled session's thread is still loading the model when the recogniser goes; the
 // recogniser waits for it, and a session kept beyond the recogniser is ended by it.
 TEST(VoicePocketsphinxSlow, NoDecodingThreadOutlivesTheRecognizer) {
@@ -131,13 +142,13 @@ TEST(VoicePocketsphinxSlow, NoDecodingThreadOutlivesTheRecognizer) {
         EXPECT_GT(threadCount(), before);
         cancelled->cancel();
     }
-    EXPECT_LE(threadCount(), before);
+    EXPECT_TRUE(threadCountFallsTo(before));
     const std::vector<float> block(2048, 0.1f);
     const float* channels[] = {block.data()};
     kept->appendAudio(AudioInputBuffer{channels, 1, block.size(), 48000.0});
     kept->endAudio();
     kept.reset();
-    EXPECT_LE(threadCount(), before);
+    EXPECT_TRUE(threadCountFallsTo(before));
 }
 
 TEST(VoicePocketsphinx, HasNoRecogniserOutsideUsEnglish) {
