@@ -35,15 +35,20 @@ class ProseGenerator {
 public:
     std::string word() {
         static const std::vector<std::string> words = {
-            "la", "el", "de", "que", "y", "en", "un", "una", "noche", "lluvia", "camino", "puerta", "casa", "ciudad",
-            "silencio", "mirada", "luz", "sombra", "viento", "mar", "río", "tiempo", "carta", "reloj", "tren",
-            "estación", "calle", "ventana", "jardín", "palabra", "recuerdo", "invierno", "verano", "montaña",
-            "pregunta", "respuesta", "misterio", "historia", "corazón", "mañana", "tarde", "piedra", "camisa",
-            "sombrero", "caballo", "bosque", "puente", "libro", "página", "cielo", "estrella", "fuego", "agua",
-            "tierra", "voz", "mano", "ojos", "rostro", "hermano", "amigo", "viajero", "doctor", "capitán", "señora",
-            "caminaba", "miraba", "decía", "esperaba", "pensaba", "sabía", "llegó", "salió", "volvió", "abrió",
-            "cerró", "escuchó", "antiguo", "oscuro", "claro", "largo", "breve", "frío", "cálido", "lento", "rápido",
-            "sobre", "bajo", "entre", "hacia", "desde", "junto", "lejos", "cerca", "siempre", "nunca", "todavía"};
+            "la",        "el",       "de",       "que",      "y",        "en",      "un",
+            "una",       "noche",    "lluvia",   "camino",   "puerta",   "casa",    "ciudad",
+            "silencio",  "mirada",   "luz",      "sombra",   "viento",   "mar",     "río",
+            "tiempo",    "carta",    "reloj",    "tren",     "estación", "calle",   "ventana",
+            "jardín",    "palabra",  "recuerdo", "invierno", "verano",   "montaña", "pregunta",
+            "respuesta", "misterio", "historia", "corazón",  "mañana",   "tarde",   "piedra",
+            "camisa",    "sombrero", "caballo",  "bosque",   "puente",   "libro",   "página",
+            "cielo",     "estrella", "fuego",    "agua",     "tierra",   "voz",     "mano",
+            "ojos",      "rostro",   "hermano",  "amigo",    "viajero",  "doctor",  "capitán",
+            "señora",    "caminaba", "miraba",   "decía",    "esperaba", "pensaba", "sabía",
+            "llegó",     "salió",    "volvió",   "abrió",    "cerró",    "escuchó", "antiguo",
+            "oscuro",    "claro",    "largo",    "breve",    "frío",     "cálido",  "lento",
+            "rápido",    "sobre",    "bajo",     "entre",    "hacia",    "desde",   "junto",
+            "lejos",     "cerca",    "siempre",  "nunca",    "todavía"};
         m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
         return words[(m_state >> 33) % words.size()];
     }
@@ -99,8 +104,9 @@ void makeFixtures() {
     }
     f.epub = f.dir / "book.epub";
     const fixtures::Bytes epubBytes = fixtures::buildEpub(book);
-    std::ofstream(f.epub, std::ios::binary).write(reinterpret_cast<const char*>(epubBytes.data()),
-                                                  static_cast<std::streamsize>(epubBytes.size()));
+    std::ofstream(f.epub, std::ios::binary)
+        .write(reinterpret_cast<const char*>(epubBytes.data()),
+               static_cast<std::streamsize>(epubBytes.size()));
 
     // 300 beat pages of plain text: 900 paragraphs.
     f.text = f.dir / "book.txt";
@@ -136,7 +142,8 @@ void makeFixtures() {
     fixtures::writePdf(f.scannedPdf, scanned);
     // The peer reads the same pixels our import recognises: 612 x 792 points at
     // twice their size, 144 dots per inch.
-    const std::string render = "pdftoppm -r 144 -gray '" + f.scannedPdf.string() + "' '" + (f.dir / "page").string() + "'";
+    const std::string render =
+        "pdftoppm -r 144 -gray '" + f.scannedPdf.string() + "' '" + (f.dir / "page").string() + "'";
     if (std::system(render.c_str()) != 0) std::cerr << "pdftoppm failed\n";
     for (const auto& entry : fs::directory_iterator(f.dir)) {
         if (entry.path().extension() == ".pgm") f.scannedImages.push_back(entry.path());
@@ -156,13 +163,15 @@ void ingestOrFail(const fs::path& file, benchmark::State& state) {
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-std::string tesseractPageByPage() {
+// The tesseract command on every page image in turn; `environment` goes before
+// the command (OMP_THREAD_LIMIT=1 keeps it to one thread).
+std::string tesseractPageByPage(const std::string& environment = "") {
     const Fixtures& f = fixturesInstance();
     std::string all;
     for (const fs::path& image : f.scannedImages) {
         const fs::path out = image.string() + ".txt";
-        const std::string command = "tesseract " + quoted(image) + " " + quoted(fs::path(image.string())) +
-                                    " -l spa+eng >/dev/null 2>&1";
+        const std::string command =
+            environment + "tesseract " + quoted(image) + " " + quoted(image) + " -l spa+eng >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) return {};
         std::ifstream in(out);
         all += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -173,7 +182,11 @@ std::string tesseractPageByPage() {
 void registerBenchmarks() {
     const Fixtures& f = fixturesInstance();
     auto heavy = [](benchmark::internal::Benchmark* b) {
-        b->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+        b->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     };
     auto light = [](benchmark::internal::Benchmark* b) {
         b->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -188,7 +201,8 @@ void registerBenchmarks() {
         for (auto _ : s) runOrFail("unzip -p " + quoted(f.epub) + " 'OEBPS/*' >/dev/null", s);
     }));
     heavy(benchmark::RegisterBenchmark("epub/pandoc", [&](benchmark::State& s) {
-        for (auto _ : s) runOrFail("pandoc -f epub -t plain " + quoted(f.epub) + " -o /dev/null", s);
+        for (auto _ : s)
+            runOrFail("pandoc -f epub -t plain " + quoted(f.epub) + " -o /dev/null", s);
     }));
     light(benchmark::RegisterBenchmark("pdf/zorvane", [&](benchmark::State& s) {
         for (auto _ : s) ingestOrFail(f.textPdf, s);
@@ -204,6 +218,11 @@ void registerBenchmarks() {
             if (tesseractPageByPage().empty()) s.SkipWithError("tesseract failed");
         }
     }));
+    heavy(benchmark::RegisterBenchmark("ocr/tesseract, one thread", [&](benchmark::State& s) {
+        for (auto _ : s) {
+            if (tesseractPageByPage("OMP_THREAD_LIMIT=1 ").empty()) s.SkipWithError("tesseract failed");
+        }
+    }));
 }
 
 // Keeps the median real time of every benchmark while printing as usual.
@@ -211,7 +230,8 @@ class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.aggregate_name == "median") m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median")
+                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -237,7 +257,8 @@ std::set<std::string> wordsOf(const std::string& text) {
 double share(const std::set<std::string>& found, const std::set<std::string>& truth) {
     std::size_t hits = 0;
     for (const auto& w : truth) hits += found.count(w);
-    return truth.empty() ? 0 : 100.0 * static_cast<double>(hits) / static_cast<double>(truth.size());
+    return truth.empty() ? 0
+                         : 100.0 * static_cast<double>(hits) / static_cast<double>(truth.size());
 }
 
 void printSummary(const std::map<std::string, double>& m) {
@@ -245,16 +266,20 @@ void printSummary(const std::map<std::string, double>& m) {
         const auto it = m.find(name);
         return it == m.end() ? 0.0 : it->second;
     };
-    std::printf("\n| measured | ours (ms) | peer | peer (ms) | peer / ours | goal |\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "\n| measured | ours (ms) | peer | peer (ms) | peer / ours | goal "
+        "|\n|---|---|---|---|---|---|\n");
     auto row = [&](const char* what, const char* ours, const char* peer, const char* goal) {
         const double a = at(ours);
         const double b = at(peer);
-        std::printf("| %s | %.1f | %s | %.1f | %.2f | %s |\n", what, a, peer, b, a > 0 ? b / a : 0.0, goal);
+        std::printf("| %s | %.1f | %s | %.1f | %.2f | %s |\n", what, a, peer, b,
+                    a > 0 ? b / a : 0.0, goal);
     };
     row("EPUB, 120,000 words, 30 chapters", "epub/zorvane", "epub/pandoc", ">= 10");
     row("EPUB, same members (floor)", "epub/zorvane", "epub/unzip -p", "-");
     row("PDF, 160 text pages", "pdf/zorvane", "pdf/pdftotext", ">= 0.67");
     row("scanned PDF, 5 pages", "ocr/zorvane", "ocr/tesseract", ">= 4");
+    row("scanned PDF, 5 pages", "ocr/zorvane", "ocr/tesseract, one thread", ">= 4");
     std::printf("| plain text, 300 pages | %.1f | - | - | - | - |\n", at("text/zorvane"));
 
     const Fixtures& f = fixturesInstance();
@@ -264,27 +289,34 @@ void printSummary(const std::map<std::string, double>& m) {
         for (const auto& beat : success->beats) ours += beat.textES + "\n";
     }
     const auto truth = wordsOf(f.scannedTruth);
-    std::printf("\nrecognised words of the scanned pages (of %zu distinct): ours %.1f%%, tesseract command %.1f%%\n",
-                truth.size(), share(wordsOf(ours), truth), share(wordsOf(tesseractPageByPage()), truth));
+    std::printf(
+        "\nrecognised words of the scanned pages (of %zu distinct): ours %.1f%%, tesseract command "
+        "%.1f%%\n",
+        truth.size(), share(wordsOf(ours), truth), share(wordsOf(tesseractPageByPage()), truth));
 }
 
 void printOutcome(const fs::path& file) {
     const auto start = std::chrono::steady_clock::now();
     const BookIngestionOutcome outcome = BookIngestionEngine::ingest(file);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("%s (%.1f ms)\n", file.c_str(), ms);
     if (const auto* success = std::get_if<IngestionSuccess>(&outcome)) {
         const BookRecord& book = success->book;
         std::int64_t chapters = success->beats.empty() ? 0 : success->beats.back().chapterIndex;
         std::string cast;
         for (const auto& member : book.cast) cast += (cast.empty() ? "" : ", ") + member.name;
-        std::printf("  title: %s\n  author: %s\n  chapters: %lld\n  pages: %lld\n  beats: %zu\n  cast: %s\n",
-                    book.titleES.c_str(), book.author.c_str(), static_cast<long long>(chapters),
-                    static_cast<long long>(book.totalPages), success->beats.size(), cast.c_str());
+        std::printf(
+            "  title: %s\n  author: %s\n  chapters: %lld\n  pages: %lld\n  beats: %zu\n  cast: "
+            "%s\n",
+            book.titleES.c_str(), book.author.c_str(), static_cast<long long>(chapters),
+            static_cast<long long>(book.totalPages), success->beats.size(), cast.c_str());
     } else if (const auto* refusal = std::get_if<IngestionDrmProtected>(&outcome)) {
-        std::printf("  refused: %s\n           %s\n", refusal->info.reasonES.c_str(), refusal->info.reasonEN.c_str());
+        std::printf("  refused: %s\n           %s\n", refusal->info.reasonES.c_str(),
+                    refusal->info.reasonEN.c_str());
     } else if (const auto* failure = std::get_if<IngestionFailure>(&outcome)) {
-        std::printf("  failed: %s\n          %s\n", failure->messageES.c_str(), failure->messageEN.c_str());
+        std::printf("  failed: %s\n          %s\n", failure->messageES.c_str(),
+                    failure->messageEN.c_str());
     }
 }
 

@@ -8,6 +8,8 @@
 #include "library/zorvane_index.h"
 #include "mcp/zorvane_mcp_service.h"
 #include "text/trimming.h"
+#include "text/utf8_decoding.h"
+#include "text/utf8_repair.h"
 
 namespace zorv::bridge {
 namespace {
@@ -57,7 +59,15 @@ int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream
 
     std::string line;
     while (readBoundedLine(in, line, ZorvaneMCPService::kMaxLineBytes) == LineRead::line) {
-        const std::string request = text::trimWhitespaceAndNewlines(line);
+        // Input is read as text: a stray byte that is not UTF-8 becomes U+FFFD
+        // instead of making the whole request unreadable, so its id still gets
+        // an answer and the assistant is not left waiting for it.
+        if (!text::isValidUtf8(line)) line = text::makeValidUtf8(line);
+        // A line cut at the cap goes to the service whole, to be refused as too
+        // long: trimmed, the part kept could pass for a complete request (or a
+        // blank line) although the rest was never read.
+        const bool cut = line.size() > ZorvaneMCPService::kMaxLineBytes;
+        const std::string request = cut ? line : text::trimWhitespaceAndNewlines(line);
         if (request.empty()) continue;
         std::optional<std::string> reply = service.handleJSONLine(request);
         if (!reply) continue;

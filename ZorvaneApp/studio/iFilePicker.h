@@ -20,7 +20,8 @@ struct BookFilePanelRequest {
 class IFilePicker {
 public:
     virtual ~IFilePicker() = default;
-    virtual std::optional<std::filesystem::path> pickBookFile(const BookFilePanelRequest& request) = 0;
+    virtual std::optional<std::filesystem::path> pickBookFile(
+        const BookFilePanelRequest& request) = 0;
 };
 
 }  // namespace zorv

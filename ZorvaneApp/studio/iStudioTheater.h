@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -35,10 +34,12 @@ public:
     ~IStudioTheater() override = default;
 
     virtual void startTheater(const BookRecord& book, const std::vector<SceneBeat>& beats,
-                              const std::optional<std::string>& startingAtBeatId, AppLanguage language,
-                              bool ambientEnabled, bool autoFoley, BeatCallback onBeatChanged) = 0;
+                              const std::optional<std::string>& startingAtBeatId,
+                              AppLanguage language, bool ambientEnabled, bool autoFoley,
+                              BeatCallback onBeatChanged) = 0;
     virtual void stop() = 0;
-    virtual void updateSettings(bool ambientEnabled, AmbientSoundscape ambientSoundscape, bool autoFoley) = 0;
+    virtual void updateSettings(bool ambientEnabled, AmbientSoundscape ambientSoundscape,
+                                bool autoFoley) = 0;
     // Returns at once; the voices are listed off the main thread.
     virtual void preloadVoicesAsync() = 0;
     // The one Foley engine the theater keeps.

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "model/app_language.h"
+#include "voice/microphone_authoriser.h"
 
 namespace zorv {
 
-// The platform's answer about the microphone, as the spoken-question engine reports it.
-enum class MicrophonePermission { notDetermined, authorized, denied, restricted };
+using audio::MicrophonePermissionStatus;
 
 // Spoken questions: captures the microphone and hands the final text to a completion
 // on the main thread. Problems are the engine's own status note, never thrown.
@@ -18,8 +18,7 @@ public:
 
     virtual ~IVoiceEar() = default;
     virtual bool isListening() const = 0;
-    virtual MicrophonePermission microphonePermissionStatus() const = 0;
-    virtual std::string statusNote() const = 0;
+    virtual MicrophonePermissionStatus microphonePermissionStatus() const = 0;
     // Asks for the microphone when needed and starts listening once it is granted.
     virtual void requestMicrophoneAndStart(AppLanguage language, Completion onCompleted) = 0;
     // Stops capturing and calls `onCompleted` at most once with the transcript.

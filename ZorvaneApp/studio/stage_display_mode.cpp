@@ -11,17 +11,21 @@ std::string_view rawValue(StageDisplayMode mode) {
     return "comicStrip";
 }
 
+std::string_view id(StageDisplayMode mode) { return rawValue(mode); }
+
 std::optional<StageDisplayMode> stageDisplayModeFromRawValue(std::string_view text) {
-    for (StageDisplayMode mode : allStageDisplayModes()) {
-        if (rawValue(mode) == text) return mode;
-    }
-    return std::nullopt;
+    return fromRawValue<StageDisplayMode>(text);
 }
 
 const std::vector<StageDisplayMode>& allStageDisplayModes() {
-    static const std::vector<StageDisplayMode> all{
-        StageDisplayMode::comicStrip, StageDisplayMode::videoLoop,
-        StageDisplayMode::interactiveCanvas};
+    return allCases<StageDisplayMode>();
+}
+
+template <>
+const std::vector<StageDisplayMode>& allCases<StageDisplayMode>() {
+    static const std::vector<StageDisplayMode> all(
+        detail::EnumCases<StageDisplayMode>::values.begin(),
+        detail::EnumCases<StageDisplayMode>::values.end());
     return all;
 }
 

@@ -2,14 +2,13 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "engines/room_server_adapter.h"
 #include "engines/theater_engine_adapter.h"
-#include "engines/unavailable_voice_ear.h"
+#include "engines/voice_ear_adapter.h"
 #include "ingest/book_ingestion_engine.h"
 #include "model/l10n.h"
 #include "studio_errors.h"
@@ -26,7 +25,7 @@ StudioServices completed(StudioServices services) {
         services.makeTheater = [] { return std::make_unique<TheaterEngineAdapter>(); };
     }
     if (!services.makeVoiceEar) {
-        services.makeVoiceEar = [] { return std::make_unique<UnavailableVoiceEar>(); };
+        services.makeVoiceEar = [] { return std::make_unique<VoiceEarAdapter>(); };
     }
     if (!services.makeRoomServer) {
         services.makeRoomServer = [](const SpatialSceneSnapshot& initial) {
@@ -42,8 +41,8 @@ StudioServices completed(StudioServices services) {
 
 }  // namespace
 
-ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool seedClassics, bool preloadAudio,
-                                   StudioServices services, QObject* parent)
+ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool seedClassics,
+                                   bool preloadAudio, StudioServices services, QObject* parent)
     : QObject(parent), m_services(completed(std::move(services))), m_home(*m_services.home) {
     // The published defaults hold from the member initialisers on.
     m_undoDismissTimer.setSingleShot(true);
@@ -67,11 +66,12 @@ ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool see
     }
     if (inMemoryFallback) {
         // Work done now would vanish at quit; the reader must know before doing any.
-        setStatusBanner(L10n::s("No se pudo abrir la biblioteca del equipo: se usa una biblioteca temporal "
-                                "y los cambios de esta sesión no se guardarán.",
-                                "The library file could not be opened: a temporary library is in use and "
-                                "changes made now will not be kept.",
-                                m_language));
+        setStatusBanner(
+            L10n::s("No se pudo abrir la biblioteca del equipo: se usa una biblioteca temporal "
+                    "y los cambios de esta sesión no se guardarán.",
+                    "The library file could not be opened: a temporary library is in use and "
+                    "changes made now will not be kept.",
+                    m_language));
     }
 
     m_dialogueEngine = std::make_unique<ZorvDialogueEngine>(*m_index);
@@ -93,14 +93,16 @@ ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool see
 
     // Queued: the engine's values reach the studio on a later turn of the main loop,
     // carried by the signal, never read back from the engine.
-    connect(m_theaterEngine.get(), &IStudioTheater::isPlayingChanged, this,
-            [this](bool playing) { setIsTheaterPlaying(playing); }, Qt::QueuedConnection);
-    connect(m_theaterEngine.get(), &IStudioTheater::activeBeatIdChanged, this,
-            [this](std::optional<std::string> beatId) {
-                // An absent beat is not copied: the last spoken one stays highlighted.
-                if (beatId) setActiveBeatId(std::move(beatId));
-            },
-            Qt::QueuedConnection);
+    connect(
+        m_theaterEngine.get(), &IStudioTheater::isPlayingChanged, this,
+        [this](bool playing) { setIsTheaterPlaying(playing); }, Qt::QueuedConnection);
+    connect(
+        m_theaterEngine.get(), &IStudioTheater::activeBeatIdChanged, this,
+        [this](std::optional<std::string> beatId) {
+            // An absent beat is not copied: the last spoken one stays highlighted.
+            if (beatId) setActiveBeatId(std::move(beatId));
+        },
+        Qt::QueuedConnection);
 }
 
 ZorvaneViewModel::~ZorvaneViewModel() {
@@ -162,8 +164,9 @@ std::vector<std::string> ZorvaneViewModel::currentSuggestedQuestions() const {
 void ZorvaneViewModel::reloadBooks(bool selectFirstIfNeeded) {
     setBooks(m_index->listBooks());
     if (!selectFirstIfNeeded && m_selectedBookId) {
-        const bool listed = std::any_of(m_books.begin(), m_books.end(),
-                                        [&](const BookRecord& book) { return book.id == *m_selectedBookId; });
+        const bool listed =
+            std::any_of(m_books.begin(), m_books.end(),
+                        [&](const BookRecord& book) { return book.id == *m_selectedBookId; });
         if (listed) {
             setCurrentBeats(m_index->beats(*m_selectedBookId));
             return;
@@ -197,7 +200,8 @@ void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested) {
     }
     const BookRecord book = *found;  // the list may be replaced by what follows
     setSelectedAmbient(book.defaultAmbient);
-    setStageMode(book.isScientificCanvasEnabled ? StageDisplayMode::interactiveCanvas : StageDisplayMode::comicStrip);
+    setStageMode(book.isScientificCanvasEnabled ? StageDisplayMode::interactiveCanvas
+                                                : StageDisplayMode::comicStrip);
     setCurrentBeats(m_index->beats(book.id));
 
     const SceneBeat* shown = nullptr;

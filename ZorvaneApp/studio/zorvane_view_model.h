@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -78,11 +77,17 @@ public:
 
     // Published state: read access and assignment.
     const AppLanguage& language() const { return m_language; }
-    void setLanguage(AppLanguage v) { publish(m_language, std::move(v), &ZorvaneViewModel::languageWillChange); }
+    void setLanguage(AppLanguage v) {
+        publish(m_language, std::move(v), &ZorvaneViewModel::languageWillChange);
+    }
     const double& uiScale() const { return m_uiScale; }
-    void setUiScale(double v) { publish(m_uiScale, std::move(v), &ZorvaneViewModel::uiScaleWillChange); }
+    void setUiScale(double v) {
+        publish(m_uiScale, std::move(v), &ZorvaneViewModel::uiScaleWillChange);
+    }
     const std::vector<BookRecord>& books() const { return m_books; }
-    void setBooks(std::vector<BookRecord> v) { publish(m_books, std::move(v), &ZorvaneViewModel::booksWillChange); }
+    void setBooks(std::vector<BookRecord> v) {
+        publish(m_books, std::move(v), &ZorvaneViewModel::booksWillChange);
+    }
     const std::optional<std::string>& selectedBookId() const { return m_selectedBookId; }
     void setSelectedBookId(std::optional<std::string> v) {
         publish(m_selectedBookId, std::move(v), &ZorvaneViewModel::selectedBookIdWillChange);
@@ -93,7 +98,8 @@ public:
     }
     const std::optional<std::string>& selectedCastFilter() const { return m_selectedCastFilter; }
     void setSelectedCastFilter(std::optional<std::string> v) {
-        publish(m_selectedCastFilter, std::move(v), &ZorvaneViewModel::selectedCastFilterWillChange);
+        publish(m_selectedCastFilter, std::move(v),
+                &ZorvaneViewModel::selectedCastFilterWillChange);
     }
     const std::optional<std::string>& activeBeatId() const { return m_activeBeatId; }
     void setActiveBeatId(std::optional<std::string> v) {
@@ -113,7 +119,8 @@ public:
     }
     const bool& isAutoFoleyEnabled() const { return m_isAutoFoleyEnabled; }
     void setIsAutoFoleyEnabled(bool v) {
-        publish(m_isAutoFoleyEnabled, std::move(v), &ZorvaneViewModel::isAutoFoleyEnabledWillChange);
+        publish(m_isAutoFoleyEnabled, std::move(v),
+                &ZorvaneViewModel::isAutoFoleyEnabledWillChange);
     }
     const AmbientSoundscape& selectedAmbient() const { return m_selectedAmbient; }
     void setSelectedAmbient(AmbientSoundscape v) {
@@ -124,10 +131,13 @@ public:
         publish(m_lastFoleyFeedback, std::move(v), &ZorvaneViewModel::lastFoleyFeedbackWillChange);
     }
     const StageDisplayMode& stageMode() const { return m_stageMode; }
-    void setStageMode(StageDisplayMode v) { publish(m_stageMode, std::move(v), &ZorvaneViewModel::stageModeWillChange); }
+    void setStageMode(StageDisplayMode v) {
+        publish(m_stageMode, std::move(v), &ZorvaneViewModel::stageModeWillChange);
+    }
     const std::int64_t& selectedPanelIndex() const { return m_selectedPanelIndex; }
     void setSelectedPanelIndex(std::int64_t v) {
-        publish(m_selectedPanelIndex, std::move(v), &ZorvaneViewModel::selectedPanelIndexWillChange);
+        publish(m_selectedPanelIndex, std::move(v),
+                &ZorvaneViewModel::selectedPanelIndexWillChange);
     }
     const std::optional<std::string>& recapBannerText() const { return m_recapBannerText; }
     void setRecapBannerText(std::optional<std::string> v) {
@@ -143,7 +153,8 @@ public:
     }
     const double& canvasTrainVelocity() const { return m_canvasTrainVelocity; }
     void setCanvasTrainVelocity(double v) {
-        publish(m_canvasTrainVelocity, std::move(v), &ZorvaneViewModel::canvasTrainVelocityWillChange);
+        publish(m_canvasTrainVelocity, std::move(v),
+                &ZorvaneViewModel::canvasTrainVelocityWillChange);
     }
     const DialogueMode& dialogueMode() const { return m_dialogueMode; }
     void setDialogueMode(DialogueMode v) {
@@ -159,7 +170,8 @@ public:
     }
     const bool& showMicPermissionSheet() const { return m_showMicPermissionSheet; }
     void setShowMicPermissionSheet(bool v) {
-        publish(m_showMicPermissionSheet, std::move(v), &ZorvaneViewModel::showMicPermissionSheetWillChange);
+        publish(m_showMicPermissionSheet, std::move(v),
+                &ZorvaneViewModel::showMicPermissionSheetWillChange);
     }
     const bool& showGuideSheet() const { return m_showGuideSheet; }
     void setShowGuideSheet(bool v) {
@@ -175,7 +187,8 @@ public:
     }
     const bool& showSpatialRoomSheet() const { return m_showSpatialRoomSheet; }
     void setShowSpatialRoomSheet(bool v) {
-        publish(m_showSpatialRoomSheet, std::move(v), &ZorvaneViewModel::showSpatialRoomSheetWillChange);
+        publish(m_showSpatialRoomSheet, std::move(v),
+                &ZorvaneViewModel::showSpatialRoomSheetWillChange);
     }
     const bool& showAboutSheet() const { return m_showAboutSheet; }
     void setShowAboutSheet(bool v) {
@@ -195,11 +208,13 @@ public:
     }
     const VisualStudioEndpointConfig& visualStudioConfig() const { return m_visualStudioConfig; }
     void setVisualStudioConfig(VisualStudioEndpointConfig v) {
-        publish(m_visualStudioConfig, std::move(v), &ZorvaneViewModel::visualStudioConfigWillChange);
+        publish(m_visualStudioConfig, std::move(v),
+                &ZorvaneViewModel::visualStudioConfigWillChange);
     }
     const bool& spatialServerRunning() const { return m_spatialServerRunning; }
     void setSpatialServerRunning(bool v) {
-        publish(m_spatialServerRunning, std::move(v), &ZorvaneViewModel::spatialServerRunningWillChange);
+        publish(m_spatialServerRunning, std::move(v),
+                &ZorvaneViewModel::spatialServerRunningWillChange);
     }
     const std::string& spatialServerURL() const { return m_spatialServerURL; }
     void setSpatialServerURL(std::string v) {

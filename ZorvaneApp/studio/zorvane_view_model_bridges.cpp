@@ -1,11 +1,10 @@
-#include "zorvane_view_model.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "model/l10n.h"
 #include "studio_errors.h"
+#include "zorvane_view_model.h"
 
 namespace zorv {
 
@@ -16,23 +15,27 @@ double roundedToHundredths(double value) { return std::round(value * 100.0) / 10
 }  // namespace
 
 void ZorvaneViewModel::loadBridgeSettings() {
-    setVisualStudioConfig(VisualStudioEndpointConfig::load(VisualStudioEndpointConfig::defaultConfigURL(m_home)));
+    setVisualStudioConfig(
+        VisualStudioEndpointConfig::load(VisualStudioEndpointConfig::defaultConfigURL(m_home)));
     refreshAgentStatuses();
 }
 
 void ZorvaneViewModel::refreshAgentStatuses() {
-    setAgentStatuses(ZorvaneMCPAutoConfigurator::allStatuses(m_home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath()));
+    setAgentStatuses(ZorvaneMCPAutoConfigurator::allStatuses(
+        m_home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath()));
 }
 
 void ZorvaneViewModel::toggleAgentConnection(ZorvAIAgentKind agent) {
-    const auto listed = std::find_if(m_agentStatuses.begin(), m_agentStatuses.end(),
-                                     [&](const ZorvAIAgentStatus& status) { return status.agent == agent; });
+    const auto listed =
+        std::find_if(m_agentStatuses.begin(), m_agentStatuses.end(),
+                     [&](const ZorvAIAgentStatus& status) { return status.agent == agent; });
     const bool connected = listed != m_agentStatuses.end() && listed->isConnected;
     try {
         if (connected) {
             ZorvaneMCPAutoConfigurator::disconnect(agent, m_home);
         } else {
-            ZorvaneMCPAutoConfigurator::connect(agent, m_home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath());
+            ZorvaneMCPAutoConfigurator::connect(
+                agent, m_home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath());
         }
     } catch (const std::exception& error) {
         setStatusBanner(describeError(error));
@@ -79,9 +82,13 @@ void ZorvaneViewModel::shutdownBackgroundServices() {
     setSpatialServerRunning(false);
 }
 
-void ZorvaneViewModel::zoomIn() { setUiScale(std::min(2.0, roundedToHundredths(m_uiScale + 0.15))); }
+void ZorvaneViewModel::zoomIn() {
+    setUiScale(std::min(2.0, roundedToHundredths(m_uiScale + 0.15)));
+}
 
-void ZorvaneViewModel::zoomOut() { setUiScale(std::max(1.0, roundedToHundredths(m_uiScale - 0.15))); }
+void ZorvaneViewModel::zoomOut() {
+    setUiScale(std::max(1.0, roundedToHundredths(m_uiScale - 0.15)));
+}
 
 void ZorvaneViewModel::resetZoom() { setUiScale(1.0); }
 

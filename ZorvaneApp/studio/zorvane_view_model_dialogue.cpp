@@ -1,8 +1,7 @@
-#include "zorvane_view_model.h"
-
 #include <QPointer>
 
 #include "text/trimming.h"
+#include "zorvane_view_model.h"
 
 namespace zorv {
 
@@ -50,7 +49,8 @@ void ZorvaneViewModel::toggleVoiceMicrophone() {
         m_voiceEarEngine->stopAndTranscribe(m_language, voiceCompletion(this));
         return;
     }
-    if (m_voiceEarEngine->microphonePermissionStatus() == MicrophonePermission::notDetermined) {
+    if (m_voiceEarEngine->microphonePermissionStatus() ==
+        MicrophonePermissionStatus::notDetermined) {
         // Our own explanation comes before the request.
         setShowMicPermissionSheet(true);
         return;

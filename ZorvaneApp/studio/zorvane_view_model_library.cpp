@@ -1,7 +1,4 @@
-#include "zorvane_view_model.h"
-
 #include <QMetaObject>
-
 #include <algorithm>
 #include <charconv>
 
@@ -10,13 +7,16 @@
 #include "studio_errors.h"
 #include "studio_format.h"
 #include "text/case_mapping.h"
+#include "zorvane_view_model.h"
 
 namespace zorv {
 
 namespace {
 
 // The same shape as the ingestion's own ids: "book-" and eight hexadecimal digits.
-std::string freshBookId() { return "book-" + text::lowercased(Uuid::random().uppercaseString().substr(0, 8)); }
+std::string freshBookId() {
+    return "book-" + text::lowercased(Uuid::random().uppercaseString().substr(0, 8));
+}
 
 // Moves every id derived from the book's id (beats, cast, panels) to the new one, so
 // the stored beats of another book are never replaced either.
@@ -80,35 +80,38 @@ void ZorvaneViewModel::importBook(const std::filesystem::path& from) {
     // Text recognition of a scanned PDF can take minutes: the window must stay alive.
     const std::optional<std::string> bannerBefore = m_statusBanner;
     const std::string fileName = from.filename().string();
-    setStatusBanner(L10n::s("Importando «" + fileName + "»…", "Importing «" + fileName + "»…", m_language));
+    setStatusBanner(
+        L10n::s("Importando «" + fileName + "»…", "Importing «" + fileName + "»…", m_language));
     const std::optional<std::string> importingBanner = m_statusBanner;
 
     const std::uint64_t number = ++m_lastImportNumber;
     auto ingest = m_services.ingest;
     m_imports.push_back(Import{number, {}});
-    m_imports.back().thread = std::thread([this, ingest, from, number, bannerBefore, importingBanner] {
-        auto outcome = std::make_shared<BookIngestionOutcome>(ingest(from));
-        // Posted to the main thread; the destructor joins this thread before the
-        // object goes, and a posted call dies with the object.
-        QMetaObject::invokeMethod(
-            this,
-            [this, outcome, number, bannerBefore, importingBanner] {
-                for (auto it = m_imports.begin(); it != m_imports.end(); ++it) {
-                    if (it->number == number) {
-                        if (it->thread.joinable()) it->thread.join();
-                        m_imports.erase(it);
-                        break;
+    m_imports.back().thread =
+        std::thread([this, ingest, from, number, bannerBefore, importingBanner] {
+            auto outcome = std::make_shared<BookIngestionOutcome>(ingest(from));
+            // Posted to the main thread; the destructor joins this thread before the
+            // object goes, and a posted call dies with the object.
+            QMetaObject::invokeMethod(
+                this,
+                [this, outcome, number, bannerBefore, importingBanner] {
+                    for (auto it = m_imports.begin(); it != m_imports.end(); ++it) {
+                        if (it->number == number) {
+                            if (it->thread.joinable()) it->thread.join();
+                            m_imports.erase(it);
+                            break;
+                        }
                     }
-                }
-                // A refusal leaves the banner as it was before the import began.
-                if (std::holds_alternative<IngestionDrmProtected>(*outcome) && m_statusBanner == importingBanner) {
-                    setStatusBanner(bannerBefore);
-                }
-                applyImportOutcome(std::move(*outcome));
-                emit importFinished();
-            },
-            Qt::QueuedConnection);
-    });
+                    // A refusal leaves the banner as it was before the import began.
+                    if (std::holds_alternative<IngestionDrmProtected>(*outcome) &&
+                        m_statusBanner == importingBanner) {
+                        setStatusBanner(bannerBefore);
+                    }
+                    applyImportOutcome(std::move(*outcome));
+                    emit importFinished();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void ZorvaneViewModel::applyImportOutcome(BookIngestionOutcome outcome) {
@@ -138,9 +141,10 @@ void ZorvaneViewModel::storeImportedBook(IngestionSuccess success) {
     selectBook(book.id);
     const std::string pages = std::to_string(book.totalPages);
     const std::string milliseconds = formatOneDecimal(success.elapsedMs);
-    setStatusBanner(L10n::s("Libro «" + book.titleES + "» importado (" + pages + " págs. en " + milliseconds + " ms).",
-                            "Imported «" + book.titleEN + "» (" + pages + " pgs in " + milliseconds + " ms).",
-                            m_language));
+    setStatusBanner(L10n::s(
+        "Libro «" + book.titleES + "» importado (" + pages + " págs. en " + milliseconds + " ms).",
+        "Imported «" + book.titleEN + "» (" + pages + " pgs in " + milliseconds + " ms).",
+        m_language));
 }
 
 void ZorvaneViewModel::removeBook(const BookRecord& removed) {

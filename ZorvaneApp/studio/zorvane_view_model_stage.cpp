@@ -1,13 +1,11 @@
-#include "zorvane_view_model.h"
-
 #include <QPointer>
-
 #include <algorithm>
 
 #include "model/l10n.h"
 #include "studio_errors.h"
 #include "studio_format.h"
 #include "text/graphemes.h"
+#include "zorvane_view_model.h"
 
 namespace zorv {
 
@@ -51,12 +49,14 @@ void ZorvaneViewModel::pushSoundSettings() {
 }
 
 void ZorvaneViewModel::toggleAmbient() {
-    modify(m_isAmbientEnabled, &ZorvaneViewModel::isAmbientEnabledWillChange, [](bool& on) { on = !on; });
+    modify(m_isAmbientEnabled, &ZorvaneViewModel::isAmbientEnabledWillChange,
+           [](bool& on) { on = !on; });
     pushSoundSettings();
 }
 
 void ZorvaneViewModel::toggleAutoFoley() {
-    modify(m_isAutoFoleyEnabled, &ZorvaneViewModel::isAutoFoleyEnabledWillChange, [](bool& on) { on = !on; });
+    modify(m_isAutoFoleyEnabled, &ZorvaneViewModel::isAutoFoleyEnabledWillChange,
+           [](bool& on) { on = !on; });
     pushSoundSettings();
 }
 
@@ -68,7 +68,8 @@ void ZorvaneViewModel::selectAmbient(AmbientSoundscape soundscape) {
 
 void ZorvaneViewModel::playFoleyCue(FoleyCue cue) {
     const double milliseconds = m_theaterEngine->foleyEngine().triggerFoley(cue);
-    setLastFoleyFeedback(std::string(label(cue, m_language)) + " · " + formatOneDecimal(milliseconds) + " ms");
+    setLastFoleyFeedback(std::string(label(cue, m_language)) + " · " +
+                         formatOneDecimal(milliseconds) + " ms");
 }
 
 void ZorvaneViewModel::selectBeat(const SceneBeat& beat) {
@@ -76,7 +77,8 @@ void ZorvaneViewModel::selectBeat(const SceneBeat& beat) {
     setActiveBeatId(chosen.id);
     setSelectedPanelIndex(chosen.visualPanelIndex);
     setSelectedAmbient(chosen.ambientScene);
-    if (m_isAutoFoleyEnabled && chosen.foleyCue) m_theaterEngine->foleyEngine().triggerFoley(*chosen.foleyCue);
+    if (m_isAutoFoleyEnabled && chosen.foleyCue)
+        m_theaterEngine->foleyEngine().triggerFoley(*chosen.foleyCue);
     refreshSpatialSnapshot();
 }
 
@@ -95,15 +97,18 @@ void ZorvaneViewModel::requestNewTakeWithAnchor() {
     }
     const std::string brief = book->anchorProfile.renderPromptBrief(sceneDescription, m_language);
 
-    const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(book->panels.size()), 3) + 1;
+    const std::int64_t n =
+        std::min<std::int64_t>(static_cast<std::int64_t>(book->panels.size()), 3) + 1;
     const std::int64_t p = book->currentBookmarkPage;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(now().time_since_epoch()).count();
     const std::string baseId = book->id + "-take-" + std::to_string(seconds);
     // A second take within the same second must not share the first one's id.
     std::string panelId = baseId;
     for (int suffix = 2;; ++suffix) {
-        const bool taken = std::any_of(book->panels.begin(), book->panels.end(),
-                                       [&](const VisualPanelItem& panel) { return panel.id == panelId; });
+        const bool taken =
+            std::any_of(book->panels.begin(), book->panels.end(),
+                        [&](const VisualPanelItem& panel) { return panel.id == panelId; });
         if (!taken) break;
         panelId = baseId + "-" + std::to_string(suffix);
     }
@@ -134,7 +139,8 @@ void ZorvaneViewModel::requestNewTakeWithAnchor() {
     setStageMode(StageDisplayMode::comicStrip);
     const std::string shortBrief = text::graphemePrefix(brief, 96);
     setNewTakeStatusNote(L10n::s("Foto Ancla enviada al Estudio IA: " + shortBrief + "…",
-                                 "Anchor Photo sent to AI Studio: " + shortBrief + "…", m_language));
+                                 "Anchor Photo sent to AI Studio: " + shortBrief + "…",
+                                 m_language));
 }
 
 }  // namespace zorv

@@ -13,7 +13,8 @@ std::size_t captureStride(double inputSampleRate) {
 
 std::vector<float> decimateChannelZero(const AudioInputBuffer& buffer, std::size_t stride) {
     std::vector<float> out;
-    if (!buffer.channels || buffer.channelCount == 0 || !buffer.channels[0] || stride == 0) return out;
+    if (!buffer.channels || buffer.channelCount == 0 || !buffer.channels[0] || stride == 0)
+        return out;
     out.reserve(buffer.frameLength / stride + 1);
     const float* channel = buffer.channels[0];
     for (std::size_t i = 0; i < buffer.frameLength; i += stride) out.push_back(channel[i]);
@@ -27,7 +28,8 @@ void CapturedSampleStore::clear() {
 
 void CapturedSampleStore::append(const std::vector<float>& chunk) {
     std::lock_guard lock(m_lock);
-    if (m_samples.size() < kSampleCap) m_samples.insert(m_samples.end(), chunk.begin(), chunk.end());
+    if (m_samples.size() < kSampleCap)
+        m_samples.insert(m_samples.end(), chunk.begin(), chunk.end());
 }
 
 std::vector<float> CapturedSampleStore::takeAll() {

@@ -33,9 +33,9 @@ public:
     virtual bool isAuthorized() const = 0;
     // A running session for the locale ("en-US", "es-ES") reporting partial results, or
     // null when there is no on-device recogniser for it.
-    virtual std::unique_ptr<ISpeechRecognitionSession> startSession(std::string_view localeIdentifier,
-                                                                    double inputSampleRate,
-                                                                    RecognitionResultHandler handler) = 0;
+    virtual std::unique_ptr<ISpeechRecognitionSession> startSession(
+        std::string_view localeIdentifier, double inputSampleRate,
+        RecognitionResultHandler handler) = 0;
 };
 
 }  // namespace zorv::audio

@@ -43,14 +43,16 @@ LocalVoiceEarEngine::Services LocalVoiceEarEngine::defaultServices() {
     return services;
 }
 
-LocalVoiceEarEngine::LocalVoiceEarEngine(QObject* parent) : LocalVoiceEarEngine(defaultServices(), parent) {}
+LocalVoiceEarEngine::LocalVoiceEarEngine(QObject* parent)
+    : LocalVoiceEarEngine(defaultServices(), parent) {}
 
 LocalVoiceEarEngine::LocalVoiceEarEngine(Services services, QObject* parent)
     : QObject(parent),
       m_backendStatus(transcription_model_files::arePresent(services.modelFolder)
                           ? VoiceEarBackendStatus::neuralEngineCached
                           : VoiceEarBackendStatus::appleOnDeviceFallback),
-      m_authoriser(services.authoriser ? std::move(services.authoriser) : MicrophoneAuthoriser::shared()),
+      m_authoriser(services.authoriser ? std::move(services.authoriser)
+                                       : MicrophoneAuthoriser::shared()),
       m_audioInput(std::move(services.input)),
       m_recognizer(std::move(services.recognizer)),
       m_modelFolder(services.modelFolder),
@@ -72,8 +74,8 @@ MicrophonePermissionStatus LocalVoiceEarEngine::microphonePermissionStatus() {
 }
 
 std::filesystem::path LocalVoiceEarEngine::modelCacheDirectory() {
-    return std::filesystem::path(QDir::homePath().toStdString()) / ".local" / "share" / "Zorvane" / "Models" /
-           "cohere-transcribe";
+    return std::filesystem::path(QDir::homePath().toStdString()) / ".local" / "share" / "Zorvane" /
+           "Models" / "cohere-transcribe";
 }
 
 bool LocalVoiceEarEngine::isCohereCachedLocally() {
@@ -81,18 +83,23 @@ bool LocalVoiceEarEngine::isCohereCachedLocally() {
 }
 
 std::string LocalVoiceEarEngine::microphoneDeniedNote(AppLanguage language) {
-    return L10n::s("Activa el micrófono para Zorvane en Ajustes del Sistema > Privacidad o escribe tu pregunta.",
-                   "Enable Microphone for Zorvane in System Settings > Privacy, or type your question.", language);
+    return L10n::s(
+        "Activa el micrófono para Zorvane en Ajustes del Sistema > Privacidad o escribe tu "
+        "pregunta.",
+        "Enable Microphone for Zorvane in System Settings > Privacy, or type your question.",
+        language);
 }
 std::string LocalVoiceEarEngine::permissionRefusedNote(AppLanguage language) {
     return L10n::s("Permiso de micrófono no concedido. Puedes seguir preguntando por escrito.",
                    "Microphone permission was not granted. You can keep asking by text.", language);
 }
 std::string LocalVoiceEarEngine::noInputNote(AppLanguage language) {
-    return L10n::s("No se detectó entrada de micrófono activa.", "No active microphone input detected.", language);
+    return L10n::s("No se detectó entrada de micrófono activa.",
+                   "No active microphone input detected.", language);
 }
 std::string LocalVoiceEarEngine::captureFailedNote(AppLanguage language) {
-    return L10n::s("No se pudo iniciar la captura de voz local.", "Could not start local voice capture.", language);
+    return L10n::s("No se pudo iniciar la captura de voz local.",
+                   "Could not start local voice capture.", language);
 }
 std::string LocalVoiceEarEngine::listeningNote(AppLanguage language) {
     return L10n::s("Escuchando en tu equipo… pulsa de nuevo para enviar.",
@@ -115,32 +122,33 @@ void LocalVoiceEarEngine::setStatusNote(std::string value) {
     m_statusNote = std::move(value);
 }
 
-void LocalVoiceEarEngine::requestMicrophoneAndStart(AppLanguage language, Completion /*onCompleted*/) {
+void LocalVoiceEarEngine::requestMicrophoneAndStart(AppLanguage language,
+                                                    Completion /*onCompleted*/) {
     switch (m_authoriser->status()) {
-    case MicrophonePermissionStatus::authorized:
-        startCapture(language);
-        return;
-    case MicrophonePermissionStatus::notDetermined: {
-        // The answer may come on any thread and after the engine is gone: it only queues a
-        // task, through the hop, which holds the engine weakly.
-        std::weak_ptr<MainThreadHop> weakHop = m_hop;
-        m_authoriser->requestAccess([weakHop, language](bool granted) {
-            if (auto hop = weakHop.lock()) {
-                hop->post([granted, language](LocalVoiceEarEngine& engine) {
-                    if (granted) {
-                        engine.startCapture(language);
-                    } else {
-                        engine.setStatusNote(permissionRefusedNote(language));
-                    }
-                });
-            }
-        });
-        return;
-    }
-    case MicrophonePermissionStatus::denied:
-    case MicrophonePermissionStatus::restricted:
-        setStatusNote(microphoneDeniedNote(language));
-        return;
+        case MicrophonePermissionStatus::authorized:
+            startCapture(language);
+            return;
+        case MicrophonePermissionStatus::notDetermined: {
+            // The answer may come on any thread and after the engine is gone: it only queues a
+            // task, through the hop, which holds the engine weakly.
+            std::weak_ptr<MainThreadHop> weakHop = m_hop;
+            m_authoriser->requestAccess([weakHop, language](bool granted) {
+                if (auto hop = weakHop.lock()) {
+                    hop->post([granted, language](LocalVoiceEarEngine& engine) {
+                        if (granted) {
+                            engine.startCapture(language);
+                        } else {
+                            engine.setStatusNote(permissionRefusedNote(language));
+                        }
+                    });
+                }
+            });
+            return;
+        }
+        case MicrophonePermissionStatus::denied:
+        case MicrophonePermissionStatus::restricted:
+            setStatusNote(microphoneDeniedNote(language));
+            return;
     }
 }
 
@@ -157,12 +165,15 @@ void LocalVoiceEarEngine::startCapture(AppLanguage language) {
 
     if (m_recognizer && m_recognizer->isAuthorized()) {
         std::weak_ptr<MainThreadHop> weakHop = m_hop;
-        std::shared_ptr<ISpeechRecognitionSession> session = m_recognizer->startSession(
-            speechLocaleIdentifier(language), format.sampleRate, [weakHop](const std::string& text) {
-                if (auto hop = weakHop.lock()) {
-                    hop->post([text](LocalVoiceEarEngine& engine) { engine.publishLiveTranscript(text); });
-                }
-            });
+        std::shared_ptr<ISpeechRecognitionSession> session =
+            m_recognizer->startSession(speechLocaleIdentifier(language), format.sampleRate,
+                                       [weakHop](const std::string& text) {
+                                           if (auto hop = weakHop.lock()) {
+                                               hop->post([text](LocalVoiceEarEngine& engine) {
+                                                   engine.publishLiveTranscript(text);
+                                               });
+                                           }
+                                       });
         if (session) {
             m_capturedSamples.setRequest(session);
             m_speechTask = std::move(session);
@@ -171,8 +182,9 @@ void LocalVoiceEarEngine::startCapture(AppLanguage language) {
 
     const std::size_t stride = captureStride(format.sampleRate);
     // The input guarantees no call after removeTap(), so the handler may use `this`.
-    m_audioInput->installTap(kTapBufferFrames,
-                             [this, stride](const AudioInputBuffer& buffer) { appendCapturedBuffer(buffer, stride); });
+    m_audioInput->installTap(kTapBufferFrames, [this, stride](const AudioInputBuffer& buffer) {
+        appendCapturedBuffer(buffer, stride);
+    });
     if (!m_audioInput->start()) {
         stopCapture();
         setStatusNote(captureFailedNote(language));
@@ -190,7 +202,9 @@ void LocalVoiceEarEngine::appendCapturedBuffer(const AudioInputBuffer& buffer, s
     m_capturedSamples.append(chunk);
 }
 
-void LocalVoiceEarEngine::publishLiveTranscript(const std::string& text) { setLiveTranscript(text); }
+void LocalVoiceEarEngine::publishLiveTranscript(const std::string& text) {
+    setLiveTranscript(text);
+}
 
 void LocalVoiceEarEngine::stopCapture() {
     setIsListening(false);
@@ -211,7 +225,8 @@ void LocalVoiceEarEngine::stopAndTranscribe(AppLanguage language, Completion onC
     std::vector<float> samples = m_capturedSamples.takeAll();
     std::string fallback = text::trimWhitespaceAndNewlines(m_liveTranscript);
 
-    if (!transcription_model_files::arePresent(m_modelFolder) || samples.size() < kMinimumTranscriptionSamples) {
+    if (!transcription_model_files::arePresent(m_modelFolder) ||
+        samples.size() < kMinimumTranscriptionSamples) {
         fallBack(fallback, onCompleted);
         return;
     }
@@ -219,12 +234,13 @@ void LocalVoiceEarEngine::stopAndTranscribe(AppLanguage language, Completion onC
     // The task body runs later on the main thread, as its own step.
     m_hop->post([samples = std::move(samples), fallback = std::move(fallback),
                  onCompleted = std::move(onCompleted)](LocalVoiceEarEngine& engine) mutable {
-        engine.transcribeCapturedSamples(std::move(samples), std::move(fallback), std::move(onCompleted));
+        engine.transcribeCapturedSamples(std::move(samples), std::move(fallback),
+                                         std::move(onCompleted));
     });
 }
 
-void LocalVoiceEarEngine::transcribeCapturedSamples(std::vector<float> samples, std::string fallback,
-                                                    Completion onCompleted) {
+void LocalVoiceEarEngine::transcribeCapturedSamples(std::vector<float> samples,
+                                                    std::string fallback, Completion onCompleted) {
     std::weak_ptr<MainThreadHop> weakHop = m_hop;
     m_coherePipeline.submit(
         std::move(samples), TranscriptionOptions{},
@@ -239,7 +255,8 @@ void LocalVoiceEarEngine::transcribeCapturedSamples(std::vector<float> samples, 
         });
 }
 
-void LocalVoiceEarEngine::finishTranscription(TranscriptionPipeline::Outcome outcome, const std::string& fallback,
+void LocalVoiceEarEngine::finishTranscription(TranscriptionPipeline::Outcome outcome,
+                                              const std::string& fallback,
                                               const Completion& onCompleted) {
     if (outcome.kind != TranscriptionPipeline::Outcome::Kind::transcribed) {
         fallBack(fallback, onCompleted);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -89,7 +88,8 @@ private:
 
     void appendCapturedBuffer(const AudioInputBuffer& buffer, std::size_t stride);
     void publishLiveTranscript(const std::string& text);
-    void transcribeCapturedSamples(std::vector<float> samples, std::string fallback, Completion onCompleted);
+    void transcribeCapturedSamples(std::vector<float> samples, std::string fallback,
+                                   Completion onCompleted);
     void finishTranscription(TranscriptionPipeline::Outcome outcome, const std::string& fallback,
                              const Completion& onCompleted);
     void fallBack(const std::string& fallback, const Completion& onCompleted);

@@ -28,7 +28,8 @@ struct LogMelFrontEnd::Plan {
     explicit Plan(std::size_t length) : length(length) {
         std::lock_guard lock(plannerMutex());
         auto* in = static_cast<float*>(fftwf_malloc(sizeof(float) * length));
-        auto* out = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * (length / 2 + 1)));
+        auto* out =
+            static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * (length / 2 + 1)));
         handle = fftwf_plan_dft_r2c_1d(static_cast<int>(length), in, out, FFTW_ESTIMATE);
         fftwf_free(in);
         fftwf_free(out);
@@ -69,7 +70,8 @@ LogMelFrontEnd::LogMelFrontEnd(LogMelSettings settings) : m_settings(settings) {
     m_window.resize(m_settings.windowLength);
     for (std::size_t i = 0; i < m_window.size(); ++i) {
         m_window[i] = static_cast<float>(
-            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(m_window.size())));
+            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
+                                 static_cast<double>(m_window.size())));
     }
 
     const std::size_t bins = m_fftLength / 2 + 1;
@@ -77,7 +79,8 @@ LogMelFrontEnd::LogMelFrontEnd(LogMelSettings settings) : m_settings(settings) {
     const double highMel = hertzToMel(m_settings.highestFrequency);
     std::vector<double> edges(m_settings.melBands + 2);
     for (std::size_t i = 0; i < edges.size(); ++i) {
-        edges[i] = melToHertz(lowMel + (highMel - lowMel) * static_cast<double>(i) / static_cast<double>(edges.size() - 1));
+        edges[i] = melToHertz(lowMel + (highMel - lowMel) * static_cast<double>(i) /
+                                           static_cast<double>(edges.size() - 1));
     }
     m_filters.assign(m_settings.melBands, std::vector<float>(bins, 0.0f));
     m_centres.resize(m_settings.melBands);
@@ -86,7 +89,8 @@ LogMelFrontEnd::LogMelFrontEnd(LogMelSettings settings) : m_settings(settings) {
         m_centres[band] = centre;
         const double area = 2.0 / (right - left);
         for (std::size_t bin = 0; bin < bins; ++bin) {
-            const double hertz = static_cast<double>(bin) * m_settings.sampleRate / static_cast<double>(m_fftLength);
+            const double hertz =
+                static_cast<double>(bin) * m_settings.sampleRate / static_cast<double>(m_fftLength);
             const double rising = (hertz - left) / (centre - left);
             const double falling = (right - hertz) / (right - centre);
             const double weight = std::max(0.0, std::min(rising, falling));
@@ -107,7 +111,8 @@ LogMelFeatures LogMelFrontEnd::logMelSpectrogram(const std::vector<float>& sampl
 
     std::vector<float> padded(samples.size() + 2 * pad, 0.0f);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        padded[pad + i] = i == 0 ? samples[0] : samples[i] - m_settings.preEmphasis * samples[i - 1];
+        padded[pad + i] =
+            i == 0 ? samples[0] : samples[i] - m_settings.preEmphasis * samples[i - 1];
     }
 
     LogMelFeatures result;
@@ -116,7 +121,8 @@ LogMelFeatures LogMelFrontEnd::logMelSpectrogram(const std::vector<float>& sampl
     result.values.assign(result.bands * result.frames, 0.0f);
 
     const std::size_t bins = m_fftLength / 2 + 1;
-    std::unique_ptr<float, FloatArrayDeleter> frame(static_cast<float*>(fftwf_malloc(sizeof(float) * m_fftLength)));
+    std::unique_ptr<float, FloatArrayDeleter> frame(
+        static_cast<float*>(fftwf_malloc(sizeof(float) * m_fftLength)));
     std::unique_ptr<fftwf_complex, FloatArrayDeleter> spectrum(
         static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * bins)));
     std::vector<float> power(bins);
@@ -126,7 +132,8 @@ LogMelFeatures LogMelFrontEnd::logMelSpectrogram(const std::vector<float>& sampl
         float* in = frame.get();
         std::fill(in, in + m_fftLength, 0.0f);
         const std::size_t start = f * hop;
-        for (std::size_t i = 0; i < window && start + i < padded.size(); ++i) in[i] = padded[start + i] * m_window[i];
+        for (std::size_t i = 0; i < window && start + i < padded.size(); ++i)
+            in[i] = padded[start + i] * m_window[i];
         fftwf_execute_dft_r2c(m_plan->handle, in, spectrum.get());
         for (std::size_t bin = 0; bin < bins; ++bin) {
             const float re = spectrum.get()[bin][0], im = spectrum.get()[bin][1];
@@ -136,8 +143,10 @@ LogMelFeatures LogMelFrontEnd::logMelSpectrogram(const std::vector<float>& sampl
         for (std::size_t band = 0; band < result.bands; ++band) {
             const std::vector<float>& filter = m_filters[band];
             double energy = 0.0;
-            for (std::size_t bin = 0; bin < bins; ++bin) energy += static_cast<double>(filter[bin]) * power[bin];
-            result.values[band * result.frames + f] = std::log(static_cast<float>(energy) + m_settings.logGuard);
+            for (std::size_t bin = 0; bin < bins; ++bin)
+                energy += static_cast<double>(filter[bin]) * power[bin];
+            result.values[band * result.frames + f] =
+                std::log(static_cast<float>(energy) + m_settings.logGuard);
         }
     }
     return result;
@@ -154,9 +163,11 @@ LogMelFeatures LogMelFrontEnd::features(const std::vector<float>& samples) const
         double variance = 0.0;
         for (std::size_t f = 0; f < frames; ++f) variance += (row[f] - mean) * (row[f] - mean);
         // The unbiased deviation; a single frame has none.
-        const double deviation = frames > 1 ? std::sqrt(variance / static_cast<double>(frames - 1)) : 0.0;
+        const double deviation =
+            frames > 1 ? std::sqrt(variance / static_cast<double>(frames - 1)) : 0.0;
         for (std::size_t f = 0; f < frames; ++f) {
-            row[f] = static_cast<float>((row[f] - mean) / (deviation + m_settings.normalisationEpsilon));
+            row[f] =
+                static_cast<float>((row[f] - mean) / (deviation + m_settings.normalisationEpsilon));
         }
     }
     return result;

@@ -15,8 +15,8 @@ struct LogMelSettings {
     double lowestFrequency = 0.0;
     double highestFrequency = 8000.0;
     float preEmphasis = 0.97f;
-    double magnitudePower = 2.0;                // power spectrum
-    float logGuard = 5.9604644775390625e-8f;    // 2^-24, keeps silent bands finite
+    double magnitudePower = 2.0;              // power spectrum
+    float logGuard = 5.9604644775390625e-8f;  // 2^-24, keeps silent bands finite
     float normalisationEpsilon = 1e-5f;
 };
 

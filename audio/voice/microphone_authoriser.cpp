@@ -2,7 +2,8 @@
 
 namespace zorv::audio {
 
-MicrophoneAuthoriser::MicrophoneAuthoriser(MicrophonePermissionStatus initial) : m_status(initial) {}
+MicrophoneAuthoriser::MicrophoneAuthoriser(MicrophonePermissionStatus initial)
+    : m_status(initial) {}
 
 std::shared_ptr<MicrophoneAuthoriser> MicrophoneAuthoriser::shared() {
     static const auto instance = std::make_shared<MicrophoneAuthoriser>();

@@ -1,7 +1,7 @@
 #include "voice/pocketsphinx_recognizer.h"
 
-#include <sphinxbase/err.h>
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,18 +49,21 @@ public:
                 for (std::size_t i = 0; i < group; ++i) sum += m_pending[used + i];
                 out.push_back(toInt16(sum / static_cast<float>(group)));
             }
-            m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(used));
+            m_pending.erase(m_pending.begin(),
+                            m_pending.begin() + static_cast<std::ptrdiff_t>(used));
             return;
         }
         while (m_position + 1.0 < static_cast<double>(m_pending.size())) {
             const auto index = static_cast<std::size_t>(m_position);
             const double fraction = m_position - static_cast<double>(index);
-            const double value = m_pending[index] * (1.0 - fraction) + m_pending[index + 1] * fraction;
+            const double value =
+                m_pending[index] * (1.0 - fraction) + m_pending[index + 1] * fraction;
             out.push_back(toInt16(static_cast<float>(value)));
             m_position += m_step;
         }
         const auto consumed = static_cast<std::size_t>(m_position);
-        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(consumed));
+        m_pending.erase(m_pending.begin(),
+                        m_pending.begin() + static_cast<std::ptrdiff_t>(consumed));
         m_position -= static_cast<double>(consumed);
     }
 
@@ -83,17 +86,74 @@ struct SessionState {
     std::deque<std::vector<float>> queue;
     bool ended = false;
     bool cancelled = false;
+    bool finished = false;             // the decoding thread is about to return
     RecognitionResultHandler handler;  // called under `mutex`, never after cancellation
 };
 
-void decode(const std::shared_ptr<SessionState>& state, const std::filesystem::path& modelFolder, double inputRate) {
+void cancelSession(SessionState& state) {
+    {
+        std::lock_guard lock(state.mutex);
+        state.ended = true;
+        state.cancelled = true;
+        state.queue.clear();
+        state.handler = nullptr;
+    }
+    state.wake.notify_one();
+}
+
+DecoderHandle createDecoder(const std::filesystem::path& modelFolder) {
     const std::string hmm = (modelFolder / "en-us").string();
     const std::string lm = (modelFolder / "en-us.lm.bin").string();
     const std::string dict = (modelFolder / "cmudict-en-us.dict").string();
-    ConfigHandle config(
-        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(), nullptr));
-    DecoderHandle decoder(config ? ps_init(config.get()) : nullptr);
+    // The decoder keeps its own reference to the configuration.
+    ConfigHandle config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm",
+                                    lm.c_str(), "-dict", dict.c_str(), nullptr));
+    return DecoderHandle(config ? ps_init(config.get()) : nullptr);
+}
+
+}  // namespace
+
+// Loading the language model takes about a second, so the decoder of a finished session
+// waits here for the next one. Sessions that overlap (a restart while the last one still
+// decodes) load one more.
+struct PocketsphinxRecognizer::DecoderCache {
+    std::mutex mutex;
+    std::vector<DecoderHandle> idle;
+
+    DecoderHandle take(const std::filesystem::path& modelFolder) {
+        {
+            std::lock_guard lock(mutex);
+            if (!idle.empty()) {
+                DecoderHandle decoder = std::move(idle.back());
+                idle.pop_back();
+                return decoder;
+            }
+        }
+        return createDecoder(modelFolder);
+    }
+    void give(DecoderHandle decoder) {
+        std::lock_guard lock(mutex);
+        if (idle.empty()) idle.push_back(std::move(decoder));
+    }
+};
+
+namespace {
+
+void decode(const std::shared_ptr<SessionState>& state,
+            const std::shared_ptr<PocketsphinxRecognizer::DecoderCache>& cache,
+            const std::filesystem::path& modelFolder, double inputRate) {
+    DecoderHandle decoder = cache->take(modelFolder);
     if (!decoder || ps_start_utt(decoder.get()) < 0) return;
+    // Every way out ends the utterance, so the decoder can serve the next session.
+    struct Release {
+        DecoderHandle& decoder;
+        const std::shared_ptr<PocketsphinxRecognizer::DecoderCache>& cache;
+        bool uttEnded = false;
+        ~Release() {
+            if (!uttEnded) ps_end_utt(decoder.get());
+            cache->give(std::move(decoder));
+        }
+    } release{decoder, cache};
 
     DecoderResampler resampler(inputRate);
     std::vector<std::int16_t> samples;
@@ -110,8 +170,12 @@ void decode(const std::shared_ptr<SessionState>& state, const std::filesystem::p
         }
         samples.clear();
         for (const auto& block : blocks) resampler.push(block, samples);
-        if (!samples.empty()) ps_process_raw(decoder.get(), samples.data(), samples.size(), FALSE, FALSE);
-        if (ended) ps_end_utt(decoder.get());
+        if (!samples.empty())
+            ps_process_raw(decoder.get(), samples.data(), samples.size(), FALSE, FALSE);
+        if (ended) {
+            ps_end_utt(decoder.get());
+            release.uttEnded = true;
+        }
         std::int32_t score = 0;
         const char* hypothesis = ps_get_hyp(decoder.get(), &score);
         const std::string text = hypothesis ? hypothesis : "";
@@ -127,13 +191,7 @@ void decode(const std::shared_ptr<SessionState>& state, const std::filesystem::p
 
 class PocketsphinxSession : public ISpeechRecognitionSession {
 public:
-    PocketsphinxSession(std::filesystem::path modelFolder, double inputRate, RecognitionResultHandler handler)
-        : m_state(std::make_shared<SessionState>()) {
-        m_state->handler = std::move(handler);
-        std::thread([state = m_state, modelFolder = std::move(modelFolder), inputRate] {
-            decode(state, modelFolder, inputRate);
-        }).detach();
-    }
+    explicit PocketsphinxSession(std::shared_ptr<SessionState> state) : m_state(std::move(state)) {}
     ~PocketsphinxSession() override { cancel(); }
 
     void appendAudio(const AudioInputBuffer& buffer) override {
@@ -141,7 +199,8 @@ public:
         {
             std::lock_guard lock(m_state->mutex);
             if (m_state->ended) return;
-            m_state->queue.emplace_back(buffer.channels[0], buffer.channels[0] + buffer.frameLength);
+            m_state->queue.emplace_back(buffer.channels[0],
+                                        buffer.channels[0] + buffer.frameLength);
         }
         m_state->wake.notify_one();
     }
@@ -154,16 +213,7 @@ public:
         m_state->wake.notify_one();
     }
 
-    void cancel() override {
-        {
-            std::lock_guard lock(m_state->mutex);
-            m_state->ended = true;
-            m_state->cancelled = true;
-            m_state->queue.clear();
-            m_state->handler = nullptr;
-        }
-        m_state->wake.notify_one();
-    }
+    void cancel() override { cancelSession(*m_state); }
 
 private:
     std::shared_ptr<SessionState> m_state;
@@ -171,10 +221,63 @@ private:
 
 }  // namespace
 
-std::filesystem::path PocketsphinxRecognizer::defaultModelFolder() { return "/usr/share/pocketsphinx/model/en-us"; }
+// The decoding threads of the sessions, joined by the recogniser: cancelling a session
+// returns at once, but its thread may still be loading the model, and no thread may run
+// on after its owner (at exit it would still be inside pocketsphinx).
+struct PocketsphinxRecognizer::DecodingThreads {
+    struct Thread {
+        std::thread thread;
+        std::shared_ptr<SessionState> state;
+    };
+    std::mutex mutex;
+    std::vector<Thread> threads;
+
+    void start(std::shared_ptr<SessionState> state, std::shared_ptr<DecoderCache> cache,
+               std::filesystem::path modelFolder, double inputRate) {
+        std::lock_guard lock(mutex);
+        joinFinished();
+        std::thread thread(
+            [state, cache = std::move(cache), modelFolder = std::move(modelFolder), inputRate] {
+                decode(state, cache, modelFolder, inputRate);
+                std::lock_guard stateLock(state->mutex);
+                state->finished = true;
+            });
+        threads.push_back(Thread{std::move(thread), std::move(state)});
+    }
+    // Called under `mutex`: a finished thread only has its captures left to release.
+    void joinFinished() {
+        std::erase_if(threads, [](Thread& entry) {
+            bool finished = false;
+            {
+                std::lock_guard stateLock(entry.state->mutex);
+                finished = entry.state->finished;
+            }
+            if (finished) entry.thread.join();
+            return finished;
+        });
+    }
+    ~DecodingThreads() {
+        std::lock_guard lock(mutex);
+        for (Thread& entry : threads) cancelSession(*entry.state);
+        for (Thread& entry : threads) entry.thread.join();
+    }
+};
+
+std::filesystem::path PocketsphinxRecognizer::defaultModelFolder() {
+    return "/usr/share/pocketsphinx/model/en-us";
+}
 
 PocketsphinxRecognizer::PocketsphinxRecognizer(std::filesystem::path modelFolder)
-    : m_modelFolder(std::move(modelFolder)) {}
+    : m_modelFolder(std::move(modelFolder)),
+      m_decoderCache(std::make_shared<DecoderCache>()),
+      m_decodingThreads(std::make_unique<DecodingThreads>()) {}
+
+PocketsphinxRecognizer::~PocketsphinxRecognizer() = default;
+
+std::size_t PocketsphinxRecognizer::idleDecoderCount() const {
+    std::lock_guard lock(m_decoderCache->mutex);
+    return m_decoderCache->idle.size();
+}
 
 bool PocketsphinxRecognizer::hasEnglishModel() const {
     std::error_code error;
@@ -183,15 +286,18 @@ bool PocketsphinxRecognizer::hasEnglishModel() const {
            std::filesystem::is_regular_file(m_modelFolder / "cmudict-en-us.dict", error);
 }
 
-std::unique_ptr<ISpeechRecognitionSession> PocketsphinxRecognizer::startSession(std::string_view localeIdentifier,
-                                                                               double inputSampleRate,
-                                                                               RecognitionResultHandler handler) {
-    if (localeIdentifier != "en-US" || !(inputSampleRate > 0.0) || !hasEnglishModel()) return nullptr;
+std::unique_ptr<ISpeechRecognitionSession> PocketsphinxRecognizer::startSession(
+    std::string_view localeIdentifier, double inputSampleRate, RecognitionResultHandler handler) {
+    if (localeIdentifier != "en-US" || !(inputSampleRate > 0.0) || !hasEnglishModel())
+        return nullptr;
     // The library's log is one process-wide file that each decoder would reopen; decoders
     // may overlap (a restart while the last one still loads), so it is switched off once.
     static std::once_flag logOff;
     std::call_once(logOff, [] { err_set_logfp(nullptr); });
-    return std::make_unique<PocketsphinxSession>(m_modelFolder, inputSampleRate, std::move(handler));
+    auto state = std::make_shared<SessionState>();
+    state->handler = std::move(handler);
+    m_decodingThreads->start(state, m_decoderCache, m_modelFolder, inputSampleRate);
+    return std::make_unique<PocketsphinxSession>(std::move(state));
 }
 
 }  // namespace zorv::audio

@@ -7,8 +7,10 @@
 
 namespace zorv::audio {
 
-PulseAudioInput::PulseAudioInput(std::string applicationName, double sampleRate)
-    : m_applicationName(std::move(applicationName)), m_sampleRate(sampleRate) {}
+PulseAudioInput::PulseAudioInput(std::string applicationName, double sampleRate, std::string server)
+    : m_applicationName(std::move(applicationName)),
+      m_sampleRate(sampleRate),
+      m_server(std::move(server)) {}
 
 PulseAudioInput::~PulseAudioInput() {
     stop();
@@ -21,8 +23,9 @@ pa_simple* PulseAudioInput::connect() const {
     spec.rate = static_cast<std::uint32_t>(m_sampleRate);
     spec.channels = 1;
     int error = 0;
-    return pa_simple_new(nullptr, m_applicationName.c_str(), PA_STREAM_RECORD, nullptr, "voice question", &spec,
-                         nullptr, nullptr, &error);
+    return pa_simple_new(m_server.empty() ? nullptr : m_server.c_str(), m_applicationName.c_str(),
+                         PA_STREAM_RECORD, nullptr, "voice question", &spec, nullptr, nullptr,
+                         &error);
 }
 
 AudioInputFormat PulseAudioInput::inputFormat() {
@@ -60,7 +63,8 @@ bool PulseAudioInput::start() {
             }
             block.resize(frames);
             int error = 0;
-            if (pa_simple_read(handle, block.data(), block.size() * sizeof(float), &error) < 0) break;
+            if (pa_simple_read(handle, block.data(), block.size() * sizeof(float), &error) < 0)
+                break;
             const float* channels[] = {block.data()};
             std::lock_guard lock(m_tapMutex);
             if (m_handler) m_handler(AudioInputBuffer{channels, 1, frames, m_sampleRate});

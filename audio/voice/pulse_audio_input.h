@@ -16,7 +16,9 @@ namespace zorv::audio {
 // the format reports a rate of 0.
 class PulseAudioInput : public IAudioInput {
 public:
-    explicit PulseAudioInput(std::string applicationName = "Zorvane", double sampleRate = 48000.0);
+    // `server` empty: the user's default server.
+    explicit PulseAudioInput(std::string applicationName = "Zorvane", double sampleRate = 48000.0,
+                             std::string server = {});
     ~PulseAudioInput() override;
 
     AudioInputFormat inputFormat() override;
@@ -31,6 +33,7 @@ private:
 
     std::string m_applicationName;
     double m_sampleRate;
+    std::string m_server;
     std::mutex m_tapMutex;  // held while a block is handed to the tap
     AudioTapHandler m_handler;
     std::size_t m_bufferFrames = 2048;

@@ -34,7 +34,8 @@ private:
 
     AudioInputFormat m_format;
     bool m_startSucceeds;
-    mutable std::mutex m_mutex;  // held while delivering, so removeTap() waits for a block in flight
+    mutable std::mutex
+        m_mutex;  // held while delivering, so removeTap() waits for a block in flight
     AudioTapHandler m_handler;
     bool m_running = false;
     std::size_t m_tapBufferFrames = 0;

@@ -1,149 +1,65 @@
 #include "voice/torch_transcription_backend.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <stdexcept>
-
-#ifdef ZORV_WITH_TORCH
-#include <torch/script.h>
-
-#include <nlohmann/json.hpp>
-
-#include <fstream>
 #include <string>
-#include <unordered_map>
 #include <vector>
-
-#include "text/trimming.h"
-#include "voice/log_mel_front_end.h"
-#endif
 
 namespace zorv::audio {
 
-#ifdef ZORV_WITH_TORCH
-
 namespace {
 
-struct Vocabulary {
-    std::vector<std::string> pieces;  // by token id
-    std::int64_t startOfTranscript = -1;
-    std::int64_t endOfText = -1;
-    std::unordered_map<std::string, std::int64_t> ids;
-};
+using LoadModel = ITranscriptionModel* (*)(const char* folder, std::string* error);
 
-// vocab.json: an object from each piece to its id; ids must be unique and below 2^24.
-Vocabulary readVocabulary(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("vocabulary unreadable");
-    const nlohmann::json document = nlohmann::json::parse(in, nullptr, true);
-    if (!document.is_object() || document.empty()) throw std::runtime_error("vocabulary is not an object");
-    Vocabulary vocabulary;
-    constexpr std::int64_t kMaxId = 1 << 24;
-    for (const auto& [piece, id] : document.items()) {
-        if (!id.is_number_integer()) throw std::runtime_error("vocabulary id is not an integer");
-        const auto value = id.get<std::int64_t>();
-        if (value < 0 || value >= kMaxId) throw std::runtime_error("vocabulary id out of range");
-        if (static_cast<std::size_t>(value) >= vocabulary.pieces.size()) vocabulary.pieces.resize(value + 1);
-        if (!vocabulary.ids.emplace(piece, value).second || !vocabulary.pieces[value].empty()) {
-            throw std::runtime_error("vocabulary id used twice");
+// The runner module: beside an installed program, else where this build put it. Loaded
+// once, on the first model load (on the pipeline's thread), and never unloaded.
+LoadModel moduleEntry() {
+    static const LoadModel entry = []() -> LoadModel {
+        std::vector<std::string> candidates;
+        std::vector<char> self(4096);
+        const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+        if (length > 0) {
+            const std::filesystem::path executable(std::string(self.data(), std::size_t(length)));
+            candidates.push_back(
+                (executable.parent_path() / ".." / "lib" / "zorvane" / "libzorv_voice_torch.so")
+                    .string());
         }
-        vocabulary.pieces[value] = piece;
-    }
-    auto special = [&](const char* name) {
-        const auto found = vocabulary.ids.find(name);
-        if (found == vocabulary.ids.end()) throw std::runtime_error(std::string("vocabulary lacks ") + name);
-        return found->second;
-    };
-    vocabulary.startOfTranscript = special(transcription_tokens::kStartOfTranscript);
-    vocabulary.endOfText = special(transcription_tokens::kEndOfText);
-    return vocabulary;
-}
-
-bool isSpecialPiece(const std::string& piece) {
-    return piece.size() >= 4 && piece.starts_with("<|") && piece.ends_with("|>");
-}
-
-std::string joinPieces(const Vocabulary& vocabulary, const std::vector<std::int64_t>& tokens, bool verbatim) {
-    std::string text;
-    const std::string boundary = transcription_tokens::kWordBoundary;
-    for (const std::int64_t token : tokens) {
-        if (token < 0 || static_cast<std::size_t>(token) >= vocabulary.pieces.size()) continue;
-        const std::string& piece = vocabulary.pieces[token];
-        if (!verbatim && isSpecialPiece(piece)) continue;
-        std::size_t at = 0;
-        for (std::size_t found; (found = piece.find(boundary, at)) != std::string::npos; at = found + boundary.size()) {
-            text.append(piece, at, found - at);
-            text.push_back(' ');
-        }
-        text.append(piece, at, std::string::npos);
-    }
-    return text;
-}
-
-class TorchTranscriptionModel : public ITranscriptionModel {
-public:
-    explicit TorchTranscriptionModel(const std::filesystem::path& folder)
-        : m_encoder(torch::jit::load((folder / transcription_model_files::kEncoder).string(), torch::kCPU)),
-          m_decoder(torch::jit::load((folder / transcription_model_files::kDecoder).string(), torch::kCPU)),
-          m_vocabulary(readVocabulary(folder / transcription_model_files::kVocabulary)) {
-        m_encoder.eval();
-        m_decoder.eval();
-    }
-
-    std::string transcribe(const std::vector<float>& samples, const TranscriptionOptions& options) override {
-        c10::InferenceMode inference;
-        const LogMelFeatures features = m_frontEnd.features(samples);
-        torch::Tensor input =
-            torch::from_blob(const_cast<float*>(features.values.data()),
-                             {1, static_cast<std::int64_t>(features.bands), static_cast<std::int64_t>(features.frames)},
-                             torch::kFloat32)
-                .clone();
-        torch::Tensor encoded = m_encoder.forward({input}).toTensor();
-
-        std::vector<std::int64_t> prompt{m_vocabulary.startOfTranscript};
-        if (!options.language.empty()) {
-            const auto found = m_vocabulary.ids.find("<|" + options.language + "|>");
-            if (found != m_vocabulary.ids.end()) prompt.push_back(found->second);
-        }
-        std::vector<std::int64_t> generated;
-        for (std::size_t step = 0; step < options.maxNewTokens; ++step) {
-            std::vector<std::int64_t> sequence = prompt;
-            sequence.insert(sequence.end(), generated.begin(), generated.end());
-            torch::Tensor tokens =
-                torch::tensor(sequence, torch::kInt64).reshape({1, static_cast<std::int64_t>(sequence.size())});
-            torch::Tensor logits = m_decoder.forward({tokens, encoded}).toTensor();
-            if (logits.dim() != 3 || logits.size(0) != 1 || logits.size(1) != tokens.size(1)) {
-                throw std::runtime_error("decoder output has an unexpected shape");
+#ifdef ZORV_VOICE_TORCH_MODULE
+        candidates.emplace_back(ZORV_VOICE_TORCH_MODULE);
+#endif
+        for (const std::string& path : candidates) {
+            if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                return reinterpret_cast<LoadModel>(
+                    dlsym(handle, "zorvLoadTorchTranscriptionModel"));
             }
-            const std::int64_t next = logits[0][logits.size(1) - 1].argmax().item<std::int64_t>();
-            if (next == m_vocabulary.endOfText) break;
-            generated.push_back(next);
         }
-        return joinPieces(m_vocabulary, generated, options.verbatim);
-    }
-
-private:
-    torch::jit::Module m_encoder;
-    torch::jit::Module m_decoder;
-    Vocabulary m_vocabulary;
-    LogMelFrontEnd m_frontEnd;
-};
+        return nullptr;
+    }();
+    return entry;
+}
 
 }  // namespace
 
-bool TorchTranscriptionBackend::isAvailable() { return true; }
-
-std::unique_ptr<ITranscriptionModel> TorchTranscriptionBackend::loadModel(const std::filesystem::path& folder) {
-    return std::make_unique<TorchTranscriptionModel>(folder);
-}
-
+bool TorchTranscriptionBackend::isAvailable() {
+#ifdef ZORV_WITH_TORCH
+    return true;
 #else
-
-bool TorchTranscriptionBackend::isAvailable() { return false; }
-
-std::unique_ptr<ITranscriptionModel> TorchTranscriptionBackend::loadModel(const std::filesystem::path&) {
-    throw std::runtime_error("built without libtorch");
+    return false;
+#endif
 }
 
-#endif
+std::unique_ptr<ITranscriptionModel> TorchTranscriptionBackend::loadModel(
+    const std::filesystem::path& folder) {
+    if (!isAvailable()) throw std::runtime_error("built without libtorch");
+    const LoadModel load = moduleEntry();
+    if (!load) throw std::runtime_error("the libtorch runner module is missing");
+    std::string error;
+    std::unique_ptr<ITranscriptionModel> model(load(folder.c_str(), &error));
+    if (!model) throw std::runtime_error(error);
+    return model;
+}
 
 std::shared_ptr<ITranscriptionBackend> makeDefaultTranscriptionBackend() {
     return std::make_shared<TorchTranscriptionBackend>();

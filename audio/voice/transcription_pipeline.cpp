@@ -30,7 +30,8 @@ TranscriptionPipeline::~TranscriptionPipeline() {
     m_worker.join();
 }
 
-void TranscriptionPipeline::submit(std::vector<float> samples, TranscriptionOptions options, Done done) {
+void TranscriptionPipeline::submit(std::vector<float> samples, TranscriptionOptions options,
+                                   Done done) {
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(Job{std::move(samples), std::move(options), std::move(done)});

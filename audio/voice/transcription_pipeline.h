@@ -38,7 +38,8 @@ struct TranscriptionOptions {
 class ITranscriptionModel {
 public:
     virtual ~ITranscriptionModel() = default;
-    virtual std::string transcribe(const std::vector<float>& samples, const TranscriptionOptions& options) = 0;
+    virtual std::string transcribe(const std::vector<float>& samples,
+                                   const TranscriptionOptions& options) = 0;
 };
 
 // The model runner: loads the encoder, decoder and vocabulary from one folder; throws
@@ -65,7 +66,8 @@ public:
     };
     using Done = std::function<void(Outcome)>;
 
-    TranscriptionPipeline(std::shared_ptr<ITranscriptionBackend> backend, std::filesystem::path modelFolder);
+    TranscriptionPipeline(std::shared_ptr<ITranscriptionBackend> backend,
+                          std::filesystem::path modelFolder);
     // Finishes the job that is running; jobs not yet started are dropped.
     ~TranscriptionPipeline();
     TranscriptionPipeline(const TranscriptionPipeline&) = delete;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <charconv>
+#include <cstdint>
 #include <system_error>
 
 #include "assistants/codex_toml.h"
@@ -43,6 +45,46 @@ bool fileExists(const fs::path& path) {
 
 bool endsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Whether every whole-number literal of a well-formed JSON text fits 64 bits:
+// a longer one is read as a double and could not be written back unchanged.
+bool integersFit(std::string_view text) {
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) continue;
+        std::size_t end = i + 1;
+        bool whole = true;
+        while (end < text.size() &&
+               std::string_view("0123456789.eE+-").find(text[end]) != std::string_view::npos) {
+            if (text[end] == '.' || text[end] == 'e' || text[end] == 'E') whole = false;
+            ++end;
+        }
+        if (whole) {
+            const char* first = text.data() + i;
+            const char* last = text.data() + end;
+            std::int64_t signedValue = 0;
+            std::uint64_t unsignedValue = 0;
+            const bool fits = c == '-'
+                                  ? std::from_chars(first, last, signedValue).ec == std::errc()
+                                  : std::from_chars(first, last, unsignedValue).ec == std::errc();
+            if (!fits) return false;
+        }
+        i = end - 1;
+    }
+    return true;
 }
 
 bool isBridgeCommand(std::string_view command, std::string_view commandPath) {
@@ -169,6 +211,11 @@ void removeJSONEntry(const fs::path& url, std::string_view containerKey,
 
 void writeCodexEntry(const fs::path& url, std::string_view commandPath,
                      ZorvAIAgentMutationResult& result) {
+    // A TOML file is UTF-8 throughout; a path that is not would make it invalid.
+    if (!text::isValidUtf8(commandPath)) {
+        throw fs::filesystem_error("bridge path is not UTF-8", url,
+                                   std::make_error_code(std::errc::illegal_byte_sequence));
+    }
     createParentFolder(url);
     const std::string text = fileExists(url) ? readCodexText(url) : std::string();
     const assistants::TomlRemoval removal = assistants::removeTOMLSection(text);
@@ -339,7 +386,9 @@ json readJSONConfig(const fs::path& url) {
     } catch (const zorv::json::JsonDecodingError&) {
         throwUnreadable(url);
     }
-    if (!root.is_object() || !zorv::json::allNumbersFinite(root)) throwUnreadable(url);
+    if (!root.is_object() || !zorv::json::allNumbersFinite(root) || !integersFit(bytes)) {
+        throwUnreadable(url);
+    }
     return root;
 }
 

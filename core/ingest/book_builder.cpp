@@ -25,7 +25,8 @@ const std::vector<KeywordGroup<AmbientSoundscape>>& ambientTable() {
     static const std::vector<KeywordGroup<AmbientSoundscape>> table = {
         {{"estación", "andén", "tren", "platform", "steam"}, AmbientSoundscape::steamPlatform},
         {{"lluvia", "niebla", "rain", "storm"}, AmbientSoundscape::nightRain},
-        {{"gravedad", "relatividad", "estrella", "espacio", "gravity", "spacetime"}, AmbientSoundscape::cosmicObservatory},
+        {{"gravedad", "relatividad", "estrella", "espacio", "gravity", "spacetime"},
+         AmbientSoundscape::cosmicObservatory},
         {{"chimenea", "estudio", "fuego", "fireplace", "study"}, AmbientSoundscape::studyFireplace},
     };
     return table;
@@ -43,16 +44,17 @@ const std::vector<KeywordGroup<FoleyCue>>& foleyTable() {
     return table;
 }
 
-constexpr const char* kScientificKeywords[] = {"relatividad", "gravedad", "espacio-tiempo", "fotón",
-                                               "ecuación",    "relativity", "gravity",      "spacetime",
-                                               "physics",     "quantum",    "observatorio"};
+constexpr const char* kScientificKeywords[] = {
+    "relatividad", "gravedad",  "espacio-tiempo", "fotón",   "ecuación",    "relativity",
+    "gravity",     "spacetime", "physics",        "quantum", "observatorio"};
 
 struct CastRow {
     const char* tint;
     float pitch;
 };
 constexpr CastRow kCharacterRows[] = {
-    {"#D4AF37", 1.04f}, {"#10B981", 0.88f}, {"#38BDF8", 1.12f}, {"#F59E0B", 0.92f}, {"#94A3B8", 1.08f},
+    {"#D4AF37", 1.04f}, {"#10B981", 0.88f}, {"#38BDF8", 1.12f},
+    {"#F59E0B", 0.92f}, {"#94A3B8", 1.08f},
 };
 constexpr std::size_t kMaxCast = 5;
 constexpr std::size_t kBeatsPerPage = 3;
@@ -79,7 +81,8 @@ bool hasAny(const KeywordText& text, const Range& keywords) {
 }
 
 template <class Result>
-std::optional<Result> firstGroupFound(const KeywordText& text, const std::vector<KeywordGroup<Result>>& table) {
+std::optional<Result> firstGroupFound(const KeywordText& text,
+                                      const std::vector<KeywordGroup<Result>>& table) {
     for (const auto& group : table) {
         if (hasAny(text, group.keywords)) return group.result;
     }
@@ -97,7 +100,8 @@ DetectedEmotion detectEmotionIn(std::string_view raw, const KeywordText& text, b
     static constexpr const char* intrigue[] = {"misterio", "pista", "clue"};
     static constexpr const char* wonder[] = {"tiempo", "gravedad", "luz", "relatividad", "gravity"};
     if (raw.find('!') != std::string_view::npos || hasAny(text, tense)) return {"Tensión", "Tense"};
-    if (raw.find('?') != std::string_view::npos || hasAny(text, intrigue)) return {"Intriga", "Intrigue"};
+    if (raw.find('?') != std::string_view::npos || hasAny(text, intrigue))
+        return {"Intriga", "Intrigue"};
     if (hasAny(text, wonder)) return {"Asombro científico", "Scientific wonder"};
     if (isCharacter) return {"Reflexivo", "Reflective"};
     return {"Atmosférico", "Atmospheric"};
@@ -114,7 +118,8 @@ std::string newBookId() {
 }
 
 double secondsSince1970() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -125,15 +130,19 @@ AmbientSoundscape detectAmbient(std::string_view text, AmbientSoundscape fallbac
 
 bool isScientificText(std::string_view text) { return isScientificIn(KeywordText(text)); }
 
-std::optional<FoleyCue> detectFoleyCue(std::string_view text) { return firstGroupFound(KeywordText(text), foleyTable()); }
+std::optional<FoleyCue> detectFoleyCue(std::string_view text) {
+    return firstGroupFound(KeywordText(text), foleyTable());
+}
 
 DetectedEmotion detectEmotion(std::string_view text, bool isCharacter) {
     return detectEmotionIn(text, KeywordText(text), isCharacter);
 }
 
 DetectedSpeaker detectSpeaker(std::string_view text, const std::vector<std::string>& knownCast) {
-    static constexpr text::RegexOptions kCaseInsensitive{.caseInsensitive = true, .dotMatchesLineSeparators = true};
-    static const text::Regex label(R"(^([A-ZÁÉÍÓÚÑ][A-Za-zÁÉÍÓÚÑáéíóúñ\. ]{1,24}):\s+)", kCaseInsensitive);
+    static constexpr text::RegexOptions kCaseInsensitive{.caseInsensitive = true,
+                                                         .dotMatchesLineSeparators = true};
+    static const text::Regex label(R"(^([A-ZÁÉÍÓÚÑ][A-Za-zÁÉÍÓÚÑáéíóúñ\. ]{1,24}):\s+)",
+                                   kCaseInsensitive);
     static const text::Regex speechVerb(
         R"((?:dijo|respondió|susurró|preguntó|exclamó|said|replied|asked|whispered)\s+([A-ZÁÉÍÓÚÑ][a-záéíóúñ]+))",
         kCaseInsensitive);
@@ -141,15 +150,17 @@ DetectedSpeaker detectSpeaker(std::string_view text, const std::vector<std::stri
     // A label is at most 25 characters of letters, dots and spaces, then ":":
     // a paragraph without a colon in its first 101 bytes cannot start with one.
     const bool mayHaveLabel = text.substr(0, 101).find(':') != std::string_view::npos;
-    if (const auto match = mayHaveLabel ? label.firstMatch(text) : std::nullopt; match && match->groups[0]->start == 0) {
+    if (const auto match = mayHaveLabel ? label.firstMatch(text) : std::nullopt;
+        match && match->groups[0]->start == 0) {
         std::string name = text::trimWhitespace(match->text(1));
         const std::string lowered = text::lowercased(name);
         if (lowered == "narrador" || lowered == "narrator") return {kNarrator, false};
         return {std::move(name), true};
     }
     static constexpr std::string_view kDialogueOpeners[] = {"\u2014", "\"", "\u00AB", "\u201C"};
-    const bool opensDialogue = std::any_of(std::begin(kDialogueOpeners), std::end(kDialogueOpeners),
-                                           [&](std::string_view opener) { return text.starts_with(opener); });
+    const bool opensDialogue =
+        std::any_of(std::begin(kDialogueOpeners), std::end(kDialogueOpeners),
+                    [&](std::string_view opener) { return text.starts_with(opener); });
     if (opensDialogue) {
         if (const auto match = speechVerb.firstMatch(text)) return {match->text(1), true};
         if (!knownCast.empty()) return {knownCast.front(), true};
@@ -158,14 +169,16 @@ DetectedSpeaker detectSpeaker(std::string_view text, const std::vector<std::stri
     return {kNarrator, false};
 }
 
-BuiltBook buildBookAndBeats(const std::string& title, const std::string& author, BookSourceFormat format,
-                            const std::string& sourcePath, const std::vector<ExtractedChapter>& chapters) {
+BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
+                            BookSourceFormat format, const std::string& sourcePath,
+                            const std::vector<ExtractedChapter>& chapters) {
     const std::string bookId = newBookId();
 
     std::string opening;
     {
         std::size_t taken = 0;
-        for (std::size_t c = 0; c < std::min<std::size_t>(chapters.size(), 2) && taken < kOpeningParagraphs; ++c) {
+        for (std::size_t c = 0;
+             c < std::min<std::size_t>(chapters.size(), 2) && taken < kOpeningParagraphs; ++c) {
             for (const std::string& paragraph : chapters[c].paragraphs) {
                 if (taken == kOpeningParagraphs) break;
                 if (taken++ > 0) opening += ' ';
@@ -223,7 +236,8 @@ BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
 
     std::int64_t totalPages = 1;
     for (const SceneBeat& beat : beats) totalPages = std::max(totalPages, beat.pageIndex);
-    const std::string protagonist = castNames.empty() ? std::string(kProtagonist) : castNames.front();
+    const std::string protagonist =
+        castNames.empty() ? std::string(kProtagonist) : castNames.front();
 
     std::vector<CharacterVoiceProfile> cast;
     cast.push_back(CharacterVoiceProfile{
@@ -259,8 +273,10 @@ BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
         .anchorAssetName = scientific ? "brannoch_01" : "studio_hero",
         .eraAndSettingES = "Escenario extraído de apertura: " + setting,
         .eraAndSettingEN = "Opening scene setting: " + setting,
-        .protagonistAppearanceES = protagonist + " con coherencia visual fijada desde el capítulo inicial.",
-        .protagonistAppearanceEN = protagonist + " with visual consistency locked from the opening chapter.",
+        .protagonistAppearanceES =
+            protagonist + " con coherencia visual fijada desde el capítulo inicial.",
+        .protagonistAppearanceEN =
+            protagonist + " with visual consistency locked from the opening chapter.",
         .paletteDirective = "#0F172A slate · #D4AF37 champagne gold · #2B8AFF cobalt accent",
         .cameraAndLighting = "Tactile studio lighting, 16:9 widescreen, zero text",
     };

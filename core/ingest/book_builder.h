@@ -22,8 +22,9 @@ struct BuiltBook {
 // page across chapter boundaries, each with its speaker, emotion, Foley cue and
 // ambience guessed from fixed keyword tables; a cast of the narrator and at
 // most five characters; the anchor profile and three panels. Never fails.
-BuiltBook buildBookAndBeats(const std::string& title, const std::string& author, BookSourceFormat format,
-                            const std::string& sourcePath, const std::vector<ExtractedChapter>& chapters);
+BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
+                            BookSourceFormat format, const std::string& sourcePath,
+                            const std::vector<ExtractedChapter>& chapters);
 
 // The soundscape of the first keyword group the text names, else `fallback`.
 AmbientSoundscape detectAmbient(std::string_view text, AmbientSoundscape fallback);

@@ -5,6 +5,7 @@
 
 #include "ingest/ingestion_support.h"
 #include "text/case_mapping.h"
+#include "text/utf8_repair.h"
 
 namespace zorv::ingest {
 namespace detail {
@@ -28,7 +29,13 @@ std::optional<std::vector<std::uint8_t>> readBookFile(const std::filesystem::pat
     return bytes;
 }
 
-std::string titleFromFileName(const std::filesystem::path& path) { return path.filename().stem().string(); }
+std::string titleFromFileName(const std::filesystem::path& path) {
+    return pathText(path.filename().stem());
+}
+
+std::string pathText(const std::filesystem::path& path) {
+    return text::makeValidUtf8(path.string());
+}
 
 double elapsedMs(IngestClock::time_point start) {
     return std::chrono::duration<double, std::milli>(IngestClock::now() - start).count();
@@ -55,8 +62,9 @@ BookIngestionOutcome ingest(const std::filesystem::path& url) {
         }
         if (extension == ".txt" || extension == ".md" || extension == ".markdown") {
             unreadable = &messages::kTextUnreadable;
-            return ingestPlainText(url, extension == ".txt" ? BookSourceFormat::text : BookSourceFormat::markdown,
-                                   start);
+            return ingestPlainText(
+                url, extension == ".txt" ? BookSourceFormat::text : BookSourceFormat::markdown,
+                start);
         }
     } catch (...) {
         // Whatever an importer could not handle (memory exhausted, a platform

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ingest/pdf_importer.h"
-#include "zip/native_zip_archive.h"
 #include "model/book_ingestion_outcome.h"
+#include "zip/native_zip_archive.h"
 
 namespace zorv::ingest {
 
@@ -23,11 +23,13 @@ using IngestClock = std::chrono::steady_clock;
 BookIngestionOutcome ingest(const std::filesystem::path& url);
 
 // The EPUB importer; the elapsed time is measured from `startTime`.
-BookIngestionOutcome ingestEPUB(const std::filesystem::path& url, IngestClock::time_point startTime);
+BookIngestionOutcome ingestEPUB(const std::filesystem::path& url,
+                                IngestClock::time_point startTime);
 // The same for an EPUB already in memory (`fileName` names it in a refusal and
 // gives the default title; `sourcePath` is recorded in the book).
 BookIngestionOutcome ingestEPUBData(std::vector<std::uint8_t> bytes, std::string_view fileName,
-                                    const std::string& sourcePath, IngestClock::time_point startTime,
+                                    const std::string& sourcePath,
+                                    IngestClock::time_point startTime,
                                     NativeZIPArchive::Limits limits = {});
 
 // The PDF importer; the elapsed time is measured from `startTime`.

@@ -19,7 +19,7 @@ enum class EpubDrmReason {
 };
 
 // The marker words of a DRM scheme in encryption.xml, tested on its lower-cased text.
-inline constexpr const char* drmMarkerWords[] = {"adept", "fairplay", "readium", "lcp",
+inline constexpr const char* drmMarkerWords[] = {"adept", "fairplay",   "readium",  "lcp",
                                                  "drm",   "xmlenc#aes", "rsa-oaep", "sinf"};
 
 // The protection test: first hit wins; none when the book is free to read.
@@ -31,7 +31,7 @@ std::optional<EpubDrmReason> detectEPUBDRM(NativeZIPArchive& archive);
 std::vector<std::string> xhtmlToParagraphs(std::string_view xhtml);
 
 // What "(?is)<(script|style|head)[^>]*>.*?</\1>" replaced by nothing gives
-// (tag names compared without regard to ASCII case), in one pass: as a pattern
+// (tag names compared case-insensitively as the pattern does), in one pass: as a pattern
 // it rescans the rest of the document for every opening tag that is never
 // closed, which a small hostile book turns into hours.
 std::string withoutHiddenElements(std::string_view xhtml);

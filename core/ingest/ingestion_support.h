@@ -20,10 +20,17 @@ inline constexpr std::uintmax_t kMaxBookFileBytes = std::uintmax_t{1} << 30;
 // unreadable or larger than kMaxBookFileBytes.
 std::optional<std::vector<std::uint8_t>> readBookFile(const std::filesystem::path& path);
 
-// The file name without its last extension ("Notas.del.viaje.md" -> "Notas.del.viaje").
+// The file name without its last extension ("Notas.del.viaje.md" -> "Notas.del.viaje"),
+// as valid UTF-8 (see pathText).
 std::string titleFromFileName(const std::filesystem::path& path);
 
-inline BookIngestionOutcome failure(const messages::Pair& pair) { return IngestionFailure{pair.es, pair.en}; }
+// A path as text for a record: bytes of a name that are not UTF-8 (a Latin-1
+// name from an old disk) become U+FFFD, so the book can always be encoded.
+std::string pathText(const std::filesystem::path& path);
+
+inline BookIngestionOutcome failure(const messages::Pair& pair) {
+    return IngestionFailure{pair.es, pair.en};
+}
 
 double elapsedMs(IngestClock::time_point start);
 

@@ -19,7 +19,8 @@ namespace {
 // its own outcome instead.
 void silencePoppler() {
     static std::once_flag once;
-    std::call_once(once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
+    std::call_once(
+        once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
 }
 
 std::string toUtf8(const poppler::ustring& text) {
@@ -55,9 +56,11 @@ std::unique_ptr<PdfDocument> PdfDocument::openData(std::vector<char> bytes) {
     return openShared(std::make_shared<const std::vector<char>>(std::move(bytes)));
 }
 
-std::unique_ptr<PdfDocument> PdfDocument::openShared(std::shared_ptr<const std::vector<char>> bytes) {
+std::unique_ptr<PdfDocument> PdfDocument::openShared(
+    std::shared_ptr<const std::vector<char>> bytes) {
     silencePoppler();
-    if (bytes->empty() || bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
+    if (bytes->empty() || bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return nullptr;
     std::unique_ptr<poppler::document> document(
         poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size())));
     if (!document) return nullptr;
@@ -94,7 +97,8 @@ std::optional<std::string> PdfDocument::pageText(int index) const {
     std::lock_guard lock(m_mutex);
     std::unique_ptr<poppler::page> page(m_document->create_page(index));
     if (!page) return std::nullopt;
-    std::string text = toUtf8(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+    std::string text =
+        toUtf8(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
     // poppler ends every page's text with a form feed; it is not page content.
     while (!text.empty() && text.back() == '\f') text.pop_back();
     return text;
@@ -109,7 +113,8 @@ std::optional<PageSize> PdfDocument::mediaBox(int index) const {
     return PageSize{box.width(), box.height()};
 }
 
-std::optional<GrayImage> PdfDocument::renderPage(int index, double scale, int width, int height) const {
+std::optional<GrayImage> PdfDocument::renderPage(int index, double scale, int width,
+                                                 int height) const {
     if (m_locked || width <= 0 || height <= 0) return std::nullopt;
     std::lock_guard lock(m_mutex);
     std::unique_ptr<poppler::page> page(m_document->create_page(index));
@@ -117,19 +122,23 @@ std::optional<GrayImage> PdfDocument::renderPage(int index, double scale, int wi
     poppler::page_renderer renderer;
     renderer.set_image_format(poppler::image::format_gray8);
     renderer.set_paper_color(0xFFFFFFFF);
-    renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
-    const poppler::image image = renderer.render_page(page.get(), 72.0 * scale, 72.0 * scale, 0, 0, width, height);
+    renderer.set_render_hints(poppler::page_renderer::antialiasing |
+                              poppler::page_renderer::text_antialiasing);
+    const poppler::image image =
+        renderer.render_page(page.get(), 72.0 * scale, 72.0 * scale, 0, 0, width, height);
     if (!image.is_valid() || image.width() <= 0 || image.height() <= 0) return std::nullopt;
 
     GrayImage gray;
     gray.width = std::min(image.width(), width);
     gray.height = std::min(image.height(), height);
     gray.bytesPerRow = gray.width;
-    gray.pixels.resize(static_cast<std::size_t>(gray.width) * static_cast<std::size_t>(gray.height));
+    gray.pixels.resize(static_cast<std::size_t>(gray.width) *
+                       static_cast<std::size_t>(gray.height));
     const char* source = image.const_data();
     for (int row = 0; row < gray.height; ++row) {
         std::memcpy(gray.pixels.data() + static_cast<std::size_t>(row) * gray.width,
-                    source + static_cast<std::size_t>(row) * image.bytes_per_row(), static_cast<std::size_t>(gray.width));
+                    source + static_cast<std::size_t>(row) * image.bytes_per_row(),
+                    static_cast<std::size_t>(gray.width));
     }
     return gray;
 }

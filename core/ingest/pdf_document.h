@@ -67,7 +67,8 @@ public:
     std::optional<GrayImage> renderPage(int index, double scale, int width, int height) const;
 
 private:
-    PdfDocument(std::unique_ptr<poppler::document> document, std::shared_ptr<const std::vector<char>> bytes);
+    PdfDocument(std::unique_ptr<poppler::document> document,
+                std::shared_ptr<const std::vector<char>> bytes);
     static std::unique_ptr<PdfDocument> openShared(std::shared_ptr<const std::vector<char>> bytes);
 
     std::shared_ptr<const std::vector<char>> m_bytes;

@@ -33,10 +33,9 @@ bool isBarePageNumber(std::string_view line) {
         UChar32 c = 0;
         U8_NEXT(bytes, offset, length, c);
         if (c == '-' || c == ' ') continue;
-        const auto type = u_charType(c);
-        if (c < 0 || (type != U_DECIMAL_DIGIT_NUMBER && type != U_LETTER_NUMBER && type != U_OTHER_NUMBER)) {
-            return false;
-        }
+        // A numeric character is one with a numeric value, which takes in the
+        // numerals written as CJK ideographs besides every number category.
+        if (c < 0 || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) == U_NT_NONE) return false;
     }
     return true;
 }
@@ -74,14 +73,17 @@ std::string runningLineKey(std::string_view line) {
     return text::lowercased(text::trimWhitespaceAndNewlines(digits.replaceAllLiteral(line, "#")));
 }
 
-std::vector<std::vector<std::string>> stripRunningHeadersAndFooters(std::vector<std::vector<std::string>> pages) {
+std::vector<std::vector<std::string>> stripRunningHeadersAndFooters(
+    std::vector<std::vector<std::string>> pages) {
     if (pages.size() < 3) return pages;
     std::map<std::string, std::size_t> headerCounts;
     std::map<std::string, std::size_t> footerCounts;
     for (const auto& lines : pages) {
         if (lines.empty()) continue;
-        if (hasFewerCharactersThan(lines.front(), kRunningLineMaxCharacters + 1)) ++headerCounts[runningLineKey(lines.front())];
-        if (hasFewerCharactersThan(lines.back(), kRunningLineMaxCharacters + 1)) ++footerCounts[runningLineKey(lines.back())];
+        if (hasFewerCharactersThan(lines.front(), kRunningLineMaxCharacters + 1))
+            ++headerCounts[runningLineKey(lines.front())];
+        if (hasFewerCharactersThan(lines.back(), kRunningLineMaxCharacters + 1))
+            ++footerCounts[runningLineKey(lines.back())];
     }
     const std::size_t threshold = pages.size() == 3 ? 2 : pages.size() / 2;
     auto countOf = [](const std::map<std::string, std::size_t>& counts, const std::string& key) {
@@ -92,20 +94,22 @@ std::vector<std::vector<std::string>> stripRunningHeadersAndFooters(std::vector<
         if (!lines.empty() && countOf(headerCounts, runningLineKey(lines.front())) >= threshold) {
             lines.erase(lines.begin());
         }
-        if (!lines.empty() &&
-            (isBarePageNumber(lines.back()) || countOf(footerCounts, runningLineKey(lines.back())) >= threshold)) {
+        if (!lines.empty() && (isBarePageNumber(lines.back()) ||
+                               countOf(footerCounts, runningLineKey(lines.back())) >= threshold)) {
             lines.pop_back();
         }
     }
     return pages;
 }
 
-std::optional<std::string> ocrPageText(const PdfDocument& document, int pageIndex, TesseractEngine& engine) {
+std::optional<std::string> ocrPageText(const PdfDocument& document, int pageIndex,
+                                       TesseractEngine& engine) {
     const std::optional<PageSize> box = document.mediaBox(pageIndex);
     if (!box) return std::nullopt;
     const std::optional<RecognitionRaster> raster = recognitionRaster(*box);
     if (!raster) return std::nullopt;
-    const std::optional<GrayImage> image = document.renderPage(pageIndex, raster->scale, raster->width, raster->height);
+    const std::optional<GrayImage> image =
+        document.renderPage(pageIndex, raster->scale, raster->width, raster->height);
     if (!image) return std::nullopt;
     return engine.recognize(*image, static_cast<int>(std::lround(72.0 * raster->scale)));
 }
@@ -134,22 +138,26 @@ PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& op
         std::optional<std::string> layer = document.pageText(index);
         if (!layer) continue;
         std::string text = text::trimWhitespaceAndNewlines(*layer);
-        if (hasFewerCharactersThan(text, kRecognitionBelowCharacters)) toRecognise.push_back(pages.size());
+        if (hasFewerCharactersThan(text, kRecognitionBelowCharacters))
+            toRecognise.push_back(pages.size());
         pages.push_back({index, std::move(text)});
     }
 
     if (!toRecognise.empty()) {
         unsigned workers = options.maxRecognitionWorkers;
         if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
-        const auto recognised = recognizeInParallel(toRecognise.size(), workers, [&]() -> RecognitionWork {
-            // Each worker renders from its own document; without one it shares ours.
-            std::shared_ptr<const PdfDocument> own = document.reopen();
-            return [&, own](std::size_t job, TesseractEngine& engine) {
-                return ocrPageText(own ? *own : document, pages[toRecognise[job]].index, engine);
-            };
-        });
+        const auto recognised =
+            recognizeInParallel(toRecognise.size(), workers, [&]() -> RecognitionWork {
+                // Each worker renders from its own document; without one it shares ours.
+                std::shared_ptr<const PdfDocument> own = document.reopen();
+                return [&, own](std::size_t job, TesseractEngine& engine) {
+                    return ocrPageText(own ? *own : document, pages[toRecognise[job]].index,
+                                       engine);
+                };
+            });
         for (std::size_t job = 0; job < toRecognise.size(); ++job) {
-            if (recognised[job] && !recognised[job]->empty()) pages[toRecognise[job]].text = *recognised[job];
+            if (recognised[job] && !recognised[job]->empty())
+                pages[toRecognise[job]].text = *recognised[job];
         }
     }
 
@@ -181,8 +189,9 @@ BookIngestionOutcome ingestPDF(const std::filesystem::path& url, IngestClock::ti
     PdfReading reading = readPdfChapters(*document, options);
     switch (reading.status) {
         case PdfReading::Status::locked:
-            return IngestionDrmProtected{DRMDetectionInfo(url.filename().string(), BookSourceFormat::pdf,
-                                                          messages::kPdfLocked.es, messages::kPdfLocked.en)};
+            return IngestionDrmProtected{
+                DRMDetectionInfo(detail::pathText(url.filename()), BookSourceFormat::pdf,
+                                 messages::kPdfLocked.es, messages::kPdfLocked.en)};
         case PdfReading::Status::noPages:
             return detail::failure(messages::kPdfNoPages);
         case PdfReading::Status::noText:
@@ -190,9 +199,12 @@ BookIngestionOutcome ingestPDF(const std::filesystem::path& url, IngestClock::ti
         case PdfReading::Status::ok:
             break;
     }
-    const std::string title = reading.title.empty() ? detail::titleFromFileName(url) : reading.title;
-    const std::string author = reading.author.empty() ? std::string(messages::kPdfAuthor) : reading.author;
-    return detail::success(buildBookAndBeats(title, author, BookSourceFormat::pdf, url.string(), reading.chapters),
+    const std::string title =
+        reading.title.empty() ? detail::titleFromFileName(url) : reading.title;
+    const std::string author =
+        reading.author.empty() ? std::string(messages::kPdfAuthor) : reading.author;
+    return detail::success(buildBookAndBeats(title, author, BookSourceFormat::pdf,
+                                             detail::pathText(url), reading.chapters),
                            startTime);
 }
 

@@ -28,7 +28,8 @@ std::string runningLineKey(std::string_view line);
 
 // The pages (each a list of lines) with running headers, running footers and
 // bare page numbers removed; fewer than 3 pages come back unchanged.
-std::vector<std::vector<std::string>> stripRunningHeadersAndFooters(std::vector<std::vector<std::string>> pages);
+std::vector<std::vector<std::string>> stripRunningHeadersAndFooters(
+    std::vector<std::vector<std::string>> pages);
 
 struct PdfReadOptions {
     // Pages read at most; later pages are ignored.
@@ -53,6 +54,7 @@ struct PdfReading {
 PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& options = {});
 
 // The recognised text of one page, or none when it cannot be rendered.
-std::optional<std::string> ocrPageText(const PdfDocument& document, int pageIndex, class TesseractEngine& engine);
+std::optional<std::string> ocrPageText(const PdfDocument& document, int pageIndex,
+                                       class TesseractEngine& engine);
 
 }  // namespace zorv::ingest

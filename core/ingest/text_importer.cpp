@@ -13,16 +13,17 @@ BookIngestionOutcome ingestPlainText(const std::filesystem::path& url, BookSourc
     if (!bytes) return detail::failure(messages::kTextUnreadable);
     std::optional<std::string> text = text::decodeUtf8(std::span<const std::uint8_t>(*bytes));
     // A NUL is valid UTF-8 but never part of a text document: such a file is binary.
-    if (!text || text->find('\0') != std::string::npos) return detail::failure(messages::kTextUnreadable);
+    if (!text || text->find('\0') != std::string::npos)
+        return detail::failure(messages::kTextUnreadable);
 
     std::vector<std::string> paragraphs = text::splitParagraphs(*text);
     if (paragraphs.empty()) return detail::failure(messages::kTextEmpty);
 
     std::vector<ExtractedChapter> chapters;
     chapters.push_back({"Capítulo 1", std::move(paragraphs)});
-    return detail::success(
-        buildBookAndBeats(detail::titleFromFileName(url), messages::kTextAuthor, format, url.string(), chapters),
-        startTime);
+    return detail::success(buildBookAndBeats(detail::titleFromFileName(url), messages::kTextAuthor,
+                                             format, detail::pathText(url), chapters),
+                           startTime);
 }
 
 }  // namespace zorv::ingest

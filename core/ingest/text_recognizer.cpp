@@ -12,7 +12,8 @@
 
 namespace zorv::ingest {
 
-TesseractEngine::TesseractEngine(std::unique_ptr<tesseract::TessBaseAPI> api) : m_api(std::move(api)) {}
+TesseractEngine::TesseractEngine(std::unique_ptr<tesseract::TessBaseAPI> api)
+    : m_api(std::move(api)) {}
 
 TesseractEngine::~TesseractEngine() {
     if (m_api) m_api->End();
@@ -53,8 +54,8 @@ std::string TesseractEngine::recognize(const GrayImage& image, int pixelsPerInch
     return result;
 }
 
-std::vector<std::optional<std::string>> recognizeInParallel(std::size_t count, unsigned maxWorkers,
-                                                            const std::function<RecognitionWork()>& makeWork) {
+std::vector<std::optional<std::string>> recognizeInParallel(
+    std::size_t count, unsigned maxWorkers, const std::function<RecognitionWork()>& makeWork) {
     std::vector<std::optional<std::string>> results(count);
     if (count == 0) return results;
     const std::size_t workers = std::clamp<std::size_t>(maxWorkers, 1, count);

@@ -37,14 +37,15 @@ private:
 };
 
 // What one worker does with one index, given the worker's own engine.
-using RecognitionWork = std::function<std::optional<std::string>(std::size_t index, TesseractEngine& engine)>;
+using RecognitionWork =
+    std::function<std::optional<std::string>(std::size_t index, TesseractEngine& engine)>;
 
 // Runs the work of every index of `count` on up to `maxWorkers` threads (at
 // least one), and returns the results in index order. Each thread makes its
 // engine and its work with `makeWork` (where it can set up its own copies of
 // what it reads). A worker whose engine cannot be created yields none for the
 // indices it takes; so does work that throws.
-std::vector<std::optional<std::string>> recognizeInParallel(std::size_t count, unsigned maxWorkers,
-                                                            const std::function<RecognitionWork()>& makeWork);
+std::vector<std::optional<std::string>> recognizeInParallel(
+    std::size_t count, unsigned maxWorkers, const std::function<RecognitionWork()>& makeWork);
 
 }  // namespace zorv::ingest

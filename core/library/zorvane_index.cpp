@@ -120,6 +120,16 @@ constexpr const char* kSearchHead =
 constexpr const char* kSearchTail =
     " ORDER BY score, hit_rowid LIMIT ?) AS hit JOIN scene_beats_fts f ON f.rowid = hit.hit_rowid "
     "JOIN scene_beats b ON b.id = f.beat_id ORDER BY hit.score, hit.hit_rowid;";
+// The plain join, exact whatever the rowids: used when a book's beats turn out
+// not to lie together (a stored list that carried another book's beat), where
+// the book bound above lets other books' rows take places in the ranking.
+constexpr const char* kSearchJoinedHead =
+    "SELECT " ZORV_PREFIXED_BEAT_COLUMNS
+    " FROM scene_beats_fts JOIN scene_beats b ON b.id = scene_beats_fts.beat_id "
+    "WHERE scene_beats_fts MATCH ? AND b.book_id = ?";
+constexpr const char* kSearchJoinedMaxPage = " AND b.page_index <= ?";
+constexpr const char* kSearchJoinedTail =
+    " ORDER BY bm25(scene_beats_fts), b.page_index ASC LIMIT ?;";
 constexpr const char* kConditionMatch = "scene_beats_fts MATCH ?";
 constexpr const char* kConditionBook =
     "(rowid & 4294967295) BETWEEN (SELECT min(rowid) FROM scene_beats WHERE book_id = ?) "
@@ -532,11 +542,38 @@ std::vector<SceneBeat> ZorvaneIndex::searchBeats(std::string_view query,
     }
     if (maxPage) statement->bindInt64(position++, lastRowidUpToPage(*maxPage));
     statement->bindInt32(position, rowLimit);
+    bool otherBookRanked = false;
     while (statement->step().isRow()) {
         SceneBeat beat = decodeBeatRow(*statement);
         if (maxPage && beat.pageIndex > *maxPage) continue;
-        if (bookId && beat.bookId != *bookId) continue;
+        if (bookId && beat.bookId != *bookId) {
+            otherBookRanked = true;
+            continue;
+        }
         result.push_back(std::move(beat));
+    }
+    if (otherBookRanked) return searchOneBookJoined(expression, *bookId, maxPage, rowLimit);
+    return result;
+}
+
+std::vector<SceneBeat> ZorvaneIndex::searchOneBookJoined(const std::string& expression,
+                                                         const std::string& bookId,
+                                                         std::optional<std::int64_t> maxPage,
+                                                         std::int64_t limit) {
+    std::string sql = kSearchJoinedHead;
+    if (maxPage) sql += kSearchJoinedMaxPage;
+    sql += kSearchJoinedTail;
+    std::vector<SceneBeat> result;
+    auto statement = m_db.prepare(sql);
+    if (!statement) return result;
+    int position = 1;
+    statement->bindText(position++, expression);
+    statement->bindText(position++, bookId);
+    if (maxPage) statement->bindInt32(position++, *maxPage);
+    statement->bindInt32(position, limit);
+    while (statement->step().isRow()) {
+        SceneBeat beat = decodeBeatRow(*statement);
+        if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
     }
     return result;
 }

@@ -87,6 +87,10 @@ public:
 private:
     static SqliteConnection openConnection(const std::optional<std::filesystem::path>& databaseURL);
     void tuneFullTextMerging();
+    std::vector<SceneBeat> searchOneBookJoined(const std::string& expression,
+                                               const std::string& bookId,
+                                               std::optional<std::int64_t> maxPage,
+                                               std::int64_t limit);
     std::vector<SceneBeat> fallbackBeats(const std::string& bookId,
                                          std::optional<std::int64_t> maxPage, std::int64_t limit);
     // Replaces the book's row, beats and full-text rows; inside a transaction.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "voice/local_voice_ear_engine.h"
+#include "voice/pulse_audio_input.h"
 #include "voice/scripted_audio_input.h"
 #include "voice_test_support.h"
 
@@ -34,14 +35,22 @@ private:
     std::function<void(bool)> m_answer;
 };
 
-class ScriptedSession : public ISpeechRecognitionSession {
-public:
-    void appendAudio(const AudioInputBuffer&) override { ++appended; }
-    void endAudio() override { ended = true; }
-    void cancel() override { cancelled = true; }
+// What happened to a session; outlives the session, which the engine owns.
+struct SessionLog {
     std::atomic<int> appended{0};
     std::atomic<bool> ended{false};
     std::atomic<bool> cancelled{false};
+};
+
+class ScriptedSession : public ISpeechRecognitionSession {
+public:
+    explicit ScriptedSession(std::shared_ptr<SessionLog> log) : m_log(std::move(log)) {}
+    void appendAudio(const AudioInputBuffer&) override { ++m_log->appended; }
+    void endAudio() override { m_log->ended = true; }
+    void cancel() override { m_log->cancelled = true; }
+
+private:
+    std::shared_ptr<SessionLog> m_log;
 };
 
 class ScriptedRecognizer : public ISpeechRecognizer {
@@ -49,17 +58,17 @@ public:
     bool authorized = true;
     std::string locale;
     RecognitionResultHandler handler;
-    ScriptedSession* session = nullptr;
+    std::shared_ptr<SessionLog> session;  // of the last session started
 
     bool isAuthorized() const override { return authorized; }
-    std::unique_ptr<ISpeechRecognitionSession> startSession(std::string_view localeIdentifier, double,
-                                                            RecognitionResultHandler resultHandler) override {
+    std::unique_ptr<ISpeechRecognitionSession> startSession(
+        std::string_view localeIdentifier, double,
+        RecognitionResultHandler resultHandler) override {
         locale = std::string(localeIdentifier);
         if (locale != "en-US") return nullptr;
         handler = std::move(resultHandler);
-        auto created = std::make_unique<ScriptedSession>();
-        session = created.get();
-        return created;
+        session = std::make_shared<SessionLog>();
+        return std::make_unique<ScriptedSession>(session);
     }
 };
 
@@ -90,7 +99,8 @@ private:
     class Model : public ITranscriptionModel {
     public:
         explicit Model(std::shared_ptr<BackendScript> script) : m_script(std::move(script)) {}
-        std::string transcribe(const std::vector<float>& samples, const TranscriptionOptions&) override {
+        std::string transcribe(const std::vector<float>& samples,
+                               const TranscriptionOptions&) override {
             std::lock_guard lock(m_script->mutex);
             m_script->lastSamples = samples;
             if (m_script->transcriptionThrows) throw std::runtime_error("transcription failed");
@@ -110,10 +120,12 @@ protected:
     // An engine over a scripted input of the given format; the model files exist when asked.
     std::unique_ptr<LocalVoiceEarEngine> makeEngine(
         AudioInputFormat format = {48000.0, 1}, bool startSucceeds = true,
-        MicrophonePermissionStatus permission = MicrophonePermissionStatus::authorized, bool modelPresent = false) {
+        MicrophonePermissionStatus permission = MicrophonePermissionStatus::authorized,
+        bool modelPresent = false) {
         if (modelPresent) {
-            for (const char* name : {transcription_model_files::kEncoder, transcription_model_files::kDecoder,
-                                     transcription_model_files::kVocabulary}) {
+            for (const char* name :
+                 {transcription_model_files::kEncoder, transcription_model_files::kDecoder,
+                  transcription_model_files::kVocabulary}) {
                 m_modelFolder.write(name, "x");
             }
         }
@@ -134,7 +146,8 @@ protected:
     void pushFrames(std::size_t frames, std::size_t channels) {
         std::vector<float> interleaved(frames * channels);
         for (std::size_t f = 0; f < frames; ++f) {
-            for (std::size_t c = 0; c < channels; ++c) interleaved[f * channels + c] = float(f * 10 + c);
+            for (std::size_t c = 0; c < channels; ++c)
+                interleaved[f * channels + c] = float(f * 10 + c);
         }
         ASSERT_TRUE(input_->pushInterleaved(interleaved));
     }
@@ -150,7 +163,8 @@ TEST(VoiceCaptureStride, RoundsRateOverSixteenKilohertz) {
     const struct Case {
         double rate;
         std::size_t stride;
-    } cases[] = {{48000, 3}, {44100, 3}, {96000, 6}, {16000, 1}, {22050, 1}, {24000, 2}, {8000, 1}, {0, 1}};
+    } cases[] = {{48000, 3}, {44100, 3}, {96000, 6}, {16000, 1},
+                 {22050, 1}, {24000, 2}, {8000, 1},  {0, 1}};
     for (const Case& c : cases) EXPECT_EQ(captureStride(c.rate), c.stride) << c.rate;
 }
 
@@ -189,7 +203,8 @@ TEST_F(VoiceEngineTest, KeepsEveryStrideSampleOfChannelZeroOnly) {
         std::size_t stride;
     } cases[] = {{48000, 1, 3}, {48000, 2, 3}, {44100, 2, 3}, {96000, 1, 6}, {16000, 1, 1}};
     for (const Case& c : cases) {
-        auto engine = makeEngine({c.rate, c.channels}, true, MicrophonePermissionStatus::authorized, true);
+        auto engine =
+            makeEngine({c.rate, c.channels}, true, MicrophonePermissionStatus::authorized, true);
         engine->requestMicrophoneAndStart(AppLanguage::english, {});
         ASSERT_TRUE(engine->isListening());
         EXPECT_EQ(input_->tapBufferFrames(), 2048u);
@@ -200,7 +215,8 @@ TEST_F(VoiceEngineTest, KeepsEveryStrideSampleOfChannelZeroOnly) {
         EXPECT_EQ(engine->capturedSampleCount(), blocks * perBlock) << c.rate;
 
         std::optional<std::string> completed;
-        engine->stopAndTranscribe(AppLanguage::english, [&](const std::string& text) { completed = text; });
+        engine->stopAndTranscribe(AppLanguage::english,
+                                  [&](const std::string& text) { completed = text; });
         ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return completed.has_value(); })) << c.rate;
         std::lock_guard lock(script_->mutex);
         ASSERT_EQ(script_->lastSamples.size(), blocks * perBlock);
@@ -248,11 +264,29 @@ TEST_F(VoiceEngineTest, StartProblemsLeaveANoteAndNoCapture) {
         EXPECT_FALSE(engine->isListening()) << c.note;
         EXPECT_EQ(engine->statusNote(), c.note);
         EXPECT_EQ(input_->startCount(), c.starts);
-        EXPECT_FALSE(input_->pushInterleaved(std::vector<float>(2048, 0.1f))) << "tap left installed";
+        EXPECT_FALSE(input_->pushInterleaved(std::vector<float>(2048, 0.1f)))
+            << "tap left installed";
         if (recognizer_->session) {
             EXPECT_TRUE(recognizer_->session->cancelled) << "recognition left running";
         }
     }
+}
+
+TEST(VoicePulseAudioInput, WithoutAServerTheEngineReportsNoInput) {
+    voice_test::ensureApplication();
+    const std::string server =
+        "unix:" + (std::filesystem::temp_directory_path() / "zorv-no-such-server").string();
+    auto input = std::make_unique<PulseAudioInput>("Zorvane tests", 48000.0, server);
+    EXPECT_EQ(input->inputFormat().sampleRate, 0.0);
+    EXPECT_FALSE(input->start());
+    LocalVoiceEarEngine::Services services;
+    services.authoriser =
+        std::make_shared<MicrophoneAuthoriser>(MicrophonePermissionStatus::authorized);
+    services.input = std::move(input);
+    LocalVoiceEarEngine engine(std::move(services));
+    engine.requestMicrophoneAndStart(AppLanguage::english, {});
+    EXPECT_FALSE(engine.isListening());
+    EXPECT_EQ(engine.statusNote(), "No active microphone input detected.");
 }
 
 TEST_F(VoiceEngineTest, PermissionStatesDecideWhetherListeningStarts) {
@@ -262,14 +296,21 @@ TEST_F(VoiceEngineTest, PermissionStatesDecideWhetherListeningStarts) {
         bool listening;
         std::string note;
     } cases[] = {
-        {MicrophonePermissionStatus::authorized, {}, true, "Listening locally on your computer… press again to send."},
+        {MicrophonePermissionStatus::authorized,
+         {},
+         true,
+         "Listening locally on your computer… press again to send."},
         {MicrophonePermissionStatus::notDetermined, true, true,
          "Listening locally on your computer… press again to send."},
         {MicrophonePermissionStatus::notDetermined, false, false,
          "Microphone permission was not granted. You can keep asking by text."},
-        {MicrophonePermissionStatus::denied, {}, false,
+        {MicrophonePermissionStatus::denied,
+         {},
+         false,
          "Enable Microphone for Zorvane in System Settings > Privacy, or type your question."},
-        {MicrophonePermissionStatus::restricted, {}, false,
+        {MicrophonePermissionStatus::restricted,
+         {},
+         false,
          "Enable Microphone for Zorvane in System Settings > Privacy, or type your question."},
     };
     for (const Case& c : cases) {
@@ -328,9 +369,10 @@ TEST_F(VoiceEngineTest, LiveTranscriptArrivesOnTheMainThreadAndRecognitionEndsWi
 
     std::thread([handler = recognizer_->handler] { handler("what is"); }).join();
     EXPECT_EQ(engine->liveTranscript(), "") << "set off the main thread";
-    ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return engine->liveTranscript() == "what is"; }));
+    ASSERT_TRUE(
+        voice_test::runMainQueueUntil([&] { return engine->liveTranscript() == "what is"; }));
 
-    ScriptedSession* session = recognizer_->session;
+    const std::shared_ptr<SessionLog> session = recognizer_->session;
     engine->stopCapture();
     EXPECT_TRUE(session->ended);
     EXPECT_TRUE(session->cancelled);
@@ -394,18 +436,21 @@ struct CompletionCase {
     std::string finalTranscript;
 };
 
-class VoiceCompletionTest : public VoiceEngineTest, public ::testing::WithParamInterface<CompletionCase> {};
+class VoiceCompletionTest : public VoiceEngineTest,
+                            public ::testing::WithParamInterface<CompletionCase> {};
 
 TEST_P(VoiceCompletionTest, FollowsTheFallBackRules) {
     const CompletionCase& c = GetParam();
     script_->text = c.transcription;
     script_->transcriptionThrows = c.transcriptionThrows;
     script_->failingLoads = c.failingLoads;
-    auto engine = makeEngine({16000.0, 1}, true, MicrophonePermissionStatus::authorized, c.modelPresent);
+    auto engine =
+        makeEngine({16000.0, 1}, true, MicrophonePermissionStatus::authorized, c.modelPresent);
     engine->requestMicrophoneAndStart(AppLanguage::english, {});
     if (!c.liveTranscript.empty()) {
         recognizer_->handler(c.liveTranscript);
-        ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return !engine->liveTranscript().empty(); }));
+        ASSERT_TRUE(
+            voice_test::runMainQueueUntil([&] { return !engine->liveTranscript().empty(); }));
     }
     if (c.samples > 0) {
         ASSERT_TRUE(input_->pushInterleaved(std::vector<float>(c.samples, 0.1f)));
@@ -434,16 +479,18 @@ TEST_P(VoiceCompletionTest, FollowsTheFallBackRules) {
 }
 
 const CompletionCase kCompletionCases[] = {
-    {"ModelAbsentUsesTrimmedLiveTranscript", false, 8000, "  what is this\n", "ignored", false, 0, "what is this", 0,
-     "  what is this\n"},
+    {"ModelAbsentUsesTrimmedLiveTranscript", false, 8000, "  what is this\n", "ignored", false, 0,
+     "what is this", 0, "  what is this\n"},
     {"TooFewSamplesSkipsTheModel", true, 3999, "short", "ignored", false, 0, "short", 0, "short"},
-    {"EnoughSamplesTranscribe", true, 4000, "live", "  transcribed text \n", false, 0, "transcribed text", 1,
-     "transcribed text"},
-    {"BlankTranscriptionFallsBackToLive", true, 4000, "live words", " \n", false, 0, "live words", 1, "live words"},
+    {"EnoughSamplesTranscribe", true, 4000, "live", "  transcribed text \n", false, 0,
+     "transcribed text", 1, "transcribed text"},
+    {"BlankTranscriptionFallsBackToLive", true, 4000, "live words", " \n", false, 0, "live words",
+     1, "live words"},
     {"BlankEverywhereCompletesNothing", true, 4000, "", "   ", false, 0, std::nullopt, 1, ""},
     {"FailedLoadFallsBack", true, 4000, "live", "unused", false, 1, "live", 1, "live"},
     {"FailedTranscriptionFallsBack", true, 4000, "live", "unused", true, 0, "live", 1, "live"},
-    {"ModelAbsentAndNoLiveTextCompletesNothing", false, 8000, "", "", false, 0, std::nullopt, 0, ""},
+    {"ModelAbsentAndNoLiveTextCompletesNothing", false, 8000, "", "", false, 0, std::nullopt, 0,
+     ""},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, VoiceCompletionTest, ::testing::ValuesIn(kCompletionCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -464,10 +511,13 @@ TEST_F(VoiceEngineTest, LoadsTheModelOnceAndRetriesAFailedLoad) {
     for (int round = 0; round < 3; ++round) {
         engine->requestMicrophoneAndStart(AppLanguage::english, {});
         recognizer_->handler("live");
-        ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return engine->liveTranscript() == "live"; }));
+        ASSERT_TRUE(
+            voice_test::runMainQueueUntil([&] { return engine->liveTranscript() == "live"; }));
         ASSERT_TRUE(input_->pushInterleaved(std::vector<float>(4000, 0.1f)));
-        engine->stopAndTranscribe(AppLanguage::english, [&](const std::string& text) { completed.push_back(text); });
-        ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return completed.size() == std::size_t(round + 1); }));
+        engine->stopAndTranscribe(AppLanguage::english,
+                                  [&](const std::string& text) { completed.push_back(text); });
+        ASSERT_TRUE(voice_test::runMainQueueUntil(
+            [&] { return completed.size() == std::size_t(round + 1); }));
     }
     EXPECT_EQ(completed, (std::vector<std::string>{"live", "texto", "texto"}));
     EXPECT_EQ(script_->loads, 2);

@@ -13,7 +13,8 @@ namespace {
 std::vector<float> tone(double hertz, std::size_t count, double amplitude = 0.5) {
     std::vector<float> samples(count);
     for (std::size_t i = 0; i < count; ++i) {
-        samples[i] = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * hertz * double(i) / 16000.0));
+        samples[i] = static_cast<float>(
+            amplitude * std::sin(2.0 * std::numbers::pi * hertz * double(i) / 16000.0));
     }
     return samples;
 }
@@ -39,11 +40,14 @@ TEST(VoiceLogMel, PureToneEnergyLandsInItsBand) {
         // The frames away from the padded edges.
         std::vector<double> energy(features.bands, 0.0);
         for (std::size_t band = 0; band < features.bands; ++band) {
-            for (std::size_t frame = 5; frame < features.frames - 5; ++frame) energy[band] += features.at(band, frame);
+            for (std::size_t frame = 5; frame < features.frames - 5; ++frame)
+                energy[band] += features.at(band, frame);
         }
-        const auto loudest = std::size_t(std::max_element(energy.begin(), energy.end()) - energy.begin());
+        const auto loudest =
+            std::size_t(std::max_element(energy.begin(), energy.end()) - energy.begin());
         const std::size_t expected = bandNearest(frontEnd, hertz);
-        EXPECT_LE(std::abs(long(loudest) - long(expected)), 1) << hertz << " Hz in band " << loudest;
+        EXPECT_LE(std::abs(long(loudest) - long(expected)), 1)
+            << hertz << " Hz in band " << loudest;
         // Far bands hold next to nothing: e^-10 is about 45 dB of power below.
         const double frames = double(features.frames - 10);
         for (const std::size_t far : {expected + 20, expected - 20}) {
@@ -58,7 +62,8 @@ TEST(VoiceLogMel, SilenceStaysFiniteAtTheGuard) {
     const LogMelFrontEnd frontEnd;
     const LogMelFeatures features = frontEnd.logMelSpectrogram(std::vector<float>(800, 0.0f));
     EXPECT_EQ(features.frames, 6u);
-    for (const float value : features.values) EXPECT_FLOAT_EQ(value, std::log(5.9604644775390625e-8f));
+    for (const float value : features.values)
+        EXPECT_FLOAT_EQ(value, std::log(5.9604644775390625e-8f));
 }
 
 TEST(VoiceLogMel, EachBandIsNormalisedOverTime) {
@@ -66,13 +71,15 @@ TEST(VoiceLogMel, EachBandIsNormalisedOverTime) {
     std::mt19937 random(7);
     std::normal_distribution<float> noise(0.0f, 0.1f);
     std::vector<float> samples(8000);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = noise(random) * float(1 + i / 2000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = noise(random) * float(1 + i / 2000);
     const LogMelFeatures features = frontEnd.features(samples);
     for (std::size_t band = 0; band < features.bands; band += 17) {
         double mean = 0.0, square = 0.0;
         for (std::size_t f = 0; f < features.frames; ++f) mean += features.at(band, f);
         mean /= double(features.frames);
-        for (std::size_t f = 0; f < features.frames; ++f) square += std::pow(features.at(band, f) - mean, 2);
+        for (std::size_t f = 0; f < features.frames; ++f)
+            square += std::pow(features.at(band, f) - mean, 2);
         EXPECT_NEAR(mean, 0.0, 1e-4) << band;
         EXPECT_NEAR(std::sqrt(square / double(features.frames - 1)), 1.0, 1e-3) << band;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoreApplication>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,9 +20,11 @@ inline void ensureApplication() {
     new QCoreApplication(argc, argv);
 }
 
-// Runs the main queue until `done` holds or the time passes; true when it held.
+// Runs the main queue until `done` holds or the time passes; true when it held. The
+// default bound is generous: it only ends a failing wait, and worker threads of a loaded
+// machine (ctest -j, other builds) can take seconds to be scheduled.
 inline bool runMainQueueUntil(const std::function<bool()>& done,
-                              std::chrono::milliseconds timeout = std::chrono::seconds(2)) {
+                              std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -45,7 +46,8 @@ class TemporaryFolder {
 public:
     TemporaryFolder() {
         std::random_device random;
-        m_path = std::filesystem::temp_directory_path() / ("zorv-voice-" + std::to_string(random()));
+        m_path =
+            std::filesystem::temp_directory_path() / ("zorv-voice-" + std::to_string(random()));
         std::filesystem::create_directories(m_path);
     }
     ~TemporaryFolder() {

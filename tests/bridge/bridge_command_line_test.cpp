@@ -22,6 +22,7 @@ protected:
         fs::create_directories(m_user.path() / "Documents");
         fs::create_directories(m_other.path() / "Documents");
         fs::create_directory_symlink("/etc", m_user.path() / "etc-link");
+        fs::create_symlink(m_user.path() / "Documents/real.sqlite", m_user.path() / "db-link.sqlite");
         m_previous = fs::current_path();
         fs::current_path(m_other.path());
     }
@@ -76,6 +77,7 @@ TEST_F(CommandLineTest, BuildsHomeRootsAndDatabaseLocation) {
         {{"--home", other.string(), "--db", (other / "Documents/a.sqlite").string()}, other,
          other / "Documents/a.sqlite"},
         {{"--db", "Documents/rel.sqlite", "--home", "."}, other / ".", other / "Documents/rel.sqlite"},
+        {{"--db", (user / "db-link.sqlite").string()}, user, user / "Documents/real.sqlite"},
     };
     for (const auto& c : cases) {
         const auto options = parseCommandLine(c.arguments, user);

@@ -15,6 +15,7 @@
 
 #include "bridge_temp_home.h"
 #include "command_line.h"
+#include "mcp/zorvane_mcp_service.h"
 #include "stdio_service.h"
 
 namespace fs = std::filesystem;
@@ -83,12 +84,36 @@ TEST(StdioService, FallsBackToAnInMemoryLibraryWhenTheFileCannotBeOpened) {
     EXPECT_EQ(bookIdsListed(out), kClassics);
 }
 
+TEST(StdioService, BytesThatAreNotUtf8AreReadAsReplacementCharacters) {
+    testsupport::TempHome home;
+    // The request keeps its id: an answer with a null id would leave the
+    // assistant waiting for request 4 forever.
+    const std::string input = "{\"id\":4,\"method\":\"pi\xffng\"}\n{\"id\":5,\"method\":\"ping\",\"x\":\"\xC3\"}\n";
+    EXPECT_EQ(serve(home.path(), input),
+              "{\"error\":{\"code\":-32601,\"message\":\"Unsupported method: pi\xEF\xBF\xBDng\"},\"id\":4,"
+              "\"jsonrpc\":\"2.0\"}\n"
+              "{\"id\":5,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
 TEST(StdioService, OverlongLineIsAnsweredAndTheNextLineStillServed) {
     testsupport::TempHome home;
     std::string input = "{\"id\":1,\"method\":\"ping\",\"pad\":\"";
     input += std::string(6 * 1024 * 1024, 'a');
     input += "\"}\n{\"id\":1,\"method\":\"ping\"}\n";
     EXPECT_EQ(serve(home.path(), input), kInvalid + "\n" + kPing1 + "\n");
+}
+
+TEST(StdioService, LineCutAtTheCapIsRefusedWhateverItsKeptPartHolds) {
+    testsupport::TempHome home;
+    const std::size_t cap = zorv::ZorvaneMCPService::kMaxLineBytes;
+    // A complete request filling the cap, then a blank and junk past it.
+    std::string request = "{\"id\":1,\"method\":\"ping\",\"pad\":\"";
+    request += std::string(cap - request.size() - 2, 'a') + "\"}";
+    ASSERT_EQ(request.size(), cap);
+    // Blanks beyond the cap, then a request.
+    const std::string blanksFirst = std::string(cap + 10, ' ') + "{\"id\":2,\"method\":\"ping\"}";
+    EXPECT_EQ(serve(home.path(), request + " junk\n" + blanksFirst + "\n" + request + "\n"),
+              kInvalid + "\n" + kInvalid + "\n" + kPing1 + "\n");
 }
 
 TEST(StdioService, BoundedLineReaderKeepsOneByteOverTheCap) {

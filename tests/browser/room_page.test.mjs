@@ -130,10 +130,11 @@ test('page follows an updated snapshot within about three seconds', async () => 
 });
 
 // navigator.xr as a headset browser offers it, and a full-screen call that only records.
-function stubDevice({ xr, supported }) {
+function stubDevice({ xr, supported, fullscreen = true }) {
   return `(() => {
     window.__calls = [];
-    Element.prototype.requestFullscreen = async function () { window.__calls.push('fullscreen'); };
+    Element.prototype.requestFullscreen = ${fullscreen
+      ? "async function () { window.__calls.push('fullscreen'); }" : 'undefined'};
     const xr = ${xr ? `{
       isSessionSupported: async (mode) => { window.__calls.push('supported:' + mode); return ${supported}; },
       requestSession: async (mode) => { window.__calls.push('session:' + mode); throw new Error('no headset'); },
@@ -148,15 +149,19 @@ const buttonCases = [
   { name: 'WebXR without immersive-vr', xr: true, supported: false,
     calls: ['supported:immersive-vr', 'fullscreen'] },
   { name: 'no WebXR at all', xr: false, supported: false, calls: ['fullscreen'] },
+  { name: 'neither WebXR nor full screen', xr: false, supported: false, fullscreen: false, calls: [] },
 ];
 
 for (const c of buttonCases) {
   test(`spatial button: ${c.name}`, async () => {
     const page = await openRoom(stubDevice(c));
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
     await page.click('text=Modo Visor Espacial');
     await page.waitForFunction((n) => window.__calls.length >= n, c.calls.length, { timeout: 2000 });
     await page.waitForTimeout(100);
     assert.deepEqual(await page.evaluate(() => window.__calls), c.calls);
+    assert.deepEqual(errors, [], 'the button never fails in the page');
     await page.close();
   });
 }

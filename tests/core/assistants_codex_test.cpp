@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "assistants/codex_toml.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
@@ -124,6 +125,9 @@ TEST_F(CodexFile, ConnectAppendsTheTableAfterOneBlankLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         put(c.before);
+        // An older, world-readable backup is replaced by an owner-only one.
+        m_home.write(".codex/config.toml.bak", "old backup");
+        ::chmod((file().string() + ".bak").c_str(), 0644);
         const auto result = cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand);
         EXPECT_EQ(readFile(file()), c.after);
         EXPECT_EQ(result.updatedFiles, std::vector<fs::path>{file()});
@@ -165,6 +169,14 @@ TEST_F(CodexFile, FilesThatCannotBeUnderstoodAreLeftAlone) {
         EXPECT_EQ(readFile(file()), bytes);
         EXPECT_FALSE(fs::exists(file().string() + ".bak"));
     }
+}
+
+TEST_F(CodexFile, BridgePathThatIsNotUtf8IsRefusedBeforeAnyChange) {
+    put("model = \"o3\"\n");
+    EXPECT_THROW(cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), "/opt/\xff/ZorvaneMCP"),
+                 fs::filesystem_error);
+    EXPECT_EQ(readFile(file()), "model = \"o3\"\n");
+    EXPECT_FALSE(fs::exists(file().string() + ".bak"));
 }
 
 TEST_F(CodexFile, DisconnectRemovesOnlyTheTable) {

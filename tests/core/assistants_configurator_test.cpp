@@ -44,7 +44,8 @@ std::vector<JsonAgent> jsonAgents() {
 
 json otherContent(const char* container) {
     return {{"theme", "dark"},
-            {"numbers", {1, -2, 2.5, 12345678901234}},
+            {"numbers",
+             {1, -2, 2.5, 12345678901234, 18446744073709551615ull, -9223372036854775807ll - 1}},
             {"nested", {{"z", nullptr}, {"a", {{"url", "https://example.org/a/b"}}}}},
             {container, {{"other", {{"command", "/usr/bin/other-server"}, {"args", {"--flag"}}}}}}};
 }
@@ -136,8 +137,9 @@ TEST_P(JsonAgents, ContainerOfAnotherTypeIsReplacedAndOldEntryReplacedWhole) {
 // Files that are not a JSON object, or not text we could write back as it was.
 TEST_P(JsonAgents, FileThatIsNotAnObjectIsLeftAlone) {
     const JsonAgent& agent = GetParam();
-    for (const std::string bytes : {"[1]", "   ", "{\"a\": 1} // note", "{\"a\": \"\xff\"}",
-                                    "\xff\xfe{}", "{\"big\": 1e400}", "{\"a\": 1", "\"text\""}) {
+    for (const std::string bytes :
+         {"[1]", "   ", "{\"a\": 1} // note", "{\"a\": \"\xff\"}", "\xff\xfe{}", "{\"big\": 1e400}",
+          "{\"id\": 123456789012345678901234}", "{\"a\": 1", "\"text\""}) {
         SCOPED_TRACE(bytes);
         m_home.write(fs::relative(main(), m_home.path()), bytes);
         for (bool connecting : {true, false}) {
@@ -166,6 +168,9 @@ TEST_P(JsonAgents, SymbolicLinkIsWrittenThroughAndKept) {
     const fs::path target = m_home.write("dotfiles/real.json", R"({"keep": "me"})");
     fs::create_directories(main().parent_path());
     fs::create_symlink(target, main());
+    // An old backup that is a link to another file: replaced, never written through.
+    const fs::path victim = m_home.write("dotfiles/victim", "untouched");
+    fs::create_symlink(victim, withBak(main()));
 
     cfg::connect(agent.kind, m_home.path(), kCommand);
     EXPECT_TRUE(fs::is_symlink(main()));
@@ -173,6 +178,8 @@ TEST_P(JsonAgents, SymbolicLinkIsWrittenThroughAndKept) {
     EXPECT_TRUE(cfg::status(agent.kind, m_home.path(), kCommand).isConnected);
     EXPECT_FALSE(fs::is_symlink(withBak(main())));
     EXPECT_EQ(readFile(withBak(main())), R"({"keep": "me"})");
+    EXPECT_EQ(fileMode(withBak(main())), 0600u);
+    EXPECT_EQ(readFile(victim), "untouched");
 
     cfg::disconnect(agent.kind, m_home.path());
     EXPECT_TRUE(fs::is_symlink(main()));

@@ -1,18 +1,20 @@
-#include "ingest/book_builder.h"
-
 #include <gtest/gtest.h>
 
+#include "ingest/book_builder.h"
 #include "text/graphemes.h"
 #include "text/regex.h"
 
 namespace zorv::ingest {
 namespace {
 
-BuiltBook build(const std::vector<ExtractedChapter>& chapters, const std::string& title = "Mi libro") {
-    return buildBookAndBeats(title, "Autora", BookSourceFormat::text, "/tmp/mi-libro.txt", chapters);
+BuiltBook build(const std::vector<ExtractedChapter>& chapters,
+                const std::string& title = "Mi libro") {
+    return buildBookAndBeats(title, "Autora", BookSourceFormat::text, "/tmp/mi-libro.txt",
+                             chapters);
 }
 
-std::vector<std::string> numbered(int count, const std::string& stem = "Párrafo de prueba número ") {
+std::vector<std::string> numbered(int count,
+                                  const std::string& stem = "Párrafo de prueba número ") {
     std::vector<std::string> paragraphs;
     for (int i = 0; i < count; ++i) paragraphs.push_back(stem + std::to_string(i));
     return paragraphs;
@@ -30,7 +32,8 @@ TEST(BookBuilderHeuristics, KeywordTablesPickTheFirstGroupFound) {
         {"Junto a la chimenea", AmbientSoundscape::studyFireplace},
         {"La estacion sin acento", AmbientSoundscape::nightRain},  // fallback given below
     };
-    for (const auto& c : ambients) EXPECT_EQ(detectAmbient(c.text, AmbientSoundscape::nightRain), c.expected) << c.text;
+    for (const auto& c : ambients)
+        EXPECT_EQ(detectAmbient(c.text, AmbientSoundscape::nightRain), c.expected) << c.text;
 
     struct CueCase {
         const char* text;
@@ -103,8 +106,9 @@ TEST(BookBuilderHeuristics, SpeakerFromLabelDialogueVerbCastOrNarrator) {
 }
 
 TEST(BookBuilder, BeatsRunThreeToAPageAcrossChapters) {
-    const BuiltBook built = build({{"Uno", {"Primera frase larga.", "Corta", "Segunda frase larga."}},
-                                   {"Dos", {"Tercera frase larga.", "Cuarta frase larga.", "  12345678  "}}});
+    const BuiltBook built =
+        build({{"Uno", {"Primera frase larga.", "Corta", "Segunda frase larga."}},
+               {"Dos", {"Tercera frase larga.", "Cuarta frase larga.", "  12345678  "}}});
     const auto& beats = built.beats;
     ASSERT_EQ(beats.size(), 5u);  // "Corta" (5 characters) gives no beat; 8 characters do
     const std::int64_t pages[] = {1, 1, 1, 2, 2};
@@ -124,7 +128,8 @@ TEST(BookBuilder, BeatsRunThreeToAPageAcrossChapters) {
 
     const BuiltBook nine = build({{"Uno", numbered(27)}});
     const std::int64_t panels[] = {1, 2, 3, 2, 1, 3, 1, 2, 3};
-    for (std::size_t i = 0; i < 27; ++i) EXPECT_EQ(nine.beats[i].visualPanelIndex, panels[i / 3]) << i;
+    for (std::size_t i = 0; i < 27; ++i)
+        EXPECT_EQ(nine.beats[i].visualPanelIndex, panels[i / 3]) << i;
 }
 
 TEST(BookBuilder, CastHoldsTheNarratorAndAtMostFiveCharacters) {
@@ -180,8 +185,10 @@ TEST(BookBuilder, PanelRangesFollowTheTotalPages) {
         for (int p = 0; p < 3; ++p) {
             EXPECT_EQ(built.book.panels[p].index, p + 1);
             EXPECT_EQ(built.book.panels[p].id, built.book.id + "-p" + std::to_string(p + 1));
-            EXPECT_EQ(built.book.panels[p].pageStart, c.ranges[p][0]) << c.total << " panel " << p + 1;
-            EXPECT_EQ(built.book.panels[p].pageEnd, c.ranges[p][1]) << c.total << " panel " << p + 1;
+            EXPECT_EQ(built.book.panels[p].pageStart, c.ranges[p][0])
+                << c.total << " panel " << p + 1;
+            EXPECT_EQ(built.book.panels[p].pageEnd, c.ranges[p][1])
+                << c.total << " panel " << p + 1;
         }
     }
     const BuiltBook empty = build({});
@@ -196,7 +203,8 @@ TEST(BookBuilder, OpeningDecidesAmbientScienceAndAnchorArt) {
     EXPECT_EQ(plain.book.defaultAmbient, AmbientSoundscape::studyFireplace);
     EXPECT_FALSE(plain.book.isScientificCanvasEnabled);
     EXPECT_EQ(plain.book.anchorProfile.anchorAssetName, "studio_hero");
-    EXPECT_EQ(plain.book.anchorProfile.eraAndSettingEN, "Opening scene setting: " + std::string(220, 'a'));
+    EXPECT_EQ(plain.book.anchorProfile.eraAndSettingEN,
+              "Opening scene setting: " + std::string(220, 'a'));
     EXPECT_EQ(plain.book.panels[1].assetName, "spatial_room");
     EXPECT_EQ(plain.book.format, BookSourceFormat::text);
     EXPECT_EQ(plain.book.sourcePath, std::optional<std::string>("/tmp/mi-libro.txt"));
@@ -206,11 +214,13 @@ TEST(BookBuilder, OpeningDecidesAmbientScienceAndAnchorArt) {
 
     // The sixth paragraph and the third chapter are not part of the opening;
     // the title is part of the scientific test.
-    const BuiltBook late = build({{"Uno", numbered(5)}, {"Dos", {"Bajo la lluvia"}}, {"Tres", {"El tren llega."}}});
+    const BuiltBook late =
+        build({{"Uno", numbered(5)}, {"Dos", {"Bajo la lluvia"}}, {"Tres", {"El tren llega."}}});
     EXPECT_EQ(late.book.defaultAmbient, AmbientSoundscape::studyFireplace);
     EXPECT_EQ(late.beats.back().ambientScene, AmbientSoundscape::steamPlatform);
-    const BuiltBook second = build({{"Uno", {"Una noche cualquiera."}}, {"Dos", {"Bajo la lluvia fría."}}},
-                                   "Relativity for everyone");
+    const BuiltBook second =
+        build({{"Uno", {"Una noche cualquiera."}}, {"Dos", {"Bajo la lluvia fría."}}},
+              "Relativity for everyone");
     EXPECT_EQ(second.book.defaultAmbient, AmbientSoundscape::nightRain);
     EXPECT_TRUE(second.book.isScientificCanvasEnabled);
     EXPECT_TRUE(second.beats[0].isTechnical);

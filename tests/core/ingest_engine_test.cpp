@@ -1,5 +1,3 @@
-#include "ingest/book_ingestion_engine.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 
 #include "fixtures/epub_builder.h"
 #include "fixtures/pdf_builder.h"
+#include "ingest/book_ingestion_engine.h"
 
 namespace zorv {
 namespace {
@@ -37,18 +36,26 @@ struct Expected {
     const char* es;
     const char* en;
 };
-constexpr Expected kUnsupported{"Formato no compatible. Importa un libro libre de DRM en EPUB, PDF, TXT o Markdown.",
-                                "Unsupported format. Import a DRM-free book in EPUB, PDF, TXT, or Markdown."};
-constexpr Expected kTextUnreadable{"No se pudo leer este documento de texto.", "Could not read this text document."};
+constexpr Expected kUnsupported{
+    "Formato no compatible. Importa un libro libre de DRM en EPUB, PDF, TXT o Markdown.",
+    "Unsupported format. Import a DRM-free book in EPUB, PDF, TXT, or Markdown."};
+constexpr Expected kTextUnreadable{"No se pudo leer este documento de texto.",
+                                   "Could not read this text document."};
 constexpr Expected kTextEmpty{"El archivo de texto está vacío.", "The text file is empty."};
-constexpr Expected kEpubUnreadable{"No se pudo leer este archivo EPUB. Verifica que no esté dañado.",
-                                   "Could not read this EPUB file. Please check that it is not corrupted."};
-constexpr Expected kEpubNoText{"El archivo EPUB no contiene texto legible.", "This EPUB file contains no readable text."};
-constexpr Expected kPdfUnopenable{"No se pudo abrir este archivo PDF.", "Could not open this PDF file."};
-constexpr Expected kPdfNoPages{"El PDF no contiene páginas legibles.", "The PDF contains no readable pages."};
-constexpr Expected kPdfNoText{"No se detectó texto extraíble en el PDF.", "No extractable text was found in this PDF."};
+constexpr Expected kEpubUnreadable{
+    "No se pudo leer este archivo EPUB. Verifica que no esté dañado.",
+    "Could not read this EPUB file. Please check that it is not corrupted."};
+constexpr Expected kEpubNoText{"El archivo EPUB no contiene texto legible.",
+                               "This EPUB file contains no readable text."};
+constexpr Expected kPdfUnopenable{"No se pudo abrir este archivo PDF.",
+                                  "Could not open this PDF file."};
+constexpr Expected kPdfNoPages{"El PDF no contiene páginas legibles.",
+                               "The PDF contains no readable pages."};
+constexpr Expected kPdfNoText{"No se detectó texto extraíble en el PDF.",
+                              "No extractable text was found in this PDF."};
 
-void expectFailure(const BookIngestionOutcome& outcome, const Expected& expected, const std::string& what) {
+void expectFailure(const BookIngestionOutcome& outcome, const Expected& expected,
+                   const std::string& what) {
     const auto* failure = std::get_if<IngestionFailure>(&outcome);
     ASSERT_TRUE(failure) << what;
     EXPECT_EQ(failure->messageES, expected.es) << what;
@@ -70,7 +77,8 @@ TEST_F(IngestEngine, PlainTextAndMarkdownByLowerCasedExtension) {
                           {"Notas.MD", BookSourceFormat::markdown},
                           {"Notas.del.viaje.markdown", BookSourceFormat::markdown}};
     for (const Case& c : cases) {
-        const fs::path file = write(c.name, "# Un título de prueba\n\nLa lluvia caía sin pausa.\r\n\r\nOtra línea más.");
+        const fs::path file = write(
+            c.name, "# Un título de prueba\n\nLa lluvia caía sin pausa.\r\n\r\nOtra línea más.");
         const IngestionSuccess success = expectSuccess(BookIngestionEngine::ingest(file));
         EXPECT_EQ(success.book.format, c.format) << c.name;
         EXPECT_EQ(success.book.titleES, fs::path(c.name).stem().string());
@@ -98,8 +106,12 @@ TEST_F(IngestEngine, UnusableFilesFailWithBothMessages) {
         {write("sinextension", "Texto suficiente para un párrafo."), kUnsupported},
         {write("blancos.txt", "   \n\n \t \n\n\n   "), kTextEmpty},
         {write("vacio.md", ""), kTextEmpty},
-        {write("latin1.txt", "Canci\xf3n de la ma\xf1" "ana, con acentos."), kTextUnreadable},
-        {write("binario.txt", std::string("PK\x03\x04\x00\x00\x00binario con ceros", 24)), kTextUnreadable},
+        {write("latin1.txt",
+               "Canci\xf3n de la ma\xf1"
+               "ana, con acentos."),
+         kTextUnreadable},
+        {write("binario.txt", std::string("PK\x03\x04\x00\x00\x00binario con ceros", 24)),
+         kTextUnreadable},
         {path("desaparecido.txt"), kTextUnreadable},
         {path("carpeta.txt"), kTextUnreadable},
         {write("roto.epub", "esto no es un zip"), kEpubUnreadable},
@@ -108,26 +120,33 @@ TEST_F(IngestEngine, UnusableFilesFailWithBothMessages) {
         {write("roto.pdf", "%PDF-1.4 esto no es un pdf"), kPdfUnopenable},
         {path("desaparecido.pdf"), kPdfUnopenable},
         {write("cero.pdf",
-               "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
+               "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 "
+               "obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
                "trailer<</Root 1 0 R>>\n%%EOF\n"),
          kPdfNoPages},
     };
-    for (const Case& c : cases) expectFailure(BookIngestionEngine::ingest(c.file), c.expected, c.file.filename());
+    for (const Case& c : cases)
+        expectFailure(BookIngestionEngine::ingest(c.file), c.expected, c.file.filename());
 }
 
 TEST_F(IngestEngine, ProtectedBooksAreRefusedWithTheirReason) {
-    fixtures::ZipLayout layout = fixtures::epubLayout({.chapters = {{"Uno", {"Texto libre de la obra."}}}});
-    layout.members.push_back({.name = "META-INF/rights.xml", .content = fixtures::bytesOf("<rights/>")});
-    const auto epub = BookIngestionEngine::ingest(writeBytes("cerrado.epub", fixtures::buildZip(layout)));
+    fixtures::ZipLayout layout =
+        fixtures::epubLayout({.chapters = {{"Uno", {"Texto libre de la obra."}}}});
+    layout.members.push_back(
+        {.name = "META-INF/rights.xml", .content = fixtures::bytesOf("<rights/>")});
+    const auto epub =
+        BookIngestionEngine::ingest(writeBytes("cerrado.epub", fixtures::buildZip(layout)));
     const auto* refusal = std::get_if<IngestionDrmProtected>(&epub);
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->info.fileName, "cerrado.epub");
     EXPECT_EQ(refusal->info.format, BookSourceFormat::epub);
     EXPECT_EQ(refusal->info.reasonEN,
-              "This EPUB file contains a digital rights protection lock (DRM). Zorvane respects copyright and never "
+              "This EPUB file contains a digital rights protection lock (DRM). Zorvane respects "
+              "copyright and never "
               "bypasses or removes DRM protection.");
 
-    fixtures::writePdf(path("plano.pdf"), {.pages = {{.lines = {"Un texto con capa de texto suficiente."}}}});
+    fixtures::writePdf(path("plano.pdf"),
+                       {.pages = {{.lines = {"Un texto con capa de texto suficiente."}}}});
     fixtures::encryptPdf(path("plano.pdf"), path("Cerrado.PDF"), "clave");
     const auto pdf = BookIngestionEngine::ingest(path("Cerrado.PDF"));
     const auto* locked = std::get_if<IngestionDrmProtected>(&pdf);
@@ -135,14 +154,17 @@ TEST_F(IngestEngine, ProtectedBooksAreRefusedWithTheirReason) {
     EXPECT_EQ(locked->info.fileName, "Cerrado.PDF");
     EXPECT_EQ(locked->info.format, BookSourceFormat::pdf);
     EXPECT_EQ(locked->info.reasonES,
-              "Este documento PDF está protegido con cifrado o contraseña DRM. Zorvane nunca intenta descifrar ni "
+              "Este documento PDF está protegido con cifrado o contraseña DRM. Zorvane nunca "
+              "intenta descifrar ni "
               "evadir archivos protegidos.");
 }
 
 TEST_F(IngestEngine, EpubAndPdfBooksCarryTheirAttributesOrDefaults) {
     const auto epub = BookIngestionEngine::ingest(writeBytes(
-        "novela.epub", fixtures::buildEpub({.title = "La niebla", .author = "Ana Ruiz",
-                                            .chapters = {{"Capítulo uno", {"Holmes: Venga, Watson, deprisa."}}}})));
+        "novela.epub", fixtures::buildEpub(
+                           {.title = "La niebla",
+                            .author = "Ana Ruiz",
+                            .chapters = {{"Capítulo uno", {"Holmes: Venga, Watson, deprisa."}}}})));
     const IngestionSuccess book = expectSuccess(epub);
     EXPECT_EQ(book.book.titleEN, "La niebla");
     EXPECT_EQ(book.book.author, "Ana Ruiz");
@@ -150,9 +172,11 @@ TEST_F(IngestEngine, EpubAndPdfBooksCarryTheirAttributesOrDefaults) {
     ASSERT_EQ(book.beats.size(), 2u);
     EXPECT_EQ(book.beats[1].speakerName, "Holmes");
 
-    fixtures::writePdf(path("Informe anual.pdf"),
-                       {.pages = {{.lines = {"Primera página con texto suficiente."}}}, .author = "   "});
-    const IngestionSuccess pdf = expectSuccess(BookIngestionEngine::ingest(path("Informe anual.pdf")));
+    fixtures::writePdf(
+        path("Informe anual.pdf"),
+        {.pages = {{.lines = {"Primera página con texto suficiente."}}}, .author = "   "});
+    const IngestionSuccess pdf =
+        expectSuccess(BookIngestionEngine::ingest(path("Informe anual.pdf")));
     EXPECT_EQ(pdf.book.titleES, "Informe anual");
     EXPECT_EQ(pdf.book.author, "Biblioteca Personal");
     EXPECT_EQ(pdf.book.format, BookSourceFormat::pdf);
@@ -160,7 +184,8 @@ TEST_F(IngestEngine, EpubAndPdfBooksCarryTheirAttributesOrDefaults) {
     EXPECT_EQ(pdf.beats[0].chapterTitleES, "Página 1");
 
     // A page that is too narrow to recognise keeps its short text layer: no text at all.
-    fixtures::writePdf(path("estrecho.pdf"), {.pages = {{.lines = {"x"}, .width = 8, .height = 600, .fontSize = 4}}});
+    fixtures::writePdf(path("estrecho.pdf"),
+                       {.pages = {{.lines = {"x"}, .width = 8, .height = 600, .fontSize = 4}}});
     expectFailure(BookIngestionEngine::ingest(path("estrecho.pdf")), kPdfNoText, "estrecho.pdf");
 }
 

@@ -33,7 +33,8 @@ protected:
         m_index.upsert(success->book, success->beats);
         EXPECT_TRUE(m_index.loadBook(success->book.id).has_value());
         std::vector<std::string> found;
-        for (const SceneBeat& beat : m_index.searchBeats(query, success->book.id, std::nullopt, 5)) {
+        for (const SceneBeat& beat :
+             m_index.searchBeats(query, success->book.id, std::nullopt, 5)) {
             found.push_back(beat.textES);
         }
         return found;
@@ -52,18 +53,25 @@ bool anyContains(const std::vector<std::string>& texts, const std::string& needl
 
 TEST_F(IngestIntoLibrary, EpubTextAndMarkdownBooksAreFoundBySearch) {
     const fixtures::Bytes epub = fixtures::buildEpub(
-        {.chapters = {{"Capítulo primero", {"La niebla cubría el puerto de Valparaíso.", "Nadie esperaba el barco."}},
-                      {"Capítulo segundo", {"El farolero encendió la última lámpara del muelle."}}}});
+        {.chapters = {
+             {"Capítulo primero",
+              {"La niebla cubría el puerto de Valparaíso.", "Nadie esperaba el barco."}},
+             {"Capítulo segundo", {"El farolero encendió la última lámpara del muelle."}}}});
     std::ofstream(m_dir / "novela.epub", std::ios::binary)
-        .write(reinterpret_cast<const char*>(epub.data()), static_cast<std::streamsize>(epub.size()));
+        .write(reinterpret_cast<const char*>(epub.data()),
+               static_cast<std::streamsize>(epub.size()));
     EXPECT_TRUE(anyContains(importAndSearch(m_dir / "novela.epub", "farolero lámpara"),
                             "El farolero encendió la última lámpara del muelle."));
 
-    std::ofstream(m_dir / "diario.txt") << "Primera entrada del diario de viaje.\n\nEl tranvía subía despacio por la colina.\n";
-    EXPECT_TRUE(anyContains(importAndSearch(m_dir / "diario.txt", "tranvía colina"), "El tranvía subía despacio"));
+    std::ofstream(m_dir / "diario.txt")
+        << "Primera entrada del diario de viaje.\n\nEl tranvía subía despacio por la colina.\n";
+    EXPECT_TRUE(anyContains(importAndSearch(m_dir / "diario.txt", "tranvía colina"),
+                            "El tranvía subía despacio"));
 
-    std::ofstream(m_dir / "notas.md") << "# Notas de campo\n\nLas golondrinas volvieron antes de abril.\n";
-    EXPECT_TRUE(anyContains(importAndSearch(m_dir / "notas.md", "golondrinas"), "Las golondrinas volvieron"));
+    std::ofstream(m_dir / "notas.md")
+        << "# Notas de campo\n\nLas golondrinas volvieron antes de abril.\n";
+    EXPECT_TRUE(anyContains(importAndSearch(m_dir / "notas.md", "golondrinas"),
+                            "Las golondrinas volvieron"));
     EXPECT_EQ(m_index.listBooks().size(), 3u);
 }
 
@@ -72,14 +80,19 @@ TEST_F(IngestIntoLibrary, TextPdfIsFoundBySearch) {
                        {.pages = {{.lines = {"El relojero de Praga trabajaba de noche."}},
                                   {.lines = {"Su taller olía a aceite y a madera vieja."}}},
                         .title = "Ensayo"});
-    EXPECT_TRUE(anyContains(importAndSearch(m_dir / "ensayo.pdf", "taller madera"), "Su taller olía a aceite"));
+    EXPECT_TRUE(anyContains(importAndSearch(m_dir / "ensayo.pdf", "taller madera"),
+                            "Su taller olía a aceite"));
 }
 
 TEST_F(IngestIntoLibrary, ScannedPdfIsRecognisedAndFoundBySearchSlow) {
     fixtures::writePdf(m_dir / "escaneado.pdf",
-                       {.pages = {{.lines = {"Los molinos giraban bajo el viento"}, .width = 400, .height = 200,
-                                   .fontSize = 20, .scannedDpi = 150}}});
-    EXPECT_TRUE(anyContains(importAndSearch(m_dir / "escaneado.pdf", "molinos viento"), "Los molinos giraban"));
+                       {.pages = {{.lines = {"Los molinos giraban bajo el viento"},
+                                   .width = 400,
+                                   .height = 200,
+                                   .fontSize = 20,
+                                   .scannedDpi = 150}}});
+    EXPECT_TRUE(anyContains(importAndSearch(m_dir / "escaneado.pdf", "molinos viento"),
+                            "Los molinos giraban"));
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "ingest/pdf_importer.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +5,7 @@
 #include <fstream>
 
 #include "fixtures/pdf_builder.h"
+#include "ingest/pdf_importer.h"
 #include "ingest/text_recognizer.h"
 
 namespace zorv::ingest {
@@ -30,7 +29,8 @@ private:
     fs::path m_path;
 };
 
-std::unique_ptr<PdfDocument> writeAndOpen(const TempDir& dir, const PdfBook& book, const std::string& name = "b.pdf") {
+std::unique_ptr<PdfDocument> writeAndOpen(const TempDir& dir, const PdfBook& book,
+                                          const std::string& name = "b.pdf") {
     fixtures::writePdf(dir / name, book);
     return PdfDocument::open(dir / name);
 }
@@ -43,11 +43,8 @@ TEST(PdfRecognitionRaster, ScalesTheLongerSideTo1800CappedAtTwice) {
         int height;
     };
     const Case cases[] = {
-        {{612, 792}, true, 1224, 1584},
-        {{2000, 3000}, true, 1200, 1800},
-        {{8, 600}, false, 0, 0},
-        {{600, 10}, false, 0, 0},
-        {{11, 11}, true, 22, 22},
+        {{612, 792}, true, 1224, 1584}, {{2000, 3000}, true, 1200, 1800}, {{8, 600}, false, 0, 0},
+        {{600, 10}, false, 0, 0},       {{11, 11}, true, 22, 22},
     };
     for (const Case& c : cases) {
         const auto raster = recognitionRaster(c.box);
@@ -68,8 +65,9 @@ TEST(PdfRunningLines, RemovesRepeatedHeadersFootersAndBarePageNumbers) {
     auto tenPages = [](int withFin) {
         Pages pages;
         for (int i = 0; i < 10; ++i) {
-            std::vector<std::string> lines = {"Texto distinto número uno " + std::string(1, char('a' + i)),
-                                              "Cuerpo " + std::string(1, char('a' + i))};
+            std::vector<std::string> lines = {
+                "Texto distinto número uno " + std::string(1, char('a' + i)),
+                "Cuerpo " + std::string(1, char('a' + i))};
             if (i < withFin) lines.push_back("Fin");
             pages.push_back(lines);
         }
@@ -82,12 +80,18 @@ TEST(PdfRunningLines, RemovesRepeatedHeadersFootersAndBarePageNumbers) {
     };
     const Case cases[] = {
         {"three headers, threshold 2",
-         {{"Capítulo 1 · Mi libro", "uno"}, {"Capítulo 2 · Mi libro", "dos"}, {"Capítulo 3 · Mi libro", "tres"}},
+         {{"Capítulo 1 · Mi libro", "uno"},
+          {"Capítulo 2 · Mi libro", "dos"},
+          {"Capítulo 3 · Mi libro", "tres"}},
          {{"uno"}, {"dos"}, {"tres"}}},
-        {"two pages untouched", {{"Capítulo 1 · Mi libro", "uno"}, {"Capítulo 2 · Mi libro", "dos"}},
+        {"two pages untouched",
+         {{"Capítulo 1 · Mi libro", "uno"}, {"Capítulo 2 · Mi libro", "dos"}},
          {{"Capítulo 1 · Mi libro", "uno"}, {"Capítulo 2 · Mi libro", "dos"}}},
         {"bare number on one page, one-line page counted twice",
          {{"alfa", "- 17 -"}, {"beta"}, {"gama"}},
+         {{"alfa"}, {"beta"}, {"gama"}}},
+        {"page numbers in any numerals, CJK ideographs included",
+         {{"alfa", "\u0663\u0664"}, {"beta", "- \u5341\u4E8C -"}, {"gama", "\u216B"}},
          {{"alfa"}, {"beta"}, {"gama"}}},
         {"a line longer than 80 characters never counts",
          {{std::string(81, 'x'), "a"}, {std::string(81, 'x'), "b"}, {std::string(81, 'x'), "c"}},
@@ -107,9 +111,10 @@ TEST(PdfReading, TextPagesBecomeChaptersWithoutRunningLinesAndWithAttributes) {
     TempDir dir;
     PdfBook book{.title = "  El faro  ", .author = "Ana Ruiz"};
     for (int i = 1; i <= 3; ++i) {
-        book.pages.push_back(PdfPage{.lines = {"Capítulo " + std::to_string(i) + " · Mi libro",
-                                               "La lluvia caía sobre el andén número " + std::to_string(i) + ".",
-                                               std::to_string(i)}});
+        book.pages.push_back(
+            PdfPage{.lines = {"Capítulo " + std::to_string(i) + " · Mi libro",
+                              "La lluvia caía sobre el andén número " + std::to_string(i) + ".",
+                              std::to_string(i)}});
     }
     auto document = writeAndOpen(dir, book);
     ASSERT_TRUE(document);
@@ -121,7 +126,8 @@ TEST(PdfReading, TextPagesBecomeChaptersWithoutRunningLinesAndWithAttributes) {
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(reading.chapters[i - 1].chapterTitle, "Página " + std::to_string(i));
         EXPECT_EQ(reading.chapters[i - 1].paragraphs,
-                  std::vector<std::string>{"La lluvia caía sobre el andén número " + std::to_string(i) + "."});
+                  std::vector<std::string>{"La lluvia caía sobre el andén número " +
+                                           std::to_string(i) + "."});
     }
 }
 
@@ -130,9 +136,10 @@ TEST(PdfReading, ReadsAtMostTheFirst400Pages) {
     PdfBook book;
     for (int i = 1; i <= 450; ++i) {
         // Longer than 80 characters, so that no line counts as a running line.
-        book.pages.push_back(PdfPage{.lines = {"Una línea distinta en la página " + std::to_string(i) +
-                                               " que es bastante más larga que una cabecera corriente de libro"},
-                                     .fontSize = 8});
+        book.pages.push_back(
+            PdfPage{.lines = {"Una línea distinta en la página " + std::to_string(i) +
+                              " que es bastante más larga que una cabecera corriente de libro"},
+                    .fontSize = 8});
     }
     auto document = writeAndOpen(dir, book);
     ASSERT_TRUE(document);
@@ -168,14 +175,16 @@ TEST(PdfReading, UnopenableAndEmptyFilesGiveNoDocumentOrNoPages) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return dir / name;
     };
-    EXPECT_FALSE(PdfDocument::open(write("garbage.pdf", std::string("\x00\x01\x02 not a pdf at all", 21))));
+    EXPECT_FALSE(
+        PdfDocument::open(write("garbage.pdf", std::string("\x00\x01\x02 not a pdf at all", 21))));
     EXPECT_FALSE(PdfDocument::open(write("empty.pdf", "")));
     EXPECT_FALSE(PdfDocument::open(dir / "missing.pdf"));
     fs::create_directory(dir / "folder.pdf");
     EXPECT_FALSE(PdfDocument::open(dir / "folder.pdf"));
 
     const std::string zeroPages =
-        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\n"
+        "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[]/Count "
+        "0>>endobj\n"
         "trailer<</Root 1 0 R>>\n%%EOF\n";
     auto document = PdfDocument::open(write("zero.pdf", zeroPages));
     ASSERT_TRUE(document);
@@ -195,8 +204,11 @@ TEST(PdfReadingSlow, ScannedPagesAreRecognisedInPageOrder) {
     PdfBook book;
     const std::vector<std::string> words = {"Madrid", "Lluvia", "Estación", "Horizonte"};
     for (const std::string& word : words) {
-        book.pages.push_back(PdfPage{.lines = {word + " bajo la niebla"}, .width = 300, .height = 200,
-                                     .fontSize = 20, .scannedDpi = 150});
+        book.pages.push_back(PdfPage{.lines = {word + " bajo la niebla"},
+                                     .width = 300,
+                                     .height = 200,
+                                     .fontSize = 20,
+                                     .scannedDpi = 150});
     }
     auto document = writeAndOpen(dir, book);
     ASSERT_TRUE(document);
@@ -215,8 +227,12 @@ TEST(PdfReadingSlow, PagesWithFewerThan24CharactersAreRecognised) {
     PdfBook book;
     // The picture says one thing, the invisible text layer another.
     for (const std::string& layer : {std::string(23, 'x'), std::string(24, 'x')}) {
-        book.pages.push_back(PdfPage{.lines = {"Molinos de viento"}, .width = 300, .height = 200, .fontSize = 20,
-                                     .scannedDpi = 150, .whiteLines = {layer}});
+        book.pages.push_back(PdfPage{.lines = {"Molinos de viento"},
+                                     .width = 300,
+                                     .height = 200,
+                                     .fontSize = 20,
+                                     .scannedDpi = 150,
+                                     .whiteLines = {layer}});
     }
     auto document = writeAndOpen(dir, book);
     ASSERT_TRUE(document);

@@ -169,3 +169,22 @@ TEST_F(SearchTest, HostileQueriesAnswerWithinTheBound) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored list may carry a beat of another book: the beat belongs to the book
+// it names, and a one-book search still returns all of that book's best beats.
+TEST_F(SearchTest, ABeatStoredWithAnotherBooksListStillCountsForItsOwnBook) {
+    SceneBeat stray = makeBeat("b", 7, 2, "faro");
+    stray.id = "b-stray";
+    std::vector<SceneBeat> beats;
+    for (int i = 0; i < 6; ++i) beats.push_back(makeBeat("n", i, 1, "faro faro faro"));
+    beats.push_back(stray);
+    index.upsert(makeBook("n", 2, 1, 6.0), beats);
+    EXPECT_EQ(idsOf(index.searchBeats("faro", std::string("b"), std::nullopt, 2)),
+              (std::vector<std::string>{"b-stray", "b-b0"}));
+    EXPECT_EQ(idsOf(index.searchBeats("faro", std::string("b"), 1, 2)),
+              std::vector<std::string>{"b-b0"});
+}
+
+}  // namespace

@@ -226,6 +226,12 @@ TEST_F(McpToolsTest, SearchRowsCarrySpanishFieldsCueAndCutExcerpt) {
     EXPECT_EQ(spoiler["results"][0],
               json::parse(R"({"book_id":"b1","book_title":"Niebla ES","emotion":"Tensión",)"
                           R"("excerpt":"La niebla revela al culpable","foley_cue":"none","page_index":4,"speaker":"Narrador"})"));
+    // A book whose record no longer decodes is left out of the listing; its beats
+    // still name it by id.
+    m_index.executeScript("UPDATE books SET json_blob = 'not json' WHERE id = 'b2';");
+    const json orphan = payload("search_library", R"({"query":"luz","limit":1})");
+    ASSERT_EQ(orphan.at("count"), 1);
+    EXPECT_EQ(orphan["results"][0]["book_title"], "b2");
     const json clock = payload("search_library", R"({"query":"Londres"})");
     ASSERT_EQ(clock.at("count"), 1);
     EXPECT_EQ(clock["results"][0]["foley_cue"], "mechanical_clock");

@@ -1,9 +1,9 @@
-#include "text/graphemes.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+
+#include "text/graphemes.h"
 
 namespace zorv::text {
 namespace {
@@ -13,8 +13,24 @@ namespace {
 // ways could part: CR LF, controls, Latin-1 letters, ©, combining marks,
 // joiners, flags and invalid bytes.
 TEST(TextGraphemeCount, LatinFastPathAgreesWithTheBreakIterator) {
-    const std::string pieces[] = {"a", " ", "\r", "\n", "\t", "\x7f", "\xc2\x85", "\xc2\xad", "é", "ñ", "\xc2\xa9",
-                                  "\xcb\xbf", "\xcc\x81", "\xe2\x80\x8d", "\xf0\x9f\x87\xaa", "\xff", "\xc0\xaf", "\xc3"};
+    const std::string pieces[] = {"a",
+                                  " ",
+                                  "\r",
+                                  "\n",
+                                  "\t",
+                                  "\x7f",
+                                  "\xc2\x85",
+                                  "\xc2\xad",
+                                  "é",
+                                  "ñ",
+                                  "\xc2\xa9",
+                                  "\xcb\xbf",
+                                  "\xcc\x81",
+                                  "\xe2\x80\x8d",
+                                  "\xf0\x9f\x87\xaa",
+                                  "\xff",
+                                  "\xc0\xaf",
+                                  "\xc3"};
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {
         std::string text;

@@ -25,11 +25,13 @@ std::vector<std::uint8_t> archiveFromTexts(const std::uint8_t* data, std::size_t
     using zorv::fixtures::bytesOf;
     zorv::fixtures::ZipLayout layout;
     layout.members.push_back({.name = "META-INF/container.xml",
-                              .content = bytesOf("<rootfile full-path=\"OEBPS/content.opf\"/>"), .method = 0});
+                              .content = bytesOf("<rootfile full-path=\"OEBPS/content.opf\"/>"),
+                              .method = 0});
     layout.members.push_back({.name = "OEBPS/content.opf", .content = bytesOf(parts[0])});
     layout.members.push_back({.name = "OEBPS/a.xhtml", .content = bytesOf(parts[1]), .method = 0});
     layout.members.push_back({.name = "OEBPS/b.xhtml", .content = bytesOf(parts[2])});
-    if (!parts[3].empty()) layout.members.push_back({.name = "META-INF/encryption.xml", .content = bytesOf(parts[3])});
+    if (!parts[3].empty())
+        layout.members.push_back({.name = "META-INF/encryption.xml", .content = bytesOf(parts[3])});
     return zorv::fixtures::buildZip(layout);
 }
 
@@ -43,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.assign(data, data + size);
     }
     // Small caps keep each run fast; the code paths are those of the real caps.
-    const zorv::NativeZIPArchive::Limits limits{.maxMemberBytes = 1 << 20, .maxArchiveInflatedBytes = 4 << 20};
+    const zorv::NativeZIPArchive::Limits limits{.maxMemberBytes = 1 << 20,
+                                                .maxArchiveInflatedBytes = 4 << 20};
     const zorv::BookIngestionOutcome outcome = zorv::BookIngestionEngine::ingestEPUBData(
         std::move(bytes), "fuzz.epub", "/tmp/fuzz.epub", zorv::ingest::IngestClock::now(), limits);
     if (const auto* success = std::get_if<zorv::IngestionSuccess>(&outcome)) {

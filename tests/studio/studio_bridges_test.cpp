@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cmath>
@@ -50,7 +49,8 @@ TEST(Settings, SaveWritesTheFilePrivatelyAndReportsIt) {
     vm.setVisualStudioConfig({"http://localhost:7860/v1", "Estudio Visual Local / BYOK", false});
     vm.saveVisualStudioConfig();
     EXPECT_EQ(vm.statusBanner(), "Configuración de Estudio IA guardada con protección privada.");
-    const std::filesystem::path file = VisualStudioEndpointConfig::defaultConfigURL(studio.home.path());
+    const std::filesystem::path file =
+        VisualStudioEndpointConfig::defaultConfigURL(studio.home.path());
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600);
@@ -61,7 +61,9 @@ TEST(Settings, SaveWritesTheFilePrivatelyAndReportsIt) {
     services.home = studio.home.path();
     services.makeTheater = [] { return std::make_unique<ScriptedTheater>(); };
     services.makeVoiceEar = [] { return std::make_unique<ScriptedVoiceEar>(); };
-    services.makeRoomServer = [](const SpatialSceneSnapshot&) { return std::make_unique<ScriptedRoom>(); };
+    services.makeRoomServer = [](const SpatialSceneSnapshot&) {
+        return std::make_unique<ScriptedRoom>();
+    };
     ZorvaneViewModel next(std::make_unique<ZorvaneIndex>(std::nullopt), false, false, services);
     EXPECT_EQ(next.visualStudioConfig().endpointURL, "http://localhost:7860/v1");
     next.toggleLanguage();
@@ -71,7 +73,9 @@ TEST(Settings, SaveWritesTheFilePrivatelyAndReportsIt) {
 
 TEST(Settings, AFolderThatCannotBeCreatedShowsTheError) {
     Studio::Options options;
-    options.prepareHome = [](const std::filesystem::path& home) { std::ofstream(home / ".local") << "file"; };
+    options.prepareHome = [](const std::filesystem::path& home) {
+        std::ofstream(home / ".local") << "file";
+    };
     Studio studio(options);
     studio.vm->saveVisualStudioConfig();
     ASSERT_TRUE(studio.vm->statusBanner());

@@ -61,7 +61,8 @@ TEST(Recap, ShowsTheSpoilerSafeRecapAndTurnsThePage) {
     Studio studio(classics());
     ZorvaneViewModel& vm = *studio.vm;
     vm.triggerTenSecondRecap();
-    EXPECT_EQ(vm.recapBannerText(), vm.dialogueEngine().tenSecondSpoilerSafeRecap(*vm.currentBook(), AppLanguage::spanish));
+    EXPECT_EQ(vm.recapBannerText(), vm.dialogueEngine().tenSecondSpoilerSafeRecap(
+                                        *vm.currentBook(), AppLanguage::spanish));
     EXPECT_EQ(studio.theater->foley.cues, std::vector<FoleyCue>{FoleyCue::pageTurn});
     EXPECT_EQ(vm.lastFoleyFeedback(), "");
 }
@@ -70,16 +71,24 @@ TEST(Voice, MicrophoneFollowsPermissionAndListeningState) {
     struct Case {
         const char* name;
         bool listening;
-        MicrophonePermission permission;
+        MicrophonePermissionStatus permission;
         std::vector<std::string> calls;
         bool sheet;
     };
     const Case cases[] = {
-        {"listening: stop and transcribe", true, MicrophonePermission::authorized, {"stop"}, false},
-        {"undetermined: explain first", false, MicrophonePermission::notDetermined, {}, true},
-        {"authorized: listen", false, MicrophonePermission::authorized, {"request"}, false},
-        {"denied: the engine reports it", false, MicrophonePermission::denied, {"request"}, false},
-        {"restricted", false, MicrophonePermission::restricted, {"request"}, false},
+        {"listening: stop and transcribe",
+         true,
+         MicrophonePermissionStatus::authorized,
+         {"stop"},
+         false},
+        {"undetermined: explain first", false, MicrophonePermissionStatus::notDetermined, {}, true},
+        {"authorized: listen", false, MicrophonePermissionStatus::authorized, {"request"}, false},
+        {"denied: the engine reports it",
+         false,
+         MicrophonePermissionStatus::denied,
+         {"request"},
+         false},
+        {"restricted", false, MicrophonePermissionStatus::restricted, {"request"}, false},
     };
     for (const Case& c : cases) {
         Studio studio(classics());

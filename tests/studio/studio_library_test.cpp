@@ -30,7 +30,8 @@ TEST(Bookmark, PageIsClampedStoredPatchedAndMovesTheActiveBeat) {
         std::int64_t stored;
         std::optional<std::string> active;  // none: stays as it was ("a-b1")
     };
-    const Case cases[] = {{0, 1, "a-b0"}, {-4, 1, "a-b0"}, {2, 2, std::nullopt}, {99, 5, "a-b3"}, {5, 5, "a-b3"}};
+    const Case cases[] = {
+        {0, 1, "a-b0"}, {-4, 1, "a-b0"}, {2, 2, std::nullopt}, {99, 5, "a-b3"}, {5, 5, "a-b3"}};
     for (const Case& c : cases) {
         Studio studio(threeBooks());
         ZorvaneViewModel& vm = *studio.vm;
@@ -57,7 +58,9 @@ Studio::Options importing(std::function<BookIngestionOutcome()> outcome) {
     return options;
 }
 
-void waitForImport(ZorvaneViewModel& vm) { ASSERT_TRUE(pumpUntil([&] { return !vm.isImporting(); })); }
+void waitForImport(ZorvaneViewModel& vm) {
+    ASSERT_TRUE(pumpUntil([&] { return !vm.isImporting(); }));
+}
 
 TEST(Import, SuccessStoresSelectsAndReportsPagesAndMilliseconds) {
     struct Case {
@@ -103,7 +106,8 @@ TEST(Import, RunsOffTheMainThreadAndSaysSoMeanwhile) {
 
 TEST(Import, ProtectedFileOnlyRaisesTheRescueSheet) {
     Studio studio(importing([] {
-        return IngestionDrmProtected{DRMDetectionInfo("cerrado.epub", BookSourceFormat::epub, "es", "en")};
+        return IngestionDrmProtected{
+            DRMDetectionInfo("cerrado.epub", BookSourceFormat::epub, "es", "en")};
     }));
     ZorvaneViewModel& vm = *studio.vm;
     vm.selectBook("c");
@@ -162,7 +166,8 @@ TEST(Import, RealIngestionOfAPlainTextFile) {
     Studio::Options options = threeBooks();
     Studio studio(options);
     const std::filesystem::path file = studio.home.path() / "cuento.txt";
-    std::ofstream(file) << "El tren llegó de noche. Ana bajó al andén y miró el reloj.\n\nLa lluvia no paraba.\n";
+    std::ofstream(file)
+        << "El tren llegó de noche. Ana bajó al andén y miró el reloj.\n\nLa lluvia no paraba.\n";
     studio.vm->importBook(file);
     waitForImport(*studio.vm);
     EXPECT_EQ(studio.vm->books().size(), 4u);
@@ -225,13 +230,14 @@ TEST(Undo, OfferEndsWhenTheWindowExpires) {
 
 TEST(Undo, ASecondRemovalReplacesTheOfferAndRestartsTheWindow) {
     Studio::Options options = threeBooks();
-    options.undoWindow = 150ms;
+    // Wide margins: on a loaded machine the pump may overshoot by tens of milliseconds.
+    options.undoWindow = 400ms;
     Studio studio(options);
     ZorvaneViewModel& vm = *studio.vm;
     vm.removeBook(listed(vm, "a"));
-    pumpFor(100ms);
+    pumpFor(200ms);
     vm.removeBook(listed(vm, "b"));
-    pumpFor(100ms);  // past the first removal's window
+    pumpFor(250ms);  // past the first removal's window, well inside the second's
     ASSERT_TRUE(vm.undoEntry());
     EXPECT_EQ(vm.undoEntry()->book.id, "b");
     ASSERT_TRUE(pumpUntil([&] { return !vm.undoEntry(); }, 1s));
@@ -268,6 +274,36 @@ TEST(Undo, AFailedRestoreStillExpiresAtTheOriginalTime) {
         vm.undoRemoveBook();
     }
     ASSERT_TRUE(pumpUntil([&] { return !vm.undoEntry(); }, 1s));
+}
+
+}  // namespace
+}  // namespace zorv::studiotest
+
+namespace zorv::studiotest {
+namespace {
+
+TEST(DroppedErrors, BookmarkAndDeleteFailuresLeaveTheListAsTheIndexHoldsIt) {
+    Studio studio(threeBooks(true));
+    ZorvaneViewModel& vm = *studio.vm;
+    {
+        WriteLock lock(vm.index());
+        vm.setBookmarkPage(5);
+        vm.removeBook(listed(vm, "c"));
+    }
+    EXPECT_EQ(vm.index().loadBook("a")->currentBookmarkPage, 3);
+    EXPECT_EQ(listed(vm, "a").currentBookmarkPage, 3);  // reloaded by the removal from the index
+    EXPECT_EQ(vm.books().size(), 3u);                   // nothing was deleted
+    EXPECT_TRUE(vm.undoEntry());
+    EXPECT_FALSE(vm.statusBanner());
+}
+
+TEST(Theater, StopTheaterStopsTheEngineAndClearsTheFlag) {
+    Studio studio(threeBooks());
+    studio.vm->setIsTheaterPlaying(true);
+    const int stops = studio.theater->stopCount;
+    studio.vm->stopTheater();
+    EXPECT_EQ(studio.theater->stopCount, stops + 1);
+    EXPECT_FALSE(studio.vm->isTheaterPlaying());
 }
 
 }  // namespace

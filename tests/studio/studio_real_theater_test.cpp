@@ -16,7 +16,9 @@ class SilentSynthesizer final : public audio::ISpeechSynthesizer {
 public:
     std::vector<audio::SpeechUtterance> spoken;
 
-    std::vector<audio::SystemVoice> installedVoices() override { return {{"es-a", "Ana", "es-ES"}}; }
+    std::vector<audio::SystemVoice> installedVoices() override {
+        return {{"es-a", "Ana", "es-ES"}};
+    }
     std::optional<audio::SystemVoice> voiceForLanguage(const std::string& code) override {
         return audio::pickVoiceForLanguage(installedVoices(), code);
     }
@@ -46,11 +48,14 @@ TEST(RealTheater, BeatsAdvanceAndTheStudioMirrorsTheEngine) {
         auto scripted = std::make_unique<SilentSynthesizer>();
         synthesizer = scripted.get();
         return std::make_unique<TheaterEngineAdapter>(
-            std::make_shared<audio::FoleySoundEngine>(std::make_unique<audio::PulledAudioOutput>(), 1ms),
+            std::make_shared<audio::FoleySoundEngine>(std::make_unique<audio::PulledAudioOutput>(),
+                                                      1ms),
             std::move(scripted));
     };
     services.makeVoiceEar = [] { return std::make_unique<ScriptedVoiceEar>(); };
-    services.makeRoomServer = [](const SpatialSceneSnapshot&) { return std::make_unique<ScriptedRoom>(); };
+    services.makeRoomServer = [](const SpatialSceneSnapshot&) {
+        return std::make_unique<ScriptedRoom>();
+    };
     auto index = std::make_unique<ZorvaneIndex>(std::nullopt);
     fillThreeBooks(*index);
     ZorvaneViewModel vm(std::move(index), false, false, services);

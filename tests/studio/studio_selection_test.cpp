@@ -25,7 +25,8 @@ TEST(Construction, EmptyLibraryWithoutSeedingKeepsThePlaceholderScene) {
     EXPECT_EQ(studio.theater->preloadCount, 0);
     ASSERT_EQ(studio.room->snapshots.size(), 1u);
     EXPECT_EQ(studio.room->snapshots[0], ZorvaneViewModel::placeholderSnapshot());
-    EXPECT_EQ(studio.room->snapshots[0].excerpt, "Selecciona un libro para proyectarlo en tu atril espacial.");
+    EXPECT_EQ(studio.room->snapshots[0].excerpt,
+              "Selecciona un libro para proyectarlo en tu atril espacial.");
 }
 
 TEST(Construction, SeedingSelectsTheFirstClassicAtItsBookmark) {
@@ -41,12 +42,21 @@ TEST(Construction, SeedingSelectsTheFirstClassicAtItsBookmark) {
     EXPECT_EQ(studio.room->snapshots.back().bookTitle, vm.books()[0].titleES);
 }
 
+TEST(Construction, VoicePreloadStartsOnlyWhenAsked) {
+    Studio::Options options;
+    options.preloadAudio = true;
+    Studio studio(options);
+    EXPECT_EQ(studio.theater->preloadCount, 1);
+}
+
 TEST(Construction, LibraryThatCannotBeOpenedFallsBackToMemoryAndSaysSo) {
     Studio::Options options;
     options.noIndex = true;
     options.seedClassics = true;
     // A plain file where the data folder must go: the library file cannot be created.
-    options.prepareHome = [](const std::filesystem::path& home) { std::ofstream(home / ".local") << "file"; };
+    options.prepareHome = [](const std::filesystem::path& home) {
+        std::ofstream(home / ".local") << "file";
+    };
     Studio studio(options);
     EXPECT_FALSE(studio.vm->index().databaseURL());
     EXPECT_EQ(studio.vm->books().size(), 2u);
@@ -97,7 +107,8 @@ TEST(Selection, SelectingABookPositionsItAtItsBookmark) {
     EXPECT_EQ(scene.pageIndex, 3);
     EXPECT_EQ(scene.speakerName, "Watson");
     EXPECT_EQ(scene.excerpt, "Texto 1 de a");
-    EXPECT_EQ(scene.ambientTitle, std::string(title(AmbientSoundscape::studyFireplace, AppLanguage::spanish)));
+    EXPECT_EQ(scene.ambientTitle,
+              std::string(title(AmbientSoundscape::studyFireplace, AppLanguage::spanish)));
 
     vm.selectBook("c");
     EXPECT_EQ(vm.stageMode(), StageDisplayMode::interactiveCanvas);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+
 #include <QPointer>
 
 #include "studio_test_support.h"
@@ -55,7 +56,8 @@ TEST(Theater, NothingStartsWithoutBeatsToPlay) {
         std::optional<std::string> book;
         std::optional<std::string> filter;
     };
-    const Case cases[] = {{"filter naming nobody", "a", "Moriarty"}, {"book without beats", "b", std::nullopt}};
+    const Case cases[] = {{"filter naming nobody", "a", "Moriarty"},
+                          {"book without beats", "b", std::nullopt}};
     for (const Case& c : cases) {
         Studio studio(threeBooks());
         studio.vm->selectBook(c.book);
@@ -74,8 +76,9 @@ TEST(Theater, EachSpokenBeatMovesTheBookmarkForwardAndTheRoomShowsThatBeat) {
     vm.setBookmarkPage(1);
     vm.toggleTheaterPlayback();
     std::vector<std::string> order;
-    QObject::connect(&vm, &ZorvaneViewModel::activeBeatIdWillChange,
-                     [&](const std::optional<std::string>& id) { order.push_back(id.value_or("none")); });
+    QObject::connect(
+        &vm, &ZorvaneViewModel::activeBeatIdWillChange,
+        [&](const std::optional<std::string>& id) { order.push_back(id.value_or("none")); });
 
     studio.theater->speak(beat(vm, "a-b2"));  // page 3, the page's second beat
     EXPECT_EQ(vm.index().loadBook("a")->currentBookmarkPage, 3);
@@ -120,7 +123,8 @@ TEST(Sound, TogglesFlipTheFlagAndPushAllThreeSettings) {
               (std::vector<Settings>{{false, AmbientSoundscape::studyFireplace, true},
                                      {false, AmbientSoundscape::studyFireplace, false}}));
     vm.toggleAmbient();
-    EXPECT_EQ(studio.theater->settings.back(), (Settings{true, AmbientSoundscape::studyFireplace, false}));
+    EXPECT_EQ(studio.theater->settings.back(),
+              (Settings{true, AmbientSoundscape::studyFireplace, false}));
 }
 
 TEST(Sound, ChoosingAnAmbiencePlaysItOnlyWhenAmbienceIsOn) {
@@ -128,7 +132,8 @@ TEST(Sound, ChoosingAnAmbiencePlaysItOnlyWhenAmbienceIsOn) {
     ZorvaneViewModel& vm = *studio.vm;
     vm.selectAmbient(AmbientSoundscape::cosmicObservatory);
     ASSERT_EQ(studio.theater->foley.ambient.size(), 1u);
-    EXPECT_EQ(studio.theater->foley.ambient[0], std::make_pair(true, AmbientSoundscape::cosmicObservatory));
+    EXPECT_EQ(studio.theater->foley.ambient[0],
+              std::make_pair(true, AmbientSoundscape::cosmicObservatory));
     EXPECT_EQ(studio.room->snapshots.back().ambientTitle,
               std::string(title(AmbientSoundscape::cosmicObservatory, AppLanguage::spanish)));
     vm.toggleAmbient();
@@ -146,7 +151,8 @@ TEST(Sound, CuePadReportsLabelAndLatency) {
     studio.vm->toggleLanguage();
     studio.theater->foley.latency = 0.04;
     studio.vm->playFoleyCue(FoleyCue::pageTurn);
-    EXPECT_EQ(studio.vm->lastFoleyFeedback(), std::string(label(FoleyCue::pageTurn, AppLanguage::english)) + " · 0.0 ms");
+    EXPECT_EQ(studio.vm->lastFoleyFeedback(),
+              std::string(label(FoleyCue::pageTurn, AppLanguage::english)) + " · 0.0 ms");
     EXPECT_EQ(studio.theater->foley.cues.size(), 2u);
 }
 
@@ -182,7 +188,8 @@ TEST(NewTake, PanelNumberIsCappedAtFourAndTheFourthIsReplaced) {
         ASSERT_EQ(book.panels.size(), step.panelsAfter);
         const VisualPanelItem& panel = book.panels.back();
         EXPECT_EQ(panel.index, step.index);
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(studio.clockNow.time_since_epoch());
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(studio.clockNow.time_since_epoch());
         EXPECT_EQ(panel.id, "b-take-" + std::to_string(seconds.count()));
         EXPECT_EQ(panel.titleES, std::to_string(step.index) + ". Nueva Toma · Foto Ancla");
         EXPECT_EQ(panel.titleEN, std::to_string(step.index) + ". New Take · Anchor Lock");
@@ -200,9 +207,11 @@ TEST(NewTake, NoteCarriesTheFirst96CharactersOfTheBriefAndShowsTheStrip) {
     vm.setStageMode(StageDisplayMode::videoLoop);
     vm.requestNewTakeWithAnchor();
     const BookRecord book = *vm.currentBook();
-    const std::string brief = book.anchorProfile.renderPromptBrief("Texto 1 de a", AppLanguage::spanish);
+    const std::string brief =
+        book.anchorProfile.renderPromptBrief("Texto 1 de a", AppLanguage::spanish);
     ASSERT_GT(text::graphemeCount(brief), 96u);
-    EXPECT_EQ(vm.newTakeStatusNote(), "Foto Ancla enviada al Estudio IA: " + text::graphemePrefix(brief, 96) + "…");
+    EXPECT_EQ(vm.newTakeStatusNote(),
+              "Foto Ancla enviada al Estudio IA: " + text::graphemePrefix(brief, 96) + "…");
     EXPECT_EQ(vm.stageMode(), StageDisplayMode::comicStrip);
     EXPECT_EQ(vm.selectedPanelIndex(), 3);
     EXPECT_EQ(book.panels.back().pageStart, 3);
@@ -213,7 +222,8 @@ TEST(NewTake, NoteCarriesTheFirst96CharactersOfTheBriefAndShowsTheStrip) {
     vm.requestNewTakeWithAnchor();
     const std::string byTitle =
         vm.currentBook()->anchorProfile.renderPromptBrief("Book a", AppLanguage::english);
-    EXPECT_EQ(vm.newTakeStatusNote(), "Anchor Photo sent to AI Studio: " + text::graphemePrefix(byTitle, 96) + "…");
+    EXPECT_EQ(vm.newTakeStatusNote(),
+              "Anchor Photo sent to AI Studio: " + text::graphemePrefix(byTitle, 96) + "…");
 }
 
 TEST(NewTake, TwoTakesInTheSameSecondGetDistinctIds) {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -36,7 +35,8 @@ inline QCoreApplication& application() {
 }
 
 // Runs the main loop until `done` holds or the time is up; returns `done()`.
-inline bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+inline bool pumpUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     application();
     QElapsedTimer timer;
     timer.start();
@@ -51,14 +51,16 @@ inline void pumpFor(std::chrono::milliseconds duration) {
     application();
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < duration.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (timer.elapsed() < duration.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // A fresh folder standing in for the user's home, removed at the end.
 class TempHome {
 public:
     TempHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorv-studio-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zorv-studio-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
         m_path = pattern;
     }
@@ -129,15 +131,16 @@ public:
     ScriptedFoley foley;
 
     void startTheater(const BookRecord& book, const std::vector<SceneBeat>& beats,
-                      const std::optional<std::string>& startingAtBeatId, AppLanguage language, bool ambientEnabled,
-                      bool autoFoley, BeatCallback onBeatChanged) override {
+                      const std::optional<std::string>& startingAtBeatId, AppLanguage language,
+                      bool ambientEnabled, bool autoFoley, BeatCallback onBeatChanged) override {
         Start start{book.id, {}, startingAtBeatId, language, ambientEnabled, autoFoley};
         for (const SceneBeat& beat : beats) start.beatIds.push_back(beat.id);
         starts.push_back(start);
         onBeat = std::move(onBeatChanged);
     }
     void stop() override { ++stopCount; }
-    void updateSettings(bool ambientEnabled, AmbientSoundscape soundscape, bool autoFoley) override {
+    void updateSettings(bool ambientEnabled, AmbientSoundscape soundscape,
+                        bool autoFoley) override {
         settings.emplace_back(ambientEnabled, soundscape, autoFoley);
     }
     void preloadVoicesAsync() override { ++preloadCount; }
@@ -168,20 +171,21 @@ public:
         ++stopCount;
         running = false;
     }
-    void updateSnapshot(const SpatialSceneSnapshot& snapshot) override { snapshots.push_back(snapshot); }
+    void updateSnapshot(const SpatialSceneSnapshot& snapshot) override {
+        snapshots.push_back(snapshot);
+    }
     bool isRunning() const override { return running; }
 };
 
 class ScriptedVoiceEar final : public IVoiceEar {
 public:
     bool listening = false;
-    MicrophonePermission permission = MicrophonePermission::notDetermined;
+    MicrophonePermissionStatus permission = MicrophonePermissionStatus::notDetermined;
     std::vector<std::string> calls;
     Completion completion;
 
     bool isListening() const override { return listening; }
-    MicrophonePermission microphonePermissionStatus() const override { return permission; }
-    std::string statusNote() const override { return {}; }
+    MicrophonePermissionStatus microphonePermissionStatus() const override { return permission; }
     void requestMicrophoneAndStart(AppLanguage, Completion onCompleted) override {
         calls.push_back("request");
         completion = std::move(onCompleted);
@@ -196,7 +200,8 @@ class ScriptedPicker final : public IFilePicker {
 public:
     std::optional<std::filesystem::path> answer;
     std::vector<BookFilePanelRequest> requests;
-    std::optional<std::filesystem::path> pickBookFile(const BookFilePanelRequest& request) override {
+    std::optional<std::filesystem::path> pickBookFile(
+        const BookFilePanelRequest& request) override {
         requests.push_back(request);
         return answer;
     }
@@ -260,6 +265,7 @@ class Studio {
 public:
     struct Options {
         bool seedClassics = false;
+        bool preloadAudio = false;
         bool fileLibrary = false;
         bool noIndex = false;  // let the view model open the library itself
         std::chrono::milliseconds undoWindow{5000};
@@ -275,7 +281,8 @@ public:
         std::unique_ptr<ZorvaneIndex> index;
         if (!options.noIndex) {
             index = std::make_unique<ZorvaneIndex>(
-                options.fileLibrary ? std::optional(ZorvaneIndex::defaultDatabaseURL(home.path())) : std::nullopt);
+                options.fileLibrary ? std::optional(ZorvaneIndex::defaultDatabaseURL(home.path()))
+                                    : std::nullopt);
             if (options.fill) options.fill(*index);
         }
         StudioServices services;
@@ -301,10 +308,13 @@ public:
         services.undoWindow = options.undoWindow;
         services.clock = [this] { return clockNow; };
         if (options.ingest) services.ingest = options.ingest;
-        vm = std::make_unique<ZorvaneViewModel>(std::move(index), options.seedClassics, false, services);
+        vm = std::make_unique<ZorvaneViewModel>(std::move(index), options.seedClassics,
+                                                options.preloadAudio, services);
     }
 
-    std::filesystem::path databasePath() const { return ZorvaneIndex::defaultDatabaseURL(home.path()); }
+    std::filesystem::path databasePath() const {
+        return ZorvaneIndex::defaultDatabaseURL(home.path());
+    }
 
     TempHome home;
     ScriptedTheater* theater = nullptr;
@@ -322,8 +332,8 @@ inline void fillThreeBooks(ZorvaneIndex& index) {
     a.cast = {};
     a.panels = {VisualPanelItem{.id = "a-p1", .index = 1, .titleES = "Uno", .titleEN = "One"},
                 VisualPanelItem{.id = "a-p2", .index = 2, .titleES = "Dos", .titleEN = "Two"}};
-    std::vector<SceneBeat> beats{makeBeat("a", 0, 1), makeBeat("a", 1, 3, "Watson", 2), makeBeat("a", 2, 3),
-                                 makeBeat("a", 3, 5, "Watson", 2)};
+    std::vector<SceneBeat> beats{makeBeat("a", 0, 1), makeBeat("a", 1, 3, "Watson", 2),
+                                 makeBeat("a", 2, 3), makeBeat("a", 3, 5, "Watson", 2)};
     beats[1].foleyCue = FoleyCue::wetFootsteps;
     beats[1].ambientScene = AmbientSoundscape::cosmicObservatory;
     index.upsert(a, beats);

@@ -82,3 +82,23 @@ TEST(StageDisplayMode, RawValuesAreExact) {
     EXPECT_EQ(allStageDisplayModes().front(), StageDisplayMode::comicStrip);
     EXPECT_EQ(allStageDisplayModes().back(), StageDisplayMode::interactiveCanvas);
 }
+
+TEST(StageDisplayMode, EveryCaseIsKnownByItsRawValueAsModelEnumerationsAre) {
+    struct Case {
+        StageDisplayMode mode;
+        const char* text;
+    };
+    const Case cases[] = {{StageDisplayMode::comicStrip, "comicStrip"},
+                          {StageDisplayMode::videoLoop, "videoLoop"},
+                          {StageDisplayMode::interactiveCanvas, "interactiveCanvas"}};
+    const auto& all = allCases<StageDisplayMode>();
+    ASSERT_EQ(all.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(all[i], c.mode) << c.text;
+        EXPECT_EQ(rawValue(c.mode), c.text);
+        EXPECT_EQ(id(c.mode), c.text);
+        EXPECT_EQ(fromRawValue<StageDisplayMode>(c.text), c.mode) << c.text;
+        EXPECT_EQ(std::hash<StageDisplayMode>{}(c.mode), std::hash<std::string_view>{}(c.text));
+    }
+}

@@ -8,11 +8,16 @@ namespace zorv {
 // The real 3D Room server behind the studio's interface.
 class RoomServerAdapter final : public IRoomServer {
 public:
-    explicit RoomServerAdapter(SpatialSceneSnapshot initialSnapshot) : m_server(std::move(initialSnapshot)) {}
+    explicit RoomServerAdapter(SpatialSceneSnapshot initialSnapshot)
+        : m_server(std::move(initialSnapshot)) {}
 
-    std::string start(std::uint16_t port, bool allowLAN) override { return m_server.start(port, allowLAN); }
+    std::string start(std::uint16_t port, bool allowLAN) override {
+        return m_server.start(port, allowLAN);
+    }
     void stop() override { m_server.stop(); }
-    void updateSnapshot(const SpatialSceneSnapshot& snapshot) override { m_server.updateSnapshot(snapshot); }
+    void updateSnapshot(const SpatialSceneSnapshot& snapshot) override {
+        m_server.updateSnapshot(snapshot);
+    }
     bool isRunning() const override { return m_server.isRunning(); }
 
     SpatialWebXRServer& server() { return m_server; }

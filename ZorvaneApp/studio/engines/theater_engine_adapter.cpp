@@ -15,7 +15,8 @@ TheaterEngineAdapter::TheaterEngineAdapter(std::shared_ptr<audio::FoleySoundEngi
                                            std::unique_ptr<audio::ISpeechSynthesizer> synthesizer)
     : m_foley(std::move(foley)) {
     m_engine = std::make_unique<audio::MultiVoiceTheaterEngine>(
-        m_foley, std::make_shared<const audio::AppleLocalNeuralTTSAdapter>(), std::move(synthesizer));
+        m_foley, std::make_shared<const audio::AppleLocalNeuralTTSAdapter>(),
+        std::move(synthesizer));
     // The engine announces before it stores; the values travel with the signal.
     connect(m_engine.get(), &audio::MultiVoiceTheaterEngine::isPlayingChanged, this,
             &IStudioTheater::isPlayingChanged);

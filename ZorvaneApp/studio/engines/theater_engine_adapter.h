@@ -23,7 +23,8 @@ public:
                       const std::optional<std::string>& startingAtBeatId, AppLanguage language,
                       bool ambientEnabled, bool autoFoley, BeatCallback onBeatChanged) override;
     void stop() override;
-    void updateSettings(bool ambientEnabled, AmbientSoundscape ambientSoundscape, bool autoFoley) override;
+    void updateSettings(bool ambientEnabled, AmbientSoundscape ambientSoundscape,
+                        bool autoFoley) override;
     void preloadVoicesAsync() override;
     IStudioFoley& foleyEngine() override { return *this; }
 

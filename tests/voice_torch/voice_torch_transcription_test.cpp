@@ -1,7 +1,4 @@
-#ifdef ZORV_WITH_TORCH
-
 #include <gtest/gtest.h>
-
 #include <torch/script.h>
 
 #include <optional>
@@ -19,7 +16,15 @@ namespace {
 using voice_test::TemporaryFolder;
 
 // Token ids of the tiny vocabulary.
-enum Token : std::int64_t { endOfText, startOfTranscript, hello, world, english, bang, kVocabularySize };
+enum Token : std::int64_t {
+    endOfText,
+    startOfTranscript,
+    hello,
+    world,
+    english,
+    bang,
+    kVocabularySize
+};
 
 const char* const kVocabulary =
     R"({"<|endoftext|>": 0, "<|startoftranscript|>": 1, "\u2581hello": 2, "\u2581world": 3, "<|en|>": 4, "!": 5})";
@@ -38,7 +43,8 @@ def forward(self, features: Tensor) -> Tensor:
 
 // A decoder whose next token follows from the previous one through a table, so the
 // greedy loop must feed each chosen token back; it also insists on the encoder's output.
-void saveDecoder(const std::filesystem::path& path, const std::vector<std::pair<Token, Token>>& transitions) {
+void saveDecoder(const std::filesystem::path& path,
+                 const std::vector<std::pair<Token, Token>>& transitions) {
     torch::Tensor table = torch::zeros({kVocabularySize, kVocabularySize});
     for (std::int64_t from = 0; from < kVocabularySize; ++from) table[from][endOfText] = 1.0;
     for (const auto& [from, to] : transitions) {
@@ -58,7 +64,8 @@ def forward(self, tokens: Tensor, encoded: Tensor) -> Tensor:
 const std::vector<std::pair<Token, Token>> kHelloWorld = {
     {startOfTranscript, hello}, {hello, world}, {world, english}, {english, bang}};
 
-void writeModel(const TemporaryFolder& folder, const std::vector<std::pair<Token, Token>>& transitions,
+void writeModel(const TemporaryFolder& folder,
+                const std::vector<std::pair<Token, Token>>& transitions,
                 const std::string& vocabulary = kVocabulary) {
     saveEncoder(folder.path() / transcription_model_files::kEncoder);
     saveDecoder(folder.path() / transcription_model_files::kDecoder, transitions);
@@ -120,7 +127,8 @@ TEST(VoiceTorchTranscription, SpokenQuestionIsTranscribedEndToEnd) {
     auto input = std::make_unique<ScriptedAudioInput>(AudioInputFormat{48000.0, 2});
     ScriptedAudioInput* scripted = input.get();
     LocalVoiceEarEngine::Services services;
-    services.authoriser = std::make_shared<MicrophoneAuthoriser>(MicrophonePermissionStatus::authorized);
+    services.authoriser =
+        std::make_shared<MicrophoneAuthoriser>(MicrophonePermissionStatus::authorized);
     services.input = std::move(input);
     services.transcriptionBackend = makeDefaultTranscriptionBackend();
     services.modelFolder = folder.path();
@@ -129,9 +137,11 @@ TEST(VoiceTorchTranscription, SpokenQuestionIsTranscribedEndToEnd) {
 
     engine.requestMicrophoneAndStart(AppLanguage::english, {});
     ASSERT_TRUE(engine.isListening());
-    for (int block = 0; block < 8; ++block) ASSERT_TRUE(scripted->pushInterleaved(std::vector<float>(4096, 0.2f)));
+    for (int block = 0; block < 8; ++block)
+        ASSERT_TRUE(scripted->pushInterleaved(std::vector<float>(4096, 0.2f)));
     std::optional<std::string> question;
-    engine.stopAndTranscribe(AppLanguage::english, [&](const std::string& text) { question = text; });
+    engine.stopAndTranscribe(AppLanguage::english,
+                             [&](const std::string& text) { question = text; });
     EXPECT_EQ(engine.statusNote(), "Processing your voice locally…");
     ASSERT_TRUE(voice_test::runMainQueueUntil([&] { return question.has_value(); }));
     EXPECT_EQ(*question, "hello world!");
@@ -142,5 +152,3 @@ TEST(VoiceTorchTranscription, SpokenQuestionIsTranscribedEndToEnd) {
 
 }  // namespace
 }  // namespace zorv::audio
-
-#endif
