@@ -218,25 +218,45 @@ int main(int argc, char** argv) {
     Lcg largeRng{7};
     const std::vector<SceneBeat> large = makeBeats("large", kLargeBookBeats, largeRng);
     const BookRecord largeBook = makeBook("large", kLargeBookBeats / kBeatsPerPage, 5000.0);
-    auto timeStore = [&](ZorvaneIndex& index) {
+    // Each timed store starts with the disk caught up: otherwise the first
+    // checkpoint's flush also writes back whatever the library build left
+    // dirty in the page cache, which is not this book's cost.
+    auto timeStore = [&](ZorvaneIndex& index, const BookRecord& book,
+                         const std::vector<SceneBeat>& beats) {
+        ::sync();
         const auto start = std::chrono::steady_clock::now();
-        index.upsert(largeBook, large);
+        index.upsert(book, beats);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     std::vector<double> emptyRuns;
     for (int run = 0; run < 5; ++run) {
         const auto emptyUrl = g_folder / ("empty-" + std::to_string(run) + ".sqlite");
         ZorvaneIndex empty(emptyUrl);
-        emptyRuns.push_back(timeStore(empty));
+        emptyRuns.push_back(timeStore(empty, largeBook, large));
     }
     std::sort(emptyRuns.begin(), emptyRuns.end());
     const double emptySeconds = emptyRuns[emptyRuns.size() / 2];
-    const double fullSeconds = timeStore(*g_index);
+    // Three different books one after another: the full-text merges a store
+    // takes on depend on what the library holds, so one store alone can be
+    // lucky or unlucky.
+    std::vector<double> fullRuns;
+    for (int run = 0; run < 3; ++run) {
+        const std::string id = "large-" + std::to_string(run);
+        Lcg rng{100u + static_cast<std::uint64_t>(run)};
+        fullRuns.push_back(timeStore(*g_index,
+                                     makeBook(id, kLargeBookBeats / kBeatsPerPage, 5000.0 + run),
+                                     makeBeats(id, kLargeBookBeats, rng)));
+    }
+    const double worstFull = *std::max_element(fullRuns.begin(), fullRuns.end());
+    std::sort(fullRuns.begin(), fullRuns.end());
+    const double fullSeconds = fullRuns[fullRuns.size() / 2];
     std::printf("\nstore one %d-beat book (goal >= 50000 beats/s)\n", kLargeBookBeats);
-    std::printf("  into an empty library (median of 5): %8.1f ms %8.0f beats/s\n",
+    std::printf("  into an empty library (median of 5):    %8.1f ms %8.0f beats/s\n",
                 emptySeconds * 1000.0, kLargeBookBeats / emptySeconds);
-    std::printf("  into the %d-beat library:         %8.1f ms %8.0f beats/s\n\n",
-                kBooks * kBeatsPerBook, fullSeconds * 1000.0, kLargeBookBeats / fullSeconds);
+    std::printf(
+        "  into the %d-beat library (median of 3): %8.1f ms %8.0f beats/s (slowest %.0f)\n\n",
+        kBooks * kBeatsPerBook, fullSeconds * 1000.0, kLargeBookBeats / fullSeconds,
+        kLargeBookBeats / worstFull);
 
     for (const Query& q : kQueries) {
         benchmark::RegisterBenchmark((std::string("SearchIndex/") + q.label).c_str(),

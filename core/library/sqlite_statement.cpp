@@ -36,6 +36,12 @@ void SqliteStatement::bindText(int position, std::string_view text) {
                         static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+void SqliteStatement::bindTextInPlace(int position, std::string_view text) {
+    // A null pointer would bind NULL, not an empty text.
+    sqlite3_bind_text64(m_statement, position, text.data() != nullptr ? text.data() : "",
+                        static_cast<sqlite3_uint64>(text.size()), SQLITE_STATIC, SQLITE_UTF8);
+}
+
 void SqliteStatement::bindOptionalText(int position, const std::optional<std::string>& text) {
     if (text) {
         bindText(position, *text);

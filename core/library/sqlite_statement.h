@@ -31,6 +31,11 @@ public:
     // Texts are copied by SQLite with their full byte length, so a NUL inside
     // a text cannot cut it short.
     void bindText(int position, std::string_view text);
+    // Binds without the copy: SQLite reads the text in place, so the caller
+    // keeps it alive and unchanged until the position is bound again or the
+    // statement goes away. For bulk inserts of texts that outlive the
+    // statement.
+    void bindTextInPlace(int position, std::string_view text);
     void bindOptionalText(int position, const std::optional<std::string>& text);
     // Page numbers and indices live as 32-bit values in the database; a wider
     // value is clamped to that range rather than wrapped.

@@ -71,6 +71,17 @@ constexpr const char* kSchemaScript =
     "beat_id UNINDEXED, book_id UNINDEXED, page_index UNINDEXED, speaker_name, text_es, text_en, "
     "tokenize = 'unicode61 remove_diacritics 2');";
 
+// The full-text engine merges a level's segments once it holds this many
+// (its default is 4). Every store pays merge work in proportion to what it
+// writes times the number of levels; merging wider keeps fewer levels, so a
+// large book stores faster, while a search still meets only a few dozen
+// segments. The setting lives in the file, so both programs share it.
+constexpr int kFullTextAutomerge = 8;
+constexpr const char* kReadAutomerge =
+    "SELECT v FROM scene_beats_fts_config WHERE k = 'automerge';";
+constexpr const char* kSetAutomerge =
+    "INSERT INTO scene_beats_fts(scene_beats_fts, rank) VALUES('automerge', ?);";
+
 #define ZORV_BEAT_COLUMNS                                                                      \
     "id, book_id, chapter_index, chapter_title_es, chapter_title_en, page_index, beat_index, " \
     "speaker_name, "                                                                           \
@@ -229,6 +240,30 @@ void prepareOwnerOnlyFiles(const std::filesystem::path& file) {
     restrictIfPresent(file.string() + "-shm");
 }
 
+// While a book is stored the page cache may grow well past the everyday 8 MB,
+// so a large book's pages stay in memory until its commit instead of spilling
+// to the log mid-store and being read back; the everyday size returns after,
+// which frees the extra pages.
+class StoreCacheScope {
+public:
+    explicit StoreCacheScope(SqliteConnection& db) : m_db(db) { run(kStoreCacheSize); }
+    ~StoreCacheScope() { run(kEverydayCacheSize); }
+    StoreCacheScope(const StoreCacheScope&) = delete;
+    StoreCacheScope& operator=(const StoreCacheScope&) = delete;
+
+private:
+    static constexpr const char* kStoreCacheSize = "PRAGMA cache_size = -65536;";
+    static constexpr const char* kEverydayCacheSize = "PRAGMA cache_size = -8000;";
+    // Only the speed of the store depends on it.
+    void run(const char* sql) noexcept {
+        try {
+            m_db.executeScript(sql);
+        } catch (const ZorvError&) {
+        }
+    }
+    SqliteConnection& m_db;
+};
+
 }  // namespace
 
 ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
@@ -236,10 +271,23 @@ ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
                                 : std::nullopt),
       m_db(openConnection(m_databaseURL)) {
     m_db.executeScript(kSchemaScript);
+    tuneFullTextMerging();
     if (m_databaseURL) {
         restrictIfPresent(*m_databaseURL);
         restrictIfPresent(m_databaseURL->string() + "-wal");
         restrictIfPresent(m_databaseURL->string() + "-shm");
+    }
+}
+
+// Written once per file; a file that cannot take it now (the other program
+// is writing, a read-only file) still opens, merging as before.
+void ZorvaneIndex::tuneFullTextMerging() {
+    if (auto current = m_db.prepare(kReadAutomerge)) {
+        if (current->step().isRow() && current->int32(0) == kFullTextAutomerge) return;
+    }
+    if (auto set = m_db.prepare(kSetAutomerge)) {
+        set->bindInt32(1, kFullTextAutomerge);
+        (void)set->step();
     }
 }
 
@@ -295,33 +343,35 @@ void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& 
     stepWrite(insert);
 
     // Prepared once and rebound for every beat: one commit for the whole book.
+    // Every position is bound again for each beat, so no binding is cleared,
+    // and the texts are read in place: `beats` outlives both statements.
     auto beatStatement = m_db.prepare(kInsertBeat);
     auto ftsStatement = m_db.prepare(kInsertFts);
     if (!beatStatement || !ftsStatement)
         throw ZorvError(kDomain, kCodeScenesNotStored, kScenesNotStored);
+    SqliteStatement& b = *beatStatement;
+    SqliteStatement& f = *ftsStatement;
     for (const SceneBeat& beat : beats) {
-        SqliteStatement& b = *beatStatement;
         b.reset();
-        b.clearBindings();
-        b.bindText(1, beat.id);
-        b.bindText(2, beat.bookId);
+        b.bindTextInPlace(1, beat.id);
+        b.bindTextInPlace(2, beat.bookId);
         b.bindInt32(3, beat.chapterIndex);
-        b.bindText(4, beat.chapterTitleES);
-        b.bindText(5, beat.chapterTitleEN);
+        b.bindTextInPlace(4, beat.chapterTitleES);
+        b.bindTextInPlace(5, beat.chapterTitleEN);
         b.bindInt32(6, beat.pageIndex);
         b.bindInt32(7, beat.beatIndex);
-        b.bindText(8, beat.speakerName);
-        b.bindText(9, rawValue(beat.speakerRole));
-        b.bindText(10, beat.textES);
-        b.bindText(11, beat.textEN);
-        b.bindText(12, beat.emotionES);
-        b.bindText(13, beat.emotionEN);
+        b.bindTextInPlace(8, beat.speakerName);
+        b.bindTextInPlace(9, rawValue(beat.speakerRole));
+        b.bindTextInPlace(10, beat.textES);
+        b.bindTextInPlace(11, beat.textEN);
+        b.bindTextInPlace(12, beat.emotionES);
+        b.bindTextInPlace(13, beat.emotionEN);
         if (beat.foleyCue) {
-            b.bindText(14, rawValue(*beat.foleyCue));
+            b.bindTextInPlace(14, rawValue(*beat.foleyCue));
         } else {
             b.bindNull(14);
         }
-        b.bindText(15, rawValue(beat.ambientScene));
+        b.bindTextInPlace(15, rawValue(beat.ambientScene));
         b.bindInt32(16, beat.visualPanelIndex);
         b.bindInt32(17, beat.isTechnical ? 1 : 0);
         stepWrite(b);
@@ -329,16 +379,14 @@ void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& 
         const std::int64_t beatRowid = m_db.lastInsertRowid();
         if (beatRowid < 0 || beatRowid >= kRowsPerPage)
             throw ZorvError(kDomain, kCodeScenesNotStored, kScenesNotStored);
-        SqliteStatement& f = *ftsStatement;
         f.reset();
-        f.clearBindings();
         f.bindInt64(1, std::int64_t{clampToInt32(beat.pageIndex)} * kRowsPerPage + beatRowid);
-        f.bindText(2, beat.id);
-        f.bindText(3, beat.bookId);
+        f.bindTextInPlace(2, beat.id);
+        f.bindTextInPlace(3, beat.bookId);
         f.bindInt32(4, beat.pageIndex);
-        f.bindText(5, beat.speakerName);
-        f.bindText(6, beat.textES);
-        f.bindText(7, beat.textEN);
+        f.bindTextInPlace(5, beat.speakerName);
+        f.bindTextInPlace(6, beat.textES);
+        f.bindTextInPlace(7, beat.textEN);
         stepWrite(f);
     }
 }
@@ -346,6 +394,7 @@ void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& 
 void ZorvaneIndex::upsert(const BookRecord& book, const std::vector<SceneBeat>& beats) {
     const std::string json = encodeBookRecord(book);
     std::lock_guard guard(m_lock);
+    StoreCacheScope cache(m_db);
     inWriteTransaction([&] { storeBookUnlocked(book, json, beats); });
 }
 
@@ -578,6 +627,7 @@ std::vector<std::string> ZorvaneIndex::decodableBookIdsOrThrow() {
 void ZorvaneIndex::insertIfAbsent(const BookRecord& book, const std::vector<SceneBeat>& beats) {
     const std::string json = encodeBookRecord(book);
     std::lock_guard guard(m_lock);
+    StoreCacheScope cache(m_db);
     inWriteTransaction([&] {
         // The other program may have stored it since the listing; its copy,
         // with the reader's bookmark and panels, wins.

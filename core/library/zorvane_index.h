@@ -86,6 +86,7 @@ public:
 
 private:
     static SqliteConnection openConnection(const std::optional<std::filesystem::path>& databaseURL);
+    void tuneFullTextMerging();
     std::vector<SceneBeat> searchOneBookJoined(const std::string& expression,
                                                const std::string& bookId,
                                                std::optional<std::int64_t> maxPage,
