@@ -38,25 +38,6 @@ private:
 
 }  // namespace
 
-std::string readWholeFile(const fs::path& url) {
-    FileDescriptor file(::open(url.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) fail("cannot open file", url, errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) fail("cannot inspect file", url, errno);
-    if (S_ISDIR(info.st_mode)) fail("cannot read a folder", url, EISDIR);
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot read file", url, errno);
-        }
-        if (n == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 void writeOwnerOnlyCopy(const fs::path& url, std::string_view bytes) {
     // remove() takes away a symbolic link itself, not what it names.
     fs::remove(url);
