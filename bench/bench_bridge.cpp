@@ -16,18 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "generated_library.h"
 #include "library/zorvane_index.h"
 #include "mcp/zorvane_mcp_service.h"
 
 using namespace zorv;
+using namespace zorv::bench;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kBooks = 300;
-constexpr int kBeatsPerBook = 400;
-constexpr int kBeatsPerPage = 4;
 constexpr int kColdStarts = 20;
 constexpr int kSearchSamples = 41;
 
@@ -48,99 +47,6 @@ const SearchCase kSearches[] = {
 std::string searchLine(const char* arguments) {
     return std::string(R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"search_library","arguments":)") +
            arguments + "}}";
-}
-
-// Deterministic pseudo-random numbers, the same library on every run.
-struct Lcg {
-    std::uint64_t state;
-    std::uint32_t next() {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(state >> 33);
-    }
-    std::size_t below(std::size_t n) { return next() % n; }
-};
-
-const char* const kWordsES[] = {"casa", "mar", "viento", "puerta", "ventana", "río", "montaña", "ciudad", "calle",
-                                "árbol", "piedra", "fuego", "agua", "sombra", "voz", "mano", "carta", "libro",
-                                "pueblo", "campo", "cielo", "estrella", "mañana", "tarde", "jardín", "muro"};
-const char* const kWordsEN[] = {"house", "sea", "wind", "door", "window", "river", "mountain", "city", "street",
-                                "tree", "stone", "fire", "water", "shadow", "voice", "hand", "letter", "book",
-                                "village", "field", "sky", "star", "morning", "evening", "garden", "wall"};
-
-// Each language's sentence holds "noche" 95% of the time, "camino" and "canción"
-// 1%, "reloj" and "tren" 0.5% each, "zafiro" 0.01%; a beat has two sentences.
-std::string sentence(Lcg& rng, bool spanish) {
-    std::string text;
-    const int words = 12 + static_cast<int>(rng.below(10));
-    for (int i = 0; i < words; ++i) {
-        if (!text.empty()) text += ' ';
-        text += spanish ? kWordsES[rng.below(std::size(kWordsES))] : kWordsEN[rng.below(std::size(kWordsEN))];
-    }
-    if (rng.below(100) < 95) text += spanish ? " en la noche" : " at night noche";
-    if (rng.below(100) == 0) text += spanish ? " por el camino" : " along the camino";
-    if (rng.below(100) == 0) text += spanish ? " una canción" : " a song canción";
-    if (rng.below(200) == 0) text += spanish ? " con un reloj" : " with a clock reloj";
-    if (rng.below(200) == 0) text += spanish ? " junto al tren" : " by the train tren";
-    if (rng.below(10000) == 0) text += spanish ? " y un zafiro" : " and a sapphire zafiro";
-    return text + ".";
-}
-
-BookRecord makeBook(const std::string& id, std::int64_t pages, double addedAt) {
-    return BookRecord{
-        .id = id,
-        .titleES = "Libro " + id,
-        .titleEN = "Book " + id,
-        .author = "Autora",
-        .format = BookSourceFormat::text,
-        .sourcePath = std::nullopt,
-        .totalPages = pages,
-        .currentBookmarkPage = 1,
-        .isBundledClassic = false,
-        .isScientificCanvasEnabled = false,
-        .defaultAmbient = AmbientSoundscape::nightRain,
-        .protagonistName = "Ana",
-        .anchorProfile = AnchorPhotoProfile{"studio_hero", "", "", "", "", "", ""},
-        .cast = {},
-        .panels = {},
-        .addedAtEpoch = addedAt,
-    };
-}
-
-std::vector<SceneBeat> makeBeats(const std::string& bookId, int count, Lcg& rng) {
-    std::vector<SceneBeat> beats;
-    beats.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        beats.push_back(SceneBeat{
-            .id = bookId + "-b" + std::to_string(i),
-            .bookId = bookId,
-            .chapterIndex = 1 + i / 40,
-            .chapterTitleES = "Capítulo",
-            .chapterTitleEN = "Chapter",
-            .pageIndex = 1 + i / kBeatsPerPage,
-            .beatIndex = i,
-            .speakerName = "Narrador",
-            .speakerRole = SpeakerRole::narrator,
-            .textES = sentence(rng, true),
-            .textEN = sentence(rng, false),
-            .emotionES = "Calma",
-            .emotionEN = "Calm",
-            .foleyCue = std::nullopt,
-            .ambientScene = AmbientSoundscape::nightRain,
-            .visualPanelIndex = 1,
-            .isTechnical = false,
-        });
-    }
-    return beats;
-}
-
-// The index benchmark's library, built the same way from the same seed: 300
-// books of 400 beats, four beats a page, on disk.
-void fillLargeLibrary(ZorvaneIndex& index) {
-    Lcg rng{20260101};
-    for (int b = 0; b < kBooks; ++b) {
-        const std::string id = "book-" + std::to_string(b);
-        index.upsert(makeBook(id, kBeatsPerBook / kBeatsPerPage, 1000.0 + b), makeBeats(id, kBeatsPerBook, rng));
-    }
 }
 
 // A clock a minute further on at every reading, so the rate limit never answers

@@ -13,105 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "generated_library.h"
 #include "library/fts_match_expression.h"
 #include "library/zorvane_index.h"
 
 using namespace zorv;
+using namespace zorv::bench;
 
 namespace {
 
-constexpr int kBooks = 300;
-constexpr int kBeatsPerBook = 400;
-constexpr int kBeatsPerPage = 4;
 constexpr int kLargeBookBeats = 10000;
 constexpr int kSamples = 61;
 constexpr std::int64_t kLimit = 10;
-
-// Deterministic pseudo-random numbers, the same library on every run.
-struct Lcg {
-    std::uint64_t state;
-    std::uint32_t next() {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::uint32_t>(state >> 33);
-    }
-    std::size_t below(std::size_t n) { return next() % n; }
-};
-
-const char* const kWordsES[] = {
-    "casa",   "mar",    "viento", "puerta",   "ventana", "río",   "montaña", "ciudad", "calle",
-    "árbol",  "piedra", "fuego",  "agua",     "sombra",  "voz",   "mano",    "carta",  "libro",
-    "pueblo", "campo",  "cielo",  "estrella", "mañana",  "tarde", "jardín",  "muro"};
-const char* const kWordsEN[] = {
-    "house",   "sea",   "wind", "door",  "window",  "river",   "mountain", "city",   "street",
-    "tree",    "stone", "fire", "water", "shadow",  "voice",   "hand",     "letter", "book",
-    "village", "field", "sky",  "star",  "morning", "evening", "garden",   "wall"};
-
-// Each language's sentence holds "noche" 95% of the time, "camino" and "canción"
-// 1%, "reloj" and "tren" 0.5% each, "zafiro" 0.01%; a beat has two sentences.
-std::string sentence(Lcg& rng, bool spanish) {
-    std::string text;
-    const int words = 12 + static_cast<int>(rng.below(10));
-    for (int i = 0; i < words; ++i) {
-        if (!text.empty()) text += ' ';
-        text += spanish ? kWordsES[rng.below(std::size(kWordsES))]
-                        : kWordsEN[rng.below(std::size(kWordsEN))];
-    }
-    if (rng.below(100) < 95) text += spanish ? " en la noche" : " at night noche";
-    if (rng.below(100) == 0) text += spanish ? " por el camino" : " along the camino";
-    if (rng.below(100) == 0) text += spanish ? " una canción" : " a song canción";
-    if (rng.below(200) == 0) text += spanish ? " con un reloj" : " with a clock reloj";
-    if (rng.below(200) == 0) text += spanish ? " junto al tren" : " by the train tren";
-    if (rng.below(10000) == 0) text += spanish ? " y un zafiro" : " and a sapphire zafiro";
-    return text + ".";
-}
-
-BookRecord makeBook(const std::string& id, std::int64_t pages, double addedAt) {
-    return BookRecord{
-        .id = id,
-        .titleES = "Libro " + id,
-        .titleEN = "Book " + id,
-        .author = "Autora",
-        .format = BookSourceFormat::text,
-        .sourcePath = std::nullopt,
-        .totalPages = pages,
-        .currentBookmarkPage = 1,
-        .isBundledClassic = false,
-        .isScientificCanvasEnabled = false,
-        .defaultAmbient = AmbientSoundscape::nightRain,
-        .protagonistName = "Ana",
-        .anchorProfile = AnchorPhotoProfile{"studio_hero", "", "", "", "", "", ""},
-        .cast = {},
-        .panels = {},
-        .addedAtEpoch = addedAt,
-    };
-}
-
-std::vector<SceneBeat> makeBeats(const std::string& bookId, int count, Lcg& rng) {
-    std::vector<SceneBeat> beats;
-    beats.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        beats.push_back(SceneBeat{
-            .id = bookId + "-b" + std::to_string(i),
-            .bookId = bookId,
-            .chapterIndex = 1 + i / 40,
-            .chapterTitleES = "Capítulo",
-            .chapterTitleEN = "Chapter",
-            .pageIndex = 1 + i / kBeatsPerPage,
-            .beatIndex = i,
-            .speakerName = "Narrador",
-            .speakerRole = SpeakerRole::narrator,
-            .textES = sentence(rng, true),
-            .textEN = sentence(rng, false),
-            .emotionES = "Calma",
-            .emotionEN = "Calm",
-            .foleyCue = std::nullopt,
-            .ambientScene = AmbientSoundscape::nightRain,
-            .visualPanelIndex = 1,
-            .isTechnical = false,
-        });
-    }
-    return beats;
-}
 
 struct Query {
     const char* label;
@@ -264,13 +177,8 @@ int main(int argc, char** argv) {
     const auto url = g_folder / "library.sqlite";
     g_index = std::make_unique<ZorvaneIndex>(url);
 
-    Lcg rng{20260101};
     const auto buildStart = std::chrono::steady_clock::now();
-    for (int b = 0; b < kBooks; ++b) {
-        const std::string id = "book-" + std::to_string(b);
-        g_index->upsert(makeBook(id, kBeatsPerBook / kBeatsPerPage, 1000.0 + b),
-                        makeBeats(id, kBeatsPerBook, rng));
-    }
+    fillLargeLibrary(*g_index);
     const double buildSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - buildStart).count();
     g_raw = std::make_unique<RawDb>(url.string());

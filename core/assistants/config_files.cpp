@@ -1,5 +1,7 @@
 #include "assistants/config_files.h"
 
+#include "fs/file_descriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,46 +18,7 @@ namespace fs = std::filesystem;
     throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
-// Closes the descriptor on every path out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
 }  // namespace
-
-std::string readWholeFile(const fs::path& url) {
-    FileDescriptor file(::open(url.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) fail("cannot open file", url, errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) fail("cannot inspect file", url, errno);
-    if (S_ISDIR(info.st_mode)) fail("cannot read a folder", url, EISDIR);
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot read file", url, errno);
-        }
-        if (n == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-}
 
 void writeOwnerOnlyCopy(const fs::path& url, std::string_view bytes) {
     // remove() takes away a symbolic link itself, not what it names.

@@ -9,10 +9,6 @@
 // File steps shared by the writers of the assistants' configuration files.
 namespace zorv::assistants {
 
-// The whole file, following symbolic links. Throws
-// std::filesystem::filesystem_error (a folder in its place, no permission).
-std::string readWholeFile(const std::filesystem::path& url);
-
 // Writes `bytes` as a new regular file at `url`, owner-only (0600) from its
 // creation: whatever was at `url` (an older copy, a symbolic link) is removed
 // first, never written through. A copy left half-written is removed. Throws

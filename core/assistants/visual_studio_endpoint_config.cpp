@@ -3,6 +3,7 @@
 #include "assistants/config_files.h"
 #include "fs/atomic_write.h"
 #include "fs/owner_only.h"
+#include "fs/read_whole_file.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "text/canonical_equivalence.h"
@@ -36,7 +37,7 @@ fs::path VisualStudioEndpointConfig::defaultConfigURL(const fs::path& home) {
 VisualStudioEndpointConfig VisualStudioEndpointConfig::load(const fs::path& at) {
     try {
         return fromJson<VisualStudioEndpointConfig>(
-            json::parseJson(assistants::readWholeFile(at), kMaxSettingsDepth));
+            json::parseJson(readWholeFile(at), kMaxSettingsDepth));
     } catch (const std::exception&) {
         // Never a mix of stored and default fields.
         return defaults();

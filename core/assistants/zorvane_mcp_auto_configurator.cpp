@@ -11,6 +11,7 @@
 #include "error/zorv_error.h"
 #include "fs/atomic_write.h"
 #include "fs/owner_only.h"
+#include "fs/read_whole_file.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
 #include "text/utf8_decoding.h"
@@ -149,7 +150,7 @@ bool openCodeConnected(const json& root, std::string_view commandPath) {
 
 // The Codex file's text; a file that is not UTF-8 is not one we can edit.
 std::string readCodexText(const fs::path& url) {
-    std::string bytes = assistants::readWholeFile(url);
+    std::string bytes = readWholeFile(url);
     if (!text::isValidUtf8(bytes)) throwUnreadable(url);
     return bytes;
 }
@@ -376,7 +377,7 @@ ZorvAIAgentMutationResult disconnect(ZorvAIAgentKind agent, const fs::path& home
 
 json readJSONConfig(const fs::path& url) {
     if (!fileExists(url)) return json::object();
-    const std::string bytes = assistants::readWholeFile(url);
+    const std::string bytes = readWholeFile(url);
     if (bytes.empty()) return json::object();
     // Text that is not UTF-8 could not be written back as it was: the file is left alone.
     if (!text::isValidUtf8(bytes)) throwUnreadable(url);
@@ -402,7 +403,7 @@ std::optional<fs::path> backupConfigFile(const fs::path& url) {
     if (!fileExists(url)) return std::nullopt;
     fs::path backup = url;
     backup += ".bak";
-    assistants::writeOwnerOnlyCopy(backup, assistants::readWholeFile(url));
+    assistants::writeOwnerOnlyCopy(backup, readWholeFile(url));
     return backup;
 }
 

@@ -13,8 +13,9 @@ bool isWhitespaceOrNewline(UChar32 c) {
 
 bool isSpaceOrTab(UChar32 c) { return c == 0x09 || u_charType(c) == U_SPACE_SEPARATOR; }
 
-template <class Predicate>
-std::string trimmed(std::string_view text, Predicate inSet) {
+}  // namespace
+
+std::string_view trimmedWhere(std::string_view text, bool (*drop)(std::int32_t codePoint)) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
     int32_t start = 0;
@@ -22,7 +23,7 @@ std::string trimmed(std::string_view text, Predicate inSet) {
         int32_t next = start;
         UChar32 c;
         U8_NEXT(s, next, length, c);
-        if (c < 0 || !inSet(c)) break;
+        if (!drop(c)) break;
         start = next;
     }
     int32_t end = length;
@@ -30,16 +31,19 @@ std::string trimmed(std::string_view text, Predicate inSet) {
         int32_t previous = end;
         UChar32 c;
         U8_PREV(s, start, previous, c);
-        if (c < 0 || !inSet(c)) break;
+        if (!drop(c)) break;
         end = previous;
     }
-    return std::string(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-}  // namespace
+// Invalid bytes stop both trims: they are content, not space.
+std::string trimWhitespaceAndNewlines(std::string_view text) {
+    return std::string(trimmedWhere(text, [](std::int32_t c) { return c >= 0 && isWhitespaceOrNewline(c); }));
+}
 
-std::string trimWhitespaceAndNewlines(std::string_view text) { return trimmed(text, isWhitespaceOrNewline); }
-
-std::string trimWhitespace(std::string_view text) { return trimmed(text, isSpaceOrTab); }
+std::string trimWhitespace(std::string_view text) {
+    return std::string(trimmedWhere(text, [](std::int32_t c) { return c >= 0 && isSpaceOrTab(c); }));
+}
 
 }  // namespace zorv::text

@@ -1,18 +1,13 @@
 #include "zip/native_zip_archive.h"
 
 #include "error/zorv_error.h"
+#include "fs/read_whole_file.h"
 #include "text/case_mapping.h"
 #include "text/utf8_decoding.h"
 
 #include <zlib.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 
 namespace zorv {
 namespace {
@@ -87,43 +82,14 @@ std::optional<std::string> percentDecoded(std::string_view text) {
     return out;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor() {
-        if (m_fd >= 0) ::close(m_fd);
+// The archive's own failure names the file as an archive; the step that failed
+// stays in the error code.
+std::vector<std::uint8_t> readArchiveFile(const std::filesystem::path& path) {
+    try {
+        return readWholeFileBytes(path);
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw std::filesystem::filesystem_error("cannot read archive", path, error.code());
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-[[noreturn]] void failFile(const std::filesystem::path& path, int error) {
-    throw std::filesystem::filesystem_error("cannot read archive", path, std::error_code(error, std::generic_category()));
-}
-
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) failFile(path, errno);
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) failFile(path, errno);
-    if (S_ISDIR(info.st_mode)) failFile(path, EISDIR);
-    std::vector<std::uint8_t> bytes;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::uint8_t chunk[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failFile(path, errno);
-        }
-        if (n == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    return bytes;
 }
 
 // zlib's raw DEFLATE decoder (no zlib header), released on every path.
@@ -154,7 +120,7 @@ NativeZIPArchive::NativeZIPArchive(std::vector<std::uint8_t> data, Limits limits
 }
 
 NativeZIPArchive::NativeZIPArchive(const std::filesystem::path& url, Limits limits)
-    : NativeZIPArchive(readWholeFile(url), limits) {}
+    : NativeZIPArchive(readArchiveFile(url), limits) {}
 
 std::string NativeZIPArchive::normalizePath(std::string_view path) {
     const std::optional<std::string> decoded = percentDecoded(path);

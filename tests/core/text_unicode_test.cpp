@@ -70,6 +70,16 @@ TEST(TextTrim, TheTwoTrimmingSets) {
     }
 }
 
+// The shared scan leaves the fate of invalid bytes to its caller: the core's
+// sets keep them (they are content), a caller may drop them as well.
+TEST(TextTrim, InvalidBytesFollowTheCallersRule) {
+    const std::string text = "\xFF x \xC3";
+    EXPECT_EQ(trimWhitespaceAndNewlines(text), text);
+    EXPECT_EQ(trimmedWhere(text, [](std::int32_t c) { return c < 0 || c == ' '; }), "x");
+    EXPECT_EQ(trimmedWhere("  caf\u00E9  ", [](std::int32_t c) { return c == ' '; }), "caf\u00E9");
+    EXPECT_EQ(trimmedWhere("   ", [](std::int32_t c) { return c == ' '; }), "");
+}
+
 TEST(TextCase, LowercasesWithTheRootLocale) {
     EXPECT_EQ(lowercased("\u00C1RBOL"), "\u00E1rbol");
     EXPECT_EQ(lowercased("\u00D1AND\u00DA Y PING\u00DCINO"), "\u00F1and\u00FA y ping\u00FCino");

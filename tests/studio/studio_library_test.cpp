@@ -10,13 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Studio::Options threeBooks(bool fileLibrary = false) {
-    Studio::Options options;
-    options.fill = fillThreeBooks;
-    options.fileLibrary = fileLibrary;
-    return options;
-}
-
 const BookRecord& listed(const ZorvaneViewModel& vm, const std::string& id) {
     for (const BookRecord& book : vm.books()) {
         if (book.id == id) return book;

@@ -8,12 +8,6 @@
 namespace zorv::studiotest {
 namespace {
 
-Studio::Options threeBooks() {
-    Studio::Options options;
-    options.fill = fillThreeBooks;
-    return options;
-}
-
 TEST(Construction, EmptyLibraryWithoutSeedingKeepsThePlaceholderScene) {
     Studio studio;
     ZorvaneViewModel& vm = *studio.vm;

@@ -10,13 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-Studio::Options threeBooks(bool fileLibrary = false) {
-    Studio::Options options;
-    options.fill = fillThreeBooks;
-    options.fileLibrary = fileLibrary;
-    return options;
-}
-
 SceneBeat beat(const ZorvaneViewModel& vm, const std::string& id) {
     for (const SceneBeat& b : vm.currentBeats()) {
         if (b.id == id) return b;

@@ -343,4 +343,12 @@ inline void fillThreeBooks(ZorvaneIndex& index) {
     index.upsert(c, {makeBeat("c", 0, 1), makeBeat("c", 1, 2)});
 }
 
+// A studio over fillThreeBooks, in memory or (fileLibrary) in a file library.
+inline Studio::Options threeBooks(bool fileLibrary = false) {
+    Studio::Options options;
+    options.fill = fillThreeBooks;
+    options.fileLibrary = fileLibrary;
+    return options;
+}
+
 }  // namespace zorv::studiotest

@@ -1,9 +1,11 @@
 #include "theme/zorv_color.h"
 
 #include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
+#include <cstdint>
 #include <string>
+
+#include "text/trimming.h"
 
 namespace zorv {
 namespace {
@@ -14,27 +16,10 @@ bool isAlphanumeric(UChar32 c) {
     return (U_GET_GC_MASK(c) & mask) != 0;
 }
 
-// Drops characters that are not alphanumeric from both ends of the text.
+// Drops characters that are not alphanumeric (invalid bytes included) from
+// both ends of the text.
 std::string_view trimNonAlphanumeric(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const int32_t length = static_cast<int32_t>(text.size());
-    int32_t begin = 0;
-    while (begin < length) {
-        int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(bytes, next, length, c);
-        if (c >= 0 && isAlphanumeric(c)) break;
-        begin = next;
-    }
-    int32_t end = length;
-    while (end > begin) {
-        int32_t previous = end;
-        UChar32 c;
-        U8_PREV(bytes, 0, previous, c);
-        if (c >= 0 && isAlphanumeric(c)) break;
-        end = previous;
-    }
-    return text.substr(begin, end - begin);
+    return text::trimmedWhere(text, [](std::int32_t c) { return c < 0 || !isAlphanumeric(c); });
 }
 
 int hexDigit(char c) {
