@@ -13,8 +13,10 @@
 
 namespace {
 
+// The user's home as the user database gives it, the same lookup the desktop
+// application makes, so both programs always open the same library; --home
+// replaces it.
 std::filesystem::path userHomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
     if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
         return entry->pw_dir;
     }
