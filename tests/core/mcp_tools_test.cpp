@@ -197,7 +197,9 @@ TEST_F(McpToolsTest, SearchIsBoundedByMaxPageOrTheBookmark) {
         EXPECT_EQ(result.at("count"), result.at("results").size());
         bool spoiler = false;
         for (const auto& row : result.at("results")) {
-            if (!c.bound.is_null()) EXPECT_LE(row.at("page_index").get<int>(), c.bound.get<std::int64_t>());
+            if (!c.bound.is_null()) {
+                EXPECT_LE(row.at("page_index").get<int>(), c.bound.get<std::int64_t>());
+            }
             spoiler = spoiler || row.at("page_index") == 4;
         }
         EXPECT_EQ(spoiler, c.reachesSpoiler) << c.arguments;
@@ -237,7 +239,9 @@ TEST_F(McpToolsTest, SearchRowsCarrySpanishFieldsCueAndCutExcerpt) {
     EXPECT_EQ(clock["results"][0]["foley_cue"], "mechanical_clock");
     for (const auto& row : payload("search_library", R"({"query":"niebla","book_id":"b1"})").at("results")) {
         const std::string excerpt = row.at("excerpt");
-        if (excerpt.starts_with("niebla ")) EXPECT_EQ(countAccents(excerpt), 260u - 7u);
+        if (excerpt.starts_with("niebla ")) {
+            EXPECT_EQ(countAccents(excerpt), 260u - 7u);
+        }
     }
 }
 
