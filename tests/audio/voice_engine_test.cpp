@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "voice/local_voice_ear_engine.h"
-#include "voice/pulse_audio_input.h"
-#include "voice/scripted_audio_input.h"
+#include "listening/local_voice_ear_engine.h"
+#include "listening/pulse_audio_input.h"
+#include "listening/scripted_audio_input.h"
 #include "voice_test_support.h"
 
 namespace zorv::audio {

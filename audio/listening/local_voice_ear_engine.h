@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "model/app_language.h"
-#include "voice/captured_sample_store.h"
-#include "voice/iAudioInput.h"
-#include "voice/iSpeechRecognizer.h"
-#include "voice/microphone_authoriser.h"
-#include "voice/transcription_pipeline.h"
+#include "listening/captured_sample_store.h"
+#include "listening/iAudioInput.h"
+#include "listening/iSpeechRecognizer.h"
+#include "listening/microphone_authoriser.h"
+#include "listening/transcription_pipeline.h"
 
 namespace zorv::audio {
 

@@ -1,10 +1,10 @@
-#include "voices/espeak_speech_synthesizer.h"
+#include "speech/espeak_speech_synthesizer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "voices/espeak_runtime.h"
-#include "voices/streaming_resampler.h"
+#include "speech/espeak_runtime.h"
+#include "speech/streaming_resampler.h"
 
 namespace zorv::audio {
 

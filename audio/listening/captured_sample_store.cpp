@@ -1,4 +1,4 @@
-#include "voice/captured_sample_store.h"
+#include "listening/captured_sample_store.h"
 
 #include <cmath>
 #include <utility>

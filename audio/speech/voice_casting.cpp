@@ -1,4 +1,4 @@
-#include "voices/voice_casting.h"
+#include "speech/voice_casting.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>

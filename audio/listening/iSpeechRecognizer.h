@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "voice/iAudioInput.h"
+#include "listening/iAudioInput.h"
 
 namespace zorv::audio {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "voice/iSpeechRecognizer.h"
+#include "listening/iSpeechRecognizer.h"
 
 namespace zorv::audio {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "voice/transcription_pipeline.h"
+#include "listening/transcription_pipeline.h"
 
 namespace zorv::audio {
 

@@ -6,7 +6,7 @@
 
 #include "model/app_language.h"
 #include "model/book_record.h"
-#include "voices/system_voice.h"
+#include "speech/system_voice.h"
 
 namespace zorv::audio {
 

@@ -1,12 +1,12 @@
-#include "voice/local_voice_ear_engine.h"
+#include "listening/local_voice_ear_engine.h"
 
 #include <QDir>
 #include <QMetaObject>
 
 #include "model/l10n.h"
 #include "text/trimming.h"
-#include "voice/pocketsphinx_recognizer.h"
-#include "voice/pulse_audio_input.h"
+#include "listening/pocketsphinx_recognizer.h"
+#include "listening/pulse_audio_input.h"
 
 namespace zorv::audio {
 

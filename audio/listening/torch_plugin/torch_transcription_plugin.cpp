@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "voice/log_mel_front_end.h"
-#include "voice/torch_transcription_backend.h"
+#include "listening/log_mel_front_end.h"
+#include "listening/torch_transcription_backend.h"
 
 namespace zorv::audio {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "voices/system_voice.h"
+#include "speech/system_voice.h"
 
 namespace zorv::audio {
 

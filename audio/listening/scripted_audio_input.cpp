@@ -1,4 +1,4 @@
-#include "voice/scripted_audio_input.h"
+#include "listening/scripted_audio_input.h"
 
 namespace zorv::audio {
 

@@ -1,4 +1,4 @@
-#include "voice/log_mel_front_end.h"
+#include "listening/log_mel_front_end.h"
 
 #include <fftw3.h>
 

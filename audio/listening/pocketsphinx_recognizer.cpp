@@ -1,4 +1,4 @@
-#include "voice/pocketsphinx_recognizer.h"
+#include "listening/pocketsphinx_recognizer.h"
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "voice/iAudioInput.h"
+#include "listening/iAudioInput.h"
 
 struct pa_simple;
 

@@ -1,4 +1,4 @@
-#include "voice/torch_transcription_backend.h"
+#include "listening/torch_transcription_backend.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "voice/microphone_authoriser.h"
+#include "listening/microphone_authoriser.h"
 
 namespace zorv::audio {
 

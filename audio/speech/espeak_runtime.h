@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "voices/system_voice.h"
+#include "speech/system_voice.h"
 
 namespace zorv::audio {
 

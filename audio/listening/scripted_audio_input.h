@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-#include "voice/iAudioInput.h"
+#include "listening/iAudioInput.h"
 
 namespace zorv::audio {
 

@@ -1,4 +1,4 @@
-#include "voice/pulse_audio_input.h"
+#include "listening/pulse_audio_input.h"
 
 #include <pulse/error.h>
 #include <pulse/simple.h>

@@ -1,4 +1,4 @@
-#include "voices/espeak_runtime.h"
+#include "speech/espeak_runtime.h"
 
 #include <espeak-ng/speak_lib.h>
 

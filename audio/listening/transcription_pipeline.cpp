@@ -1,4 +1,4 @@
-#include "voice/transcription_pipeline.h"
+#include "listening/transcription_pipeline.h"
 
 #include <system_error>
 

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "voice/iAudioInput.h"
-#include "voice/iSpeechRecognizer.h"
+#include "listening/iAudioInput.h"
+#include "listening/iSpeechRecognizer.h"
 
 namespace zorv::audio {
 

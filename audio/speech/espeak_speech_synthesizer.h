@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "engine/audio_engine.h"
-#include "iAudioOutput.h"
-#include "iSpeechSynthesizer.h"
+#include "output/iAudioOutput.h"
+#include "speech/iSpeechSynthesizer.h"
 
 namespace zorv::audio {
 

@@ -1,6 +1,6 @@
 #include <cctype>
 
-#include "iSpeechSynthesizer.h"
+#include "speech/iSpeechSynthesizer.h"
 
 namespace zorv::audio {
 
