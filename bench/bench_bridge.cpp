@@ -3,9 +3,6 @@
 // own project (node, npm), the median latency of a search call over a
 // 120,000-beat library, and Google Benchmark cases of handleJSONLine.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +16,7 @@
 #include "generated_library.h"
 #include "library/zorvane_index.h"
 #include "mcp/zorvane_mcp_service.h"
+#include "support/child_process.h"
 
 using namespace zorv;
 using namespace zorv::bench;
@@ -64,35 +62,15 @@ double median(std::vector<double> values) {
 
 // Milliseconds from starting the program to reading its reply to "initialize".
 std::optional<double> coldStart(const std::vector<std::string>& command) {
-    int toChild[2], fromChild[2];
-    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return std::nullopt;
     const auto start = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(toChild[0], STDIN_FILENO);
-        ::dup2(fromChild[1], STDOUT_FILENO);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devNull, STDERR_FILENO);
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        std::vector<char*> argv;
-        for (const auto& part : command) argv.push_back(const_cast<char*>(part.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    const bool sent = ::write(toChild[1], kInitialize.data(), kInitialize.size()) == ssize_t(kInitialize.size());
-    std::string reply;
-    char c;
-    while (sent && ::read(fromChild[0], &c, 1) == 1 && c != '\n') reply += c;
+    zorv::testing_support::ChildProcess child(command, {.searchPath = true});
+    const bool sent = child.send(kInitialize);
+    const std::string reply = sent ? child.readLine() : "";
     const auto end = Clock::now();
-    ::close(toChild[1]);
-    ::close(fromChild[0]);
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    child.closeInput();
+    child.closeOutput();
+    child.terminate();
+    child.wait();
     if (reply.find("\"result\"") == std::string::npos) return std::nullopt;
     return std::chrono::duration<double, std::milli>(end - start).count();
 }

@@ -2,7 +2,7 @@
 #include <toml++/toml.h>
 
 #include "assistants/zorvane_mcp_auto_configurator.h"
-#include "fixtures/temp_home.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 namespace cfg = zorv::ZorvaneMCPAutoConfigurator;

@@ -1,22 +1,18 @@
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "bridge_temp_home.h"
 #include "command_line.h"
 #include "mcp/zorvane_mcp_service.h"
 #include "stdio_service.h"
+#include "support/child_process.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -49,7 +45,7 @@ const std::vector<std::string> kClassics = {"classic-sherlock-anden", "classic-b
 const std::string kListBooks = R"({"id":2,"method":"tools/call","params":{"name":"search_library"}})";
 
 TEST(StdioService, AnswersNonBlankLinesInOrderOnePerLine) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     struct Case {
         std::string input;
         std::string output;
@@ -67,7 +63,7 @@ TEST(StdioService, AnswersNonBlankLinesInOrderOnePerLine) {
 }
 
 TEST(StdioService, CreatesAndSeedsTheLibraryEvenWithoutInput) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     serve(home.path(), "");
     EXPECT_TRUE(fs::exists(home.path() / ".local/share/Zorvane/library.sqlite"));
     const std::string out = serve(home.path(), kListBooks + "\n");
@@ -75,7 +71,7 @@ TEST(StdioService, CreatesAndSeedsTheLibraryEvenWithoutInput) {
 }
 
 TEST(StdioService, FallsBackToAnInMemoryLibraryWhenTheFileCannotBeOpened) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     fs::create_directories(home.path() / "Documents");
     std::ofstream(home.path() / "Documents" / "plain-file") << "x";
     // A folder where a file is expected: the data file cannot be created.
@@ -85,7 +81,7 @@ TEST(StdioService, FallsBackToAnInMemoryLibraryWhenTheFileCannotBeOpened) {
 }
 
 TEST(StdioService, BytesThatAreNotUtf8AreReadAsReplacementCharacters) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     // The request keeps its id: an answer with a null id would leave the
     // assistant waiting for request 4 forever.
     const std::string input = "{\"id\":4,\"method\":\"pi\xffng\"}\n{\"id\":5,\"method\":\"ping\",\"x\":\"\xC3\"}\n";
@@ -96,7 +92,7 @@ TEST(StdioService, BytesThatAreNotUtf8AreReadAsReplacementCharacters) {
 }
 
 TEST(StdioService, OverlongLineIsAnsweredAndTheNextLineStillServed) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     std::string input = "{\"id\":1,\"method\":\"ping\",\"pad\":\"";
     input += std::string(6 * 1024 * 1024, 'a');
     input += "\"}\n{\"id\":1,\"method\":\"ping\"}\n";
@@ -104,7 +100,7 @@ TEST(StdioService, OverlongLineIsAnsweredAndTheNextLineStillServed) {
 }
 
 TEST(StdioService, LineCutAtTheCapIsRefusedWhateverItsKeptPartHolds) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     const std::size_t cap = zorv::ZorvaneMCPService::kMaxLineBytes;
     // A complete request filling the cap, then a blank and junk past it.
     std::string request = "{\"id\":1,\"method\":\"ping\",\"pad\":\"";
@@ -129,75 +125,23 @@ TEST(StdioService, BoundedLineReaderKeepsOneByteOverTheCap) {
 }
 
 // The built program, driven over real pipes.
-class BridgeProcess {
+class BridgeProcess : public zorv::testing_support::ChildProcess {
 public:
-    explicit BridgeProcess(const std::vector<std::string>& arguments) {
-        // A bridge that has gone away must fail our writes, not kill the test.
-        ::signal(SIGPIPE, SIG_IGN);
-        int toChild[2], fromChild[2];
-        EXPECT_EQ(::pipe(toChild), 0);
-        EXPECT_EQ(::pipe(fromChild), 0);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // The program must ignore SIGPIPE by itself, not by inheritance.
-            ::signal(SIGPIPE, SIG_DFL);
-            ::dup2(toChild[0], STDIN_FILENO);
-            ::dup2(fromChild[1], STDOUT_FILENO);
-            const int devNull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devNull, STDERR_FILENO);
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            std::vector<char*> argv = {const_cast<char*>(ZORVANE_MCP_PATH)};
-            for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(ZORVANE_MCP_PATH, argv.data());
-            ::_exit(127);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        m_in = toChild[1];
-        m_out = fromChild[0];
-    }
-    ~BridgeProcess() {
-        closeInput();
-        closeOutput();
-        if (m_pid > 0) wait();
-    }
-
+    explicit BridgeProcess(const std::vector<std::string>& arguments)
+        : ChildProcess(withProgram(arguments)) {}
     void send(const std::string& text) { ASSERT_TRUE(trySend(text)); }
-    bool trySend(const std::string& text) { return ::write(m_in, text.data(), text.size()) == ssize_t(text.size()); }
-    std::string readLine() {
-        std::string line;
-        char c;
-        while (::read(m_out, &c, 1) == 1) {
-            if (c == '\n') return line;
-            line += c;
-        }
-        return line + "<EOF>";
-    }
-    void closeInput() {
-        if (m_in >= 0) ::close(m_in);
-        m_in = -1;
-    }
-    void closeOutput() {
-        if (m_out >= 0) ::close(m_out);
-        m_out = -1;
-    }
-    int wait() {
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return status;
-    }
+    bool trySend(const std::string& text) { return ChildProcess::send(text); }
 
 private:
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
+    static std::vector<std::string> withProgram(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {ZORVANE_MCP_PATH};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return command;
+    }
 };
 
 TEST(BridgeProgram, RepliesToEachLineBeforeTheNextIsSent) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     BridgeProcess bridge({"--home", home.path().string()});
     bridge.send(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})" "\n");
     const json initialize = json::parse(bridge.readLine());
@@ -220,7 +164,7 @@ TEST(BridgeProgram, RepliesToEachLineBeforeTheNextIsSent) {
 }
 
 TEST(BridgeProgram, EndsQuietlyWhenTheAssistantClosesThePipe) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     BridgeProcess bridge({"--home", home.path().string()});
     bridge.closeOutput();
     for (int i = 0; i < 50; ++i) bridge.trySend("{\"id\":1,\"method\":\"tools/list\"}\n");
@@ -231,7 +175,7 @@ TEST(BridgeProgram, EndsQuietlyWhenTheAssistantClosesThePipe) {
 }
 
 TEST(BridgeProgram, ExitStatusesOfTheFrontEnd) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     struct Case {
         std::vector<std::string> arguments;
         int status;

@@ -4,7 +4,7 @@
 #include "assistants/codex_toml.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "error/zorv_error.h"
-#include "fixtures/temp_home.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 namespace cfg = zorv::ZorvaneMCPAutoConfigurator;
