@@ -1,8 +1,6 @@
-#include <pwd.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -10,20 +8,7 @@
 
 #include "command_line.h"
 #include "fd_output.h"
-
-namespace {
-
-// The user's home as the user database gives it, the same lookup the desktop
-// application makes, so both programs always open the same library; --home
-// replaces it.
-std::filesystem::path userHomeFolder() {
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) {
-        return entry->pw_dir;
-    }
-    return "/";
-}
-
-}  // namespace
+#include "fs/places.h"
 
 int main(int argc, char** argv) {
     // An assistant that closes its end of the pipe ends the run quietly: the
@@ -36,5 +21,7 @@ int main(int argc, char** argv) {
     zorv::bridge::FdOutputBuffer errBuffer(STDERR_FILENO);
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
-    return zorv::bridge::runCommandLine(arguments, userHomeFolder(), std::cin, out, err);
+    // The desktop application resolves its places the same way, so both
+    // programs always open the same library.
+    return zorv::bridge::runCommandLine(arguments, zorv::resolvePlaces(), std::cin, out, err);
 }

@@ -15,7 +15,7 @@ nlohmann::json bookObjects(const BridgeOptions& options) {
     nlohmann::json books = nlohmann::json::array();
     try {
         ZorvaneIndex index(
-            resolveDataFileURL(options.databaseLocation, options.homeFolder, kLibraryFileName));
+            resolveDataFileURL(options.databaseLocation, dataFolderOf(options), kLibraryFileName));
         try {
             index.seedBundledClassicsIfNeeded();
         } catch (const std::exception&) {

@@ -17,7 +17,7 @@ namespace {
 std::unique_ptr<ZorvaneIndex> openLibrary(const BridgeOptions& options) {
     try {
         return std::make_unique<ZorvaneIndex>(
-            resolveDataFileURL(options.databaseLocation, options.homeFolder, kLibraryFileName));
+            resolveDataFileURL(options.databaseLocation, dataFolderOf(options), kLibraryFileName));
     } catch (const std::exception&) {
         // An unusable data file still leaves the classics, from memory.
     }

@@ -1,12 +1,12 @@
 #include "listening/local_voice_ear_engine.h"
 
-#include <QDir>
 #include <QMetaObject>
 
-#include "model/l10n.h"
-#include "text/trimming.h"
+#include "fs/places.h"
 #include "listening/pocketsphinx_recognizer.h"
 #include "listening/pulse_audio_input.h"
+#include "model/l10n.h"
+#include "text/trimming.h"
 
 namespace zorv::audio {
 
@@ -74,8 +74,7 @@ MicrophonePermissionStatus LocalVoiceEarEngine::microphonePermissionStatus() {
 }
 
 std::filesystem::path LocalVoiceEarEngine::modelCacheDirectory() {
-    return std::filesystem::path(QDir::homePath().toStdString()) / ".local" / "share" / "Zorvane" /
-           "Models" / "cohere-transcribe";
+    return resolvePlaces().dataFolder / "Models" / "cohere-transcribe";
 }
 
 bool LocalVoiceEarEngine::isCohereCachedLocally() {
