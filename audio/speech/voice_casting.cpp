@@ -4,7 +4,8 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <cctype>
+
+#include "text/ascii.h"
 
 namespace zorv::audio {
 
@@ -34,11 +35,6 @@ std::string canonicalForm(const std::string& text) {
     return out;
 }
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 }  // namespace
 
 bool voiceOrderPrecedes(const SystemVoice& a, const SystemVoice& b) {
@@ -60,7 +56,8 @@ std::map<std::string, CastVoiceAssignment> castVoices(const BookRecord& book, Ap
     const std::string prefix = english ? "en" : "es";
     std::vector<SystemVoice> candidates;
     for (const auto& voice : voices) {
-        if (lowerAscii(voice.language).rfind(prefix, 0) == 0) candidates.push_back(voice);
+        if (text::asciiLowercased(voice.language).rfind(prefix, 0) == 0)
+            candidates.push_back(voice);
     }
     std::stable_sort(candidates.begin(), candidates.end(), voiceOrderPrecedes);
 

@@ -1,6 +1,5 @@
-#include <cctype>
-
 #include "speech/iSpeechSynthesizer.h"
+#include "text/ascii.h"
 
 namespace zorv::audio {
 
@@ -9,8 +8,7 @@ std::string normalisedCode(const std::string& code) {
     std::string out;
     out.reserve(code.size());
     for (char c : code) {
-        out.push_back(c == '_' ? '-'
-                               : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        out.push_back(c == '_' ? '-' : text::asciiLower(c));
     }
     return out;
 }

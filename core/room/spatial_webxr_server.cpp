@@ -36,7 +36,7 @@ std::system_error lastError(const char* what) {
 struct Connection {
     enum class Phase { receiving, sending, draining };
 
-    room::Socket socket;
+    FileDescriptor socket;
     Phase phase = Phase::receiving;
     Clock::time_point deadline;
     std::string response;
@@ -45,30 +45,31 @@ struct Connection {
     bool done = false;
 };
 
-room::Socket openListener(std::uint16_t port, bool allowLAN) {
-    room::Socket listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+FileDescriptor openListener(std::uint16_t port, bool allowLAN) {
+    FileDescriptor listener(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!listener.valid()) throw lastError("socket");
     // Reuse of a closed port's lingering connections only: never SO_REUSEPORT,
     // so a port another process listens on makes the start fail.
     const int on = 1;
-    if (::setsockopt(listener.fd(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
+    if (::setsockopt(listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
         throw lastError("setsockopt");
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(allowLAN ? INADDR_ANY : INADDR_LOOPBACK);
-    if (::bind(listener.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         throw lastError("bind");
     }
-    if (::listen(listener.fd(), SOMAXCONN) != 0) throw lastError("listen");
+    if (::listen(listener.get(), SOMAXCONN) != 0) throw lastError("listen");
     return listener;
 }
 
-std::uint16_t boundPort(const room::Socket& listener) {
+std::uint16_t boundPort(const FileDescriptor& listener) {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    if (::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
     return ntohs(address.sin_port);
 }
 
@@ -84,14 +85,14 @@ int pollTimeout(const std::list<Connection>& connections, Clock::time_point now)
 void finishSending(Connection& c, const RoomServerLimits& limits) {
     // Half-close, then read what is left, so the client's unread body does not
     // turn the close into a reset that would discard the response.
-    ::shutdown(c.socket.fd(), SHUT_WR);
+    ::shutdown(c.socket.get(), SHUT_WR);
     c.phase = Connection::Phase::draining;
     c.deadline = Clock::now() + limits.drainDeadline;
 }
 
 void trySend(Connection& c, const RoomServerLimits& limits) {
     while (c.sent < c.response.size()) {
-        const ssize_t n = ::send(c.socket.fd(), c.response.data() + c.sent,
+        const ssize_t n = ::send(c.socket.get(), c.response.data() + c.sent,
                                  c.response.size() - c.sent, MSG_NOSIGNAL);
         if (n > 0) {
             c.sent += static_cast<std::size_t>(n);
@@ -110,7 +111,7 @@ void trySend(Connection& c, const RoomServerLimits& limits) {
 void drain(Connection& c) {
     char scratch[4096];
     for (;;) {
-        const ssize_t n = ::recv(c.socket.fd(), scratch, sizeof scratch, 0);
+        const ssize_t n = ::recv(c.socket.get(), scratch, sizeof scratch, 0);
         if (n > 0) {
             c.drained += static_cast<std::size_t>(n);
             if (c.drained > kDrainLimit) {
@@ -147,7 +148,7 @@ std::string SpatialWebXRServer::start(std::uint16_t port, bool allowLAN) {
     std::lock_guard control(m_controlMutex);
     stopLocked();
 
-    room::Socket wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
+    FileDescriptor wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC));
     if (!wake.valid()) throw lastError("eventfd");
     m_wake = std::move(wake);
     m_stopRequested = false;
@@ -186,7 +187,7 @@ void SpatialWebXRServer::stopLocked() {
     if (m_thread.joinable()) {
         m_stopRequested = true;
         const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_wake.fd(), &one, sizeof one);
+        [[maybe_unused]] const ssize_t written = ::write(m_wake.get(), &one, sizeof one);
         m_thread.join();
     }
     m_wake.reset();
@@ -205,7 +206,7 @@ SpatialSceneSnapshot SpatialWebXRServer::snapshotCopy() const {
 }
 
 void SpatialWebXRServer::run(std::uint16_t port, bool allowLAN, std::shared_ptr<Startup> startup) {
-    room::Socket listener;
+    FileDescriptor listener;
     {
         std::lock_guard lock(startup->mutex);
         try {
@@ -230,12 +231,12 @@ void SpatialWebXRServer::run(std::uint16_t port, bool allowLAN, std::shared_ptr<
     while (!m_stopRequested) {
         fds.clear();
         polled.clear();
-        fds.push_back({m_wake.fd(), POLLIN, 0});
+        fds.push_back({m_wake.get(), POLLIN, 0});
         const bool accepting = Clock::now() >= acceptPausedUntil;
-        fds.push_back({listener.fd(), static_cast<short>(accepting ? POLLIN : 0), 0});
+        fds.push_back({listener.get(), static_cast<short>(accepting ? POLLIN : 0), 0});
         for (auto& c : connections) {
             const short events = c.phase == Connection::Phase::sending ? POLLOUT : POLLIN;
-            fds.push_back({c.socket.fd(), events, 0});
+            fds.push_back({c.socket.get(), events, 0});
             polled.push_back(&c);
         }
 
@@ -255,7 +256,7 @@ void SpatialWebXRServer::run(std::uint16_t port, bool allowLAN, std::shared_ptr<
             switch (c.phase) {
                 case Connection::Phase::receiving: {
                     char buffer[kReceiveLimit];
-                    const ssize_t n = ::recv(c.socket.fd(), buffer, sizeof buffer, 0);
+                    const ssize_t n = ::recv(c.socket.get(), buffer, sizeof buffer, 0);
                     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
                     if (n < 0) {
                         c.done = true;
@@ -280,8 +281,8 @@ void SpatialWebXRServer::run(std::uint16_t port, bool allowLAN, std::shared_ptr<
 
         if (fds[1].revents & POLLIN) {
             for (;;) {
-                room::Socket client(
-                    ::accept4(listener.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+                FileDescriptor client(
+                    ::accept4(listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
                 if (!client.valid()) {
                     // Out of descriptors: the pending client stays queued and the
                     // listener rests briefly instead of waking poll() in a loop.

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "room/room_socket.h"
+#include "fs/file_descriptor.h"
 #include "room/spatial_scene_snapshot.h"
 
 namespace zorv {
@@ -62,7 +62,7 @@ private:
 
     std::mutex m_controlMutex;  // serialises start and stop
     std::thread m_thread;
-    room::Socket m_wake;  // eventfd that asks the server thread to finish
+    FileDescriptor m_wake;  // eventfd that asks the server thread to finish
     std::atomic<bool> m_stopRequested{false};
 
     std::atomic<bool> m_isRunning{false};
