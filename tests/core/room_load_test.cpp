@@ -60,12 +60,8 @@ TEST(RoomLoad, TwoHundredSilentConnectionsDoNotDelayANormalRequest) {
     server.start(0, false);
     const std::uint16_t port = server.activePort();
 
-    std::vector<int> silent;
-    for (int i = 0; i < 200; ++i) {
-        const int fd = room_test::connectLoopback(port);
-        ASSERT_GE(fd, 0);
-        silent.push_back(fd);
-    }
+    const std::vector<int> silent = room_test::connectSilently(port, 200);
+    ASSERT_EQ(silent.size(), 200u);
     std::this_thread::sleep_for(50ms);  // let the server accept them all
     for (int round = 0; round < 5; ++round) {
         const auto begin = std::chrono::steady_clock::now();
