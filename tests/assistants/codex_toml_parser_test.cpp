@@ -17,6 +17,7 @@ struct Case {
     const char* before;
     const char* commandPath;
 };
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 // What users' Codex files hold: comments, profiles, other servers, an old
 // entry of ours written in any form TOML allows, with its own sub-table.

@@ -435,6 +435,7 @@ struct CompletionCase {
     int loads;
     std::string finalTranscript;
 };
+void PrintTo(const CompletionCase& c, std::ostream* out) { *out << c.name; }
 
 class VoiceCompletionTest : public VoiceEngineTest,
                             public ::testing::WithParamInterface<CompletionCase> {};

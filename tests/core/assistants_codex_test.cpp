@@ -27,6 +27,7 @@ struct RemovalCase {
     bool understood = true;
     bool definesServerOtherwise = false;
 };
+void PrintTo(const RemovalCase& c, std::ostream* out) { *out << c.name; }
 
 const RemovalCase kRemovalCases[] = {
     {"Empty", "", ""},
