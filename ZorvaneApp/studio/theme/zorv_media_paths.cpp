@@ -12,6 +12,10 @@ namespace {
 std::mutex g_rootMutex;
 std::optional<std::filesystem::path> g_rootOverride;
 
+// How many folders above the program's own are searched: the installed program
+// sits in prefix/bin, the built ones up to two folders below the build folder.
+constexpr int kFoldersSearched = 4;
+
 std::filesystem::path executableFolder() {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -30,14 +34,15 @@ std::filesystem::path resourceRoot() {
         std::lock_guard lock(g_rootMutex);
         if (g_rootOverride) return *g_rootOverride;
     }
-    std::error_code error;
-    const auto installed = executableFolder().parent_path() / "share" / "zorvane";
-    if (std::filesystem::is_directory(installed, error)) return installed;
-#ifdef ZORV_SOURCE_RESOURCES
-    return std::filesystem::path(ZORV_SOURCE_RESOURCES);
-#else
-    return installed;
-#endif
+    const std::filesystem::path start = executableFolder();
+    std::filesystem::path folder = start;
+    for (int i = 0; i < kFoldersSearched && folder.has_parent_path(); ++i) {
+        folder = folder.parent_path();
+        std::error_code error;
+        const auto candidate = folder / "share" / "zorvane";
+        if (std::filesystem::is_directory(candidate, error)) return candidate;
+    }
+    return start.parent_path() / "share" / "zorvane";
 }
 
 std::vector<std::filesystem::path> imageCandidates(std::string_view name) {

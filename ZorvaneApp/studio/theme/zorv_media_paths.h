@@ -7,8 +7,10 @@
 
 namespace zorv::ZorvMediaLoader {
 
-// The folder of the application's images: share/zorvane beside the installed
-// program, else the source tree's resources/ folder. Tests may set their own.
+// The folder of the application's images: the first share/zorvane found going up
+// from the program's folder (prefix/share/zorvane when installed in prefix/bin;
+// the build tree links build/share/zorvane to the source's resources/). Tests may
+// set their own.
 std::filesystem::path resourceRoot();
 void setResourceRoot(std::optional<std::filesystem::path> root);
 
