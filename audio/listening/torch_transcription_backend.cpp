@@ -13,22 +13,28 @@ namespace {
 
 using LoadModel = ITranscriptionModel* (*)(const char* folder, std::string* error);
 
-// The runner module: beside an installed program, else where this build put it. Loaded
-// once, on the first model load (on the pipeline's thread), and never unloaded.
+// How many folders above the program's own are searched for lib/zorvane: the
+// installed program sits in prefix/bin, the built ones up to two folders below the
+// build folder, which holds lib/zorvane too.
+constexpr int kFoldersSearched = 4;
+
+// The runner module: lib/zorvane/libzorv_voice_torch.so in the first folder above the
+// program that has it. Loaded once, on the first model load (on the pipeline's
+// thread), and never unloaded.
 LoadModel moduleEntry() {
     static const LoadModel entry = []() -> LoadModel {
         std::vector<std::string> candidates;
         std::vector<char> self(4096);
         const ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
         if (length > 0) {
-            const std::filesystem::path executable(std::string(self.data(), std::size_t(length)));
-            candidates.push_back(
-                (executable.parent_path() / ".." / "lib" / "zorvane" / "libzorv_voice_torch.so")
-                    .string());
+            std::filesystem::path folder =
+                std::filesystem::path(std::string(self.data(), std::size_t(length))).parent_path();
+            for (int i = 0; i < kFoldersSearched && folder.has_parent_path(); ++i) {
+                folder = folder.parent_path();
+                candidates.push_back(
+                    (folder / "lib" / "zorvane" / "libzorv_voice_torch.so").string());
+            }
         }
-#ifdef ZORV_VOICE_TORCH_MODULE
-        candidates.emplace_back(ZORV_VOICE_TORCH_MODULE);
-#endif
         for (const std::string& path : candidates) {
             if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
                 return reinterpret_cast<LoadModel>(
