@@ -107,7 +107,7 @@ TEST(RoomPage, EveryTemplateSlotIsFilledFromTheEmbeddedFiles) {
     // know would reach the browser as "{{name}}".
     const std::string page = zorv::renderRoomPage({});
     EXPECT_EQ(page.find("{{"), std::string::npos);
-    EXPECT_NE(page.find("perspective:1100px}\n</style>"), std::string::npos);
+    EXPECT_NE(page.find("cursor:pointer}\n</style>"), std::string::npos);
     EXPECT_NE(page.find("setInterval(poll, 2500);\n</script>\n</body>\n</html>\n"),
               std::string::npos);
 }
