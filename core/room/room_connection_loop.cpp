@@ -15,8 +15,8 @@
 namespace zorv::room {
 namespace {
 
-constexpr std::size_t kDrainLimit = 1 << 20;
-constexpr std::size_t kDrainChunk = 16 * 1024;
+constexpr std::size_t kDrainLimit = std::size_t{1} << 20;
+constexpr std::size_t kDrainChunk = std::size_t{16} * 1024;
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 constexpr int kEventBatch = 256;
 // Accepted per round at most, so a flood of connects cannot starve the

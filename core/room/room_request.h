@@ -7,7 +7,7 @@ namespace zorv::room {
 
 // A header block longer than this is refused with 431: no browser sends one,
 // and the room must not buffer without bound.
-inline constexpr std::size_t kHeaderBlockLimit = 16 * 1024;
+inline constexpr std::size_t kHeaderBlockLimit = std::size_t{16} * 1024;
 
 // How far the bytes received so far go towards a request the room can decide on.
 enum class RequestProgress {
