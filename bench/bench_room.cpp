@@ -2,8 +2,8 @@
 // a request with no other client against the same with 200 silent sockets held
 // open (rounds alternated), and `wrk -t4 -c64` with and without those sockets,
 // counting how many of them the server closed meanwhile. wrk runs when it is on
-// the PATH (Debian's wrk); the peer figure quoted in the docs came from nginx
-// with the same commands against its default site.
+// the PATH (Debian's wrk). By hand, against any server on PORT:
+//   wrk -t4 -c64 -d3s http://127.0.0.1:PORT/api/state
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <spawn.h>
