@@ -14,6 +14,11 @@ namespace {
 constexpr std::string_view kJsonType = "application/json; charset=utf-8";
 constexpr std::string_view kHtmlType = "text/html; charset=utf-8";
 constexpr std::string_view kPlainType = "text/plain; charset=utf-8";
+constexpr std::string_view kOk = "200 OK";
+constexpr std::string_view kBadRequest = "400 Bad Request";
+constexpr std::string_view kForbidden = "403 Forbidden";
+constexpr std::string_view kTooLarge = "431 Request Header Fields Too Large";
+
 
 std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -22,6 +27,7 @@ std::string_view trimBlanks(std::string_view text) {
     }
     return text;
 }
+
 
 bool isPortText(std::string_view text) {
     if (text.empty() || text.size() > 5) return false;
@@ -85,9 +91,10 @@ std::string requestPath(std::string_view requestText) {
     return pieces.size() < 2 ? std::string("/") : std::string(pieces[1]);
 }
 
-bool roomHostAllowed(std::string_view requestBytes) {
+RoomHostVerdict roomHostVerdict(std::string_view requestBytes) {
     // Read on the raw bytes, before any UTF-8 decoding, so that a request made
     // undecodable on purpose cannot slip past the check.
+    RoomHostVerdict verdict = RoomHostVerdict::allowed;
     std::size_t lineStart = requestBytes.find('\n');
     while (lineStart != std::string_view::npos) {
         ++lineStart;
@@ -99,19 +106,32 @@ bool roomHostAllowed(std::string_view requestBytes) {
         if (line.empty()) break;  // end of the headers
         const auto colon = line.find(':');
         if (colon != std::string_view::npos &&
-            text::equalsIgnoringAsciiCase(trimBlanks(line.substr(0, colon)), "host") &&
-            !hostValueAllowed(trimBlanks(line.substr(colon + 1)))) {
-            return false;
+            text::equalsIgnoringAsciiCase(trimBlanks(line.substr(0, colon)), "host")) {
+            const std::string_view value = line.substr(colon + 1);
+            if (value.find_first_of(std::string_view("\0\r", 2)) != std::string_view::npos) {
+                return RoomHostVerdict::malformed;
+            }
+            if (!hostValueAllowed(trimBlanks(value))) verdict = RoomHostVerdict::foreign;
         }
         lineStart = lineEnd;
     }
-    return true;
+    return verdict;
+}
+
+bool roomHostAllowed(std::string_view requestBytes) {
+    return roomHostVerdict(requestBytes) == RoomHostVerdict::allowed;
 }
 
 std::string buildRoomResponse(std::string_view requestBytes, const SpatialSceneSnapshot& snapshot) {
-    if (!roomHostAllowed(requestBytes)) return httpResponse("403 Forbidden", kPlainType, "");
-    const std::string_view text =
-        text::isValidUtf8(requestBytes) ? requestBytes : std::string_view();
+    switch (roomHostVerdict(requestBytes)) {
+        case RoomHostVerdict::foreign:
+            return httpResponse(kForbidden, kPlainType, "");
+        case RoomHostVerdict::malformed:
+            return httpResponse(kBadRequest, kPlainType, "");
+        case RoomHostVerdict::allowed:
+            break;
+    }
+    const std::string_view text = text::isValidUtf8(requestBytes) ? requestBytes : std::string_view();
     if (requestPath(text).starts_with("/api/state")) {
         std::string body;
         try {
@@ -119,9 +139,11 @@ std::string buildRoomResponse(std::string_view requestBytes, const SpatialSceneS
         } catch (const std::exception&) {
             body = "{}";
         }
-        return httpResponse("200 OK", kJsonType, body);
+        return httpResponse(kOk, kJsonType, body);
     }
-    return httpResponse("200 OK", kHtmlType, renderRoomPage(snapshot));
+    return httpResponse(kOk, kHtmlType, renderRoomPage(snapshot));
 }
+
+std::string headerTooLargeResponse() { return httpResponse(kTooLarge, kPlainType, ""); }
 
 }  // namespace zorv

@@ -1,20 +1,20 @@
 #include "theme/zorv_media_paths.h"
 
+#include <unistd.h>
+
 #include <mutex>
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
-
 namespace zorv::ZorvMediaLoader {
 namespace {
 
+// Deep enough for every program of the build tree (build/ZorvaneApp/app,
+// build/tests/studio), shallow enough never to wander far from it.
+constexpr int kAncestorsSearched = 3;
+
 std::mutex g_rootMutex;
 std::optional<std::filesystem::path> g_rootOverride;
-
-// How many folders above the program's own are searched: the installed program
-// sits in prefix/bin, the built ones up to two folders below the build folder.
-constexpr int kFoldersSearched = 4;
 
 std::filesystem::path executableFolder() {
     std::error_code error;
@@ -34,15 +34,19 @@ std::filesystem::path resourceRoot() {
         std::lock_guard lock(g_rootMutex);
         if (g_rootOverride) return *g_rootOverride;
     }
-    const std::filesystem::path start = executableFolder();
-    std::filesystem::path folder = start;
-    for (int i = 0; i < kFoldersSearched && folder.has_parent_path(); ++i) {
-        folder = folder.parent_path();
+    return resourceRootFor(executableFolder());
+}
+
+std::filesystem::path resourceRootFor(const std::filesystem::path& executableFolder) {
+    const auto installed = executableFolder.parent_path() / "share" / "zorvane";
+    auto ancestor = executableFolder;
+    for (int i = 0; i < kAncestorsSearched && ancestor.has_relative_path(); ++i) {
+        ancestor = ancestor.parent_path();
+        const auto candidate = ancestor / "share" / "zorvane";
         std::error_code error;
-        const auto candidate = folder / "share" / "zorvane";
         if (std::filesystem::is_directory(candidate, error)) return candidate;
     }
-    return start.parent_path() / "share" / "zorvane";
+    return installed;
 }
 
 std::vector<std::filesystem::path> imageCandidates(std::string_view name) {
