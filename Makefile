@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all run-deps test-deps programs build run test fuzz bench clean
+.PHONY: all run-deps test-deps programs build run test format-check fuzz bench clean
 
 all: build
 
@@ -35,9 +35,13 @@ run: programs
 	    $(BUILD_DIR)/bridge/ZorvaneMCP status; \
 	fi
 
-test: build
+test: build format-check
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz
+
+# Every C++ source as the root .clang-format makes it.
+format-check: test-deps
+	@./scripts/check-format.sh
 
 # Bounded libFuzzer runs (clang, ASan); their crash corpus is replayed by ctest too.
 fuzz: test-deps
