@@ -169,9 +169,14 @@ DetectedSpeaker detectSpeaker(std::string_view text, const std::vector<std::stri
     return {kNarrator, false};
 }
 
-BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
-                            BookSourceFormat format, const std::string& sourcePath,
-                            const std::vector<ExtractedChapter>& chapters) {
+namespace {
+
+// The builder's work. Given `owned` (the same chapters, ours to change), each
+// chapter's paragraphs are freed once its beats are made, so a large book is
+// not held twice over.
+BuiltBook buildFrom(const std::string& title, const std::string& author, BookSourceFormat format,
+                    const std::string& sourcePath, const std::vector<ExtractedChapter>& chapters,
+                    std::vector<ExtractedChapter>* owned) {
     const std::string bookId = newBookId();
 
     std::string opening;
@@ -190,14 +195,20 @@ BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
     const bool scientific = isScientificText(opening + " " + title);
 
     std::vector<SceneBeat> beats;
+    {
+        std::size_t paragraphs = 0;
+        for (const ExtractedChapter& chapter : chapters) paragraphs += chapter.paragraphs.size();
+        beats.reserve(paragraphs);
+    }
     std::vector<std::string> castNames;
     std::int64_t beatIndex = 0;
     std::int64_t page = 1;
     std::size_t onPage = 0;
     for (std::size_t c = 0; c < chapters.size(); ++c) {
         const ExtractedChapter& chapter = chapters[c];
-        for (const std::string& raw : chapter.paragraphs) {
-            std::string paragraph = text::trimWhitespaceAndNewlines(raw);
+        for (std::size_t p = 0; p < chapter.paragraphs.size(); ++p) {
+            std::string paragraph = text::trimWhitespaceAndNewlines(chapter.paragraphs[p]);
+            if (owned) std::string().swap((*owned)[c].paragraphs[p]);
             if (hasFewerCharactersThan(paragraph, kMinBeatCharacters)) continue;
 
             DetectedSpeaker speaker = detectSpeaker(paragraph, castNames);
@@ -218,7 +229,7 @@ BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
                 .speakerName = std::move(speaker.name),
                 .speakerRole = speaker.isCharacter ? SpeakerRole::character : SpeakerRole::narrator,
                 .textES = paragraph,
-                .textEN = paragraph,
+                .textEN = std::move(paragraph),
                 .emotionES = std::move(emotion.es),
                 .emotionEN = std::move(emotion.en),
                 .foleyCue = firstGroupFound(keywords, foleyTable()),
@@ -232,6 +243,7 @@ BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
                 onPage = 0;
             }
         }
+        if (owned) std::vector<std::string>().swap((*owned)[c].paragraphs);
     }
 
     std::int64_t totalPages = 1;
@@ -344,6 +356,20 @@ BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
         .addedAtEpoch = secondsSince1970(),
     };
     return {std::move(book), std::move(beats)};
+}
+
+}  // namespace
+
+BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
+                            BookSourceFormat format, const std::string& sourcePath,
+                            const std::vector<ExtractedChapter>& chapters) {
+    return buildFrom(title, author, format, sourcePath, chapters, nullptr);
+}
+
+BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
+                            BookSourceFormat format, const std::string& sourcePath,
+                            std::vector<ExtractedChapter>&& chapters) {
+    return buildFrom(title, author, format, sourcePath, chapters, &chapters);
 }
 
 }  // namespace zorv::ingest

@@ -22,9 +22,25 @@ constexpr text::RegexOptions kCaseInsensitiveOnly{.caseInsensitive = true};
 constexpr const char* kFontExtensions[] = {"ttf", "otf", "woff", "woff2"};
 constexpr const char* kDefaultAuthor = "Autor Independiente";
 
-// A member that cannot be read for any reason reads as missing.
+// The book holds more than its caps allow (a member, or all it gives out).
+struct OverSizeCaps {};
+
+// A member that cannot be read reads as missing; one past a size cap ends the
+// import, which then says why (OverSizeCaps) instead of finding no text.
 std::optional<std::vector<std::uint8_t>> readMember(NativeZIPArchive& archive,
                                                     std::string_view path) {
+    try {
+        return archive.readEntry(path);
+    } catch (const ZorvError& error) {
+        if (NativeZIPArchive::isSizeLimitError(error.code())) throw OverSizeCaps{};
+        return std::nullopt;
+    }
+}
+
+// The same for the protection test, where any member that cannot be read,
+// for whatever reason, reads as missing.
+std::optional<std::vector<std::uint8_t>> readMemberOrNone(NativeZIPArchive& archive,
+                                                          std::string_view path) {
     try {
         return archive.readEntry(path);
     } catch (const ZorvError&) {
@@ -231,7 +247,7 @@ namespace {
 std::optional<std::string> packageDocumentPath(NativeZIPArchive& archive) {
     static const text::Regex fullPath(R"(full-path\s*=\s*["']([^"']+)["'])", kCaseInsensitive);
     if (const auto container = readMember(archive, "META-INF/container.xml")) {
-        if (const auto xml = text::decodeUtf8(asText(*container))) {
+        if (const auto xml = text::decodeXmlDocument(asText(*container))) {
             if (const auto match = fullPath.firstMatch(*xml)) {
                 if (auto path = resolveMemberPath("", match->text(1))) return path;
             }
@@ -263,7 +279,7 @@ void readPackage(NativeZIPArchive& archive, const std::string& packagePath, Pack
 
     const auto bytes = readMember(archive, packagePath);
     if (!bytes) return;
-    const auto opf = text::decodeUtf8(asText(*bytes));
+    const auto opf = text::decodeXmlDocument(asText(*bytes));
     if (!opf) return;
 
     const std::size_t slash = packagePath.rfind('/');
@@ -343,11 +359,13 @@ std::optional<EpubDrmReason> detectEPUBDRM(NativeZIPArchive& archive) {
         return EpubDrmReason::rightsFile;
     }
     if (!archive.hasEntry("META-INF/encryption.xml")) return std::nullopt;
-    // An encryption declaration we cannot read may hide encrypted content:
-    // importing it would turn ciphertext into beats.
-    const auto bytes = readMember(archive, "META-INF/encryption.xml");
+    // An encryption declaration we cannot read or decode may hide encrypted
+    // content: importing it would turn ciphertext into beats.
+    const auto bytes = readMemberOrNone(archive, "META-INF/encryption.xml");
     if (!bytes) return EpubDrmReason::encryptedContent;
-    const std::string xml = text::decodeUtf8OrLatin1(asText(*bytes));
+    const std::optional<std::string> decoded = text::decodeXmlDocument(asText(*bytes), true);
+    if (!decoded) return EpubDrmReason::encryptedContent;
+    const std::string& xml = *decoded;
     const text::KeywordText lowered(xml);
     for (const char* marker : drmMarkerWords) {
         if (lowered.contains(marker)) return EpubDrmReason::encryptionMarker;
@@ -366,16 +384,65 @@ std::optional<EpubDrmReason> detectEPUBDRM(NativeZIPArchive& archive) {
     return std::nullopt;
 }
 
-std::vector<std::string> xhtmlToParagraphs(std::string_view xhtml) {
+namespace {
+
+constexpr std::size_t kReplacementSlice = std::size_t{1} << 20;
+
+// Every match of `pattern` replaced by `literal`, where every match holds one
+// "<", at its start: the text is cut before a "<" into slices of about a
+// mebibyte and each slice replaced alone, which gives the same text while the
+// UTF-16 copies the pattern works on stay small, whatever the document's size.
+std::string replacedInSlices(const text::Regex& pattern, const std::string& text,
+                             std::string_view literal) {
+    if (text.size() <= kReplacementSlice) return pattern.replaceAllLiteral(text, literal);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.size();
+        if (text.size() - start > kReplacementSlice) {
+            end = text.find('<', start + kReplacementSlice);
+            if (end == std::string::npos) end = text.size();
+        }
+        out +=
+            pattern.replaceAllLiteral(std::string_view(text).substr(start, end - start), literal);
+        start = end;
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+// The steps of xhtmlToParagraphs after the first, on the text that step left.
+std::vector<std::string> paragraphsOfVisibleText(std::string text) {
     static const text::Regex blockEnd(R"((?i)</(p|div|h1|h2|h3|h4|li|blockquote|br)>)");
     static const text::Regex lineBreak(R"((?i)<br\s*/?>)");
-    std::string text = withoutHiddenElements(xhtml);
-    text = blockEnd.replaceAllLiteral(text, "\n\n");
-    text = lineBreak.replaceAllLiteral(text, "\n");
+    text = replacedInSlices(blockEnd, text, "\n\n");
+    text = replacedInSlices(lineBreak, text, "\n");
     text = text::stripTags(text);
     text = text::decodeHTMLEntities(text);
     return text::splitParagraphs(text);
 }
+
+// xhtmlToParagraphs of a document the caller gives up: it is freed as soon as
+// its visible text is taken, so a large document is not held twice over.
+std::vector<std::string> paragraphsOfDocument(std::string&& xhtml) {
+    std::string visible = withoutHiddenElements(xhtml);
+    std::string().swap(xhtml);
+    return paragraphsOfVisibleText(std::move(visible));
+}
+
+}  // namespace
+
+std::vector<std::string> xhtmlToParagraphs(std::string_view xhtml) {
+    return paragraphsOfVisibleText(withoutHiddenElements(xhtml));
+}
+
+namespace {
+void readContent(NativeZIPArchive& archive, std::string_view fileName, EpubReading& reading);
+}  // namespace
 
 EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName,
                      NativeZIPArchive::Limits limits) {
@@ -393,11 +460,41 @@ EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName,
         return reading;
     }
 
+    try {
+        readContent(*archive, fileName, reading);
+    } catch (const OverSizeCaps&) {
+        reading.chapters.clear();
+        reading.status = EpubReading::Status::tooLarge;
+    }
+    return reading;
+}
+
+namespace {
+
+// The spine's members as often as it names them, by their recorded sizes: a
+// reading list that would give out more than the archive may is refused before
+// anything is read (sizes that understate are caught while inflating).
+bool spineFitsTheArchiveTotal(const NativeZIPArchive& archive,
+                              const std::vector<std::string>& readingList,
+                              std::int64_t archiveTotal) {
+    std::int64_t total = 0;
+    for (const std::string& path : readingList) {
+        const auto entry = archive.entries().find(path);
+        if (entry == archive.entries().end()) continue;
+        total += entry->second.uncompressedSize;
+        if (total > archiveTotal) return false;
+    }
+    return true;
+}
+
+// The package and the content documents of an archive that passed the
+// protection test, into `reading`; throws OverSizeCaps past the caps.
+void readContent(NativeZIPArchive& archive, std::string_view fileName, EpubReading& reading) {
     Package package{.title = fileStem(fileName), .author = kDefaultAuthor, .readingList = {}};
-    if (const auto packagePath = packageDocumentPath(*archive))
-        readPackage(*archive, *packagePath, package);
+    if (const auto packagePath = packageDocumentPath(archive))
+        readPackage(archive, *packagePath, package);
     if (package.readingList.empty()) {
-        for (const auto& [path, entry] : archive->entries()) {
+        for (const auto& [path, entry] : archive.entries()) {
             const std::string lowered = text::lowercased(path);
             if (lowered.ends_with(".xhtml") || lowered.ends_with(".html") ||
                 lowered.ends_with(".htm")) {
@@ -408,21 +505,29 @@ EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName,
     reading.title = std::move(package.title);
     reading.author = std::move(package.author);
 
+    if (!spineFitsTheArchiveTotal(archive, package.readingList,
+                                  archive.limits().maxArchiveInflatedBytes))
+        throw OverSizeCaps{};
+
     for (std::size_t number = 1; number <= package.readingList.size(); ++number) {
-        const auto member = readMember(*archive, package.readingList[number - 1]);
-        if (!member) continue;
-        const std::string xhtml = text::decodeUtf8OrLatin1(asText(*member));
+        std::string xhtml;
+        {
+            const auto member = readMember(archive, package.readingList[number - 1]);
+            if (!member) continue;
+            xhtml = text::decodeUtf8OrLatin1(asText(*member));
+        }
         std::string title =
             text::trimWhitespaceAndNewlines(text::stripTags(firstHeading(xhtml).value_or("")));
         if (title.empty()) title = "Capítulo " + std::to_string(number);
-        std::vector<std::string> paragraphs = xhtmlToParagraphs(xhtml);
+        std::vector<std::string> paragraphs = paragraphsOfDocument(std::move(xhtml));
         if (paragraphs.empty()) continue;
         reading.chapters.push_back({std::move(title), std::move(paragraphs)});
     }
     reading.status =
         reading.chapters.empty() ? EpubReading::Status::noText : EpubReading::Status::ok;
-    return reading;
 }
+
+}  // namespace
 
 BookIngestionOutcome ingestEPUBData(std::vector<std::uint8_t> bytes, std::string_view fileName,
                                     const std::string& sourcePath,
@@ -434,6 +539,8 @@ BookIngestionOutcome ingestEPUBData(std::vector<std::uint8_t> bytes, std::string
             return detail::failure(messages::kEpubUnreadable);
         case EpubReading::Status::noText:
             return detail::failure(messages::kEpubNoText);
+        case EpubReading::Status::tooLarge:
+            return detail::failure(messages::kEpubTooLarge);
         case EpubReading::Status::protectedByDrm: {
             const messages::Pair& reason = *reading.drmReason == EpubDrmReason::rightsFile
                                                ? messages::kEpubRightsFile
@@ -447,14 +554,16 @@ BookIngestionOutcome ingestEPUBData(std::vector<std::uint8_t> bytes, std::string
             break;
     }
     return detail::success(buildBookAndBeats(reading.title, reading.author, BookSourceFormat::epub,
-                                             sourcePath, reading.chapters),
+                                             sourcePath, std::move(reading.chapters)),
                            startTime);
 }
 
 BookIngestionOutcome ingestEPUB(const std::filesystem::path& url,
                                 IngestClock::time_point startTime) {
-    auto bytes = detail::readBookFile(url);
-    if (!bytes) return detail::failure(messages::kEpubUnreadable);
+    bool tooLarge = false;
+    auto bytes = detail::readBookFile(url, &tooLarge);
+    if (!bytes)
+        return detail::failure(tooLarge ? messages::kEpubTooLarge : messages::kEpubUnreadable);
     return ingestEPUBData(std::move(*bytes), detail::pathText(url.filename()),
                           detail::pathText(url), startTime);
 }

@@ -47,7 +47,9 @@ std::optional<std::string> resolveMemberPath(std::string_view baseFolder, std::s
 
 // What an EPUB gives the book builder, or why it gives nothing.
 struct EpubReading {
-    enum class Status { unreadable, protectedByDrm, noText, ok };
+    // tooLarge: a member, or all the members the book reads (each as often as
+    // its spine names it), past the archive's caps.
+    enum class Status { unreadable, protectedByDrm, noText, tooLarge, ok };
     Status status = Status::unreadable;
     std::optional<EpubDrmReason> drmReason;
     std::string title;   // from the package, else the file name without its extension

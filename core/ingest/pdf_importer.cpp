@@ -204,7 +204,7 @@ BookIngestionOutcome ingestPDF(const std::filesystem::path& url, IngestClock::ti
     const std::string author =
         reading.author.empty() ? std::string(messages::kPdfAuthor) : reading.author;
     return detail::success(buildBookAndBeats(title, author, BookSourceFormat::pdf,
-                                             detail::pathText(url), reading.chapters),
+                                             detail::pathText(url), std::move(reading.chapters)),
                            startTime);
 }
 

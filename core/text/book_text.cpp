@@ -59,15 +59,6 @@ std::vector<std::string_view> splitAt(std::string_view text, std::string_view se
     return parts;
 }
 
-// The patterns here are fixed; one that failed to compile would mean "no match".
-std::optional<Regex> compiledOrNone(std::string_view pattern) {
-    try {
-        return Regex(pattern);
-    } catch (const RegexError&) {
-        return std::nullopt;
-    }
-}
-
 }  // namespace
 
 std::string decodeHTMLEntities(std::string_view text) {
@@ -78,25 +69,33 @@ std::string decodeHTMLEntities(std::string_view text) {
 }
 
 std::string stripTags(std::string_view text) {
-    static const std::optional<Regex> spaces = compiledOrNone("[ \\t]+");
     // "<[^>]+>" replaced by one space, in one pass: the pattern would rescan the
     // rest of the text for every "<" that no ">" follows (quadratic time).
-    std::string out;
-    out.reserve(text.size());
+    std::string spaced;
+    spaced.reserve(text.size());
     std::size_t copied = 0;
     for (std::size_t open = text.find('<'); open != std::string_view::npos;
          open = text.find('<', open + 1)) {
         const std::size_t close = text.find('>', open + 1);
         if (close == std::string_view::npos) break;
         if (close == open + 1) continue;  // "<>" is no tag
-        out.append(text.substr(copied, open - copied));
-        out += ' ';
+        spaced.append(text.substr(copied, open - copied));
+        spaced += ' ';
         copied = close + 1;
         open = close;
     }
-    out.append(text.substr(copied));
-    if (spaces) out = spaces->replaceAllLiteral(out, " ");
-    return out;
+    spaced.append(text.substr(copied));
+    // Then "[ \t]+" replaced by one space, in place: as a pattern it would
+    // copy the whole document into UTF-16 twice over.
+    std::size_t kept = 0;
+    bool inRun = false;
+    for (const char c : spaced) {
+        const bool blank = c == ' ' || c == '\t';
+        if (!(blank && inRun)) spaced[kept++] = blank ? ' ' : c;
+        inRun = blank;
+    }
+    spaced.resize(kept);
+    return spaced;
 }
 
 std::vector<std::string> splitParagraphs(std::string_view text) {
