@@ -58,7 +58,10 @@ BookIngestionOutcome success(BuiltBook built, IngestClock::time_point start) {
 
 }  // namespace detail
 
-BookIngestionOutcome ingest(const std::filesystem::path& url) {
+BookIngestionOutcome ingest(const std::filesystem::path& url) { return ingest(url, {}); }
+
+BookIngestionOutcome ingest(const std::filesystem::path& url,
+                            const IngestProgressHandler& progress) {
     const IngestClock::time_point start = IngestClock::now();
     const std::string extension = text::lowercased(url.filename().extension().string());
     const messages::Pair* unreadable = &messages::kUnsupportedFormat;
@@ -69,7 +72,9 @@ BookIngestionOutcome ingest(const std::filesystem::path& url) {
         }
         if (extension == ".pdf") {
             unreadable = &messages::kPdfUnopenable;
-            return ingestPDF(url, start);
+            PdfReadOptions options;
+            options.progress = progress;
+            return ingestPDF(url, start, options);
         }
         if (extension == ".txt" || extension == ".md" || extension == ".markdown") {
             unreadable = &messages::kTextUnreadable;

@@ -154,6 +154,18 @@ TEST_F(IngestEngine, FilesOverTheSizeCapSayTheyAreTooLarge) {
     }
 }
 
+TEST_F(IngestEngine, PdfImportTellsItsCallerPageByPage) {
+    fixtures::PdfBook book;
+    for (const char* word : {"uno", "dos", "tres"})
+        book.pages.push_back({.lines = {std::string("Página de texto número ") + word + "."}});
+    fixtures::writePdf(path("tres.pdf"), book);
+    std::vector<std::pair<int, int>> reports;
+    expectSuccess(BookIngestionEngine::ingest(
+        path("tres.pdf"),
+        [&](const ingest::IngestProgress& p) { reports.emplace_back(p.page, p.pageCount); }));
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
 TEST_F(IngestEngine, CarriageReturnsAloneEndLinesLikeLineFeeds) {
     const std::string block = std::string(430, 'a') + "\rSegunda línea del bloque.\rTercera línea.";
     const IngestionSuccess success = expectSuccess(BookIngestionEngine::ingest(
