@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -168,6 +169,38 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The text layers of pages 0 to count - 1 (none for a page that cannot be
+// obtained), read by several threads, each from its own copy of the document:
+// poppler takes most of an import's time here, and a document is read by one
+// thread at a time.
+std::vector<std::optional<std::string>> textLayers(const PdfDocument& document, int count) {
+    std::vector<std::optional<std::string>> layers(static_cast<std::size_t>(std::max(count, 0)));
+    constexpr int kPagesPerReader = 16;
+    const unsigned readers =
+        std::clamp<unsigned>(static_cast<unsigned>(count / kPagesPerReader), 1,
+                             std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    if (readers == 1) {
+        for (int index = 0; index < count; ++index) layers[index] = document.pageText(index);
+        return layers;
+    }
+    std::atomic<int> next{0};
+    auto read = [&] {
+        const std::shared_ptr<const PdfDocument> own = document.reopen();
+        const PdfDocument& source = own ? *own : document;
+        for (int index = next++; index < count; index = next++)
+            layers[index] = source.pageText(index);
+    };
+    std::vector<std::jthread> threads;
+    threads.reserve(readers);
+    for (unsigned i = 0; i < readers; ++i) threads.emplace_back(read);
+    threads.clear();  // joins them
+    return layers;
+}
+
+}  // namespace
+
 PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& options) {
     PdfReading reading;
     if (document.isLocked()) {
@@ -189,8 +222,9 @@ PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& op
     std::vector<std::size_t> toRecognise;
     const int readCount = std::min(pageCount, std::max(options.maxPages, 0));
     ProgressReporter progress(options.progress, readCount);
+    std::vector<std::optional<std::string>> layers = textLayers(document, readCount);
     for (int index = 0; index < readCount; ++index) {
-        std::optional<std::string> layer = document.pageText(index);
+        std::optional<std::string>& layer = layers[index];
         if (!layer) {
             progress.pageDone(false);
             continue;

@@ -77,13 +77,34 @@ const icu::UnicodeSet* standaloneCodePoints() {
     return set;
 }
 
+bool isStandalone(UChar32 c) {
+    if (c < 0x300) return c != 0xA9 && c != 0xAE;
+    const icu::UnicodeSet* standalone = standaloneCodePoints();
+    return standalone && standalone->contains(c);
+}
+
+// Whether `byteOffset` is a boundary, when the code points on both sides stand
+// alone (then it is one, CR LF aside); none when the break iterator must say.
+std::optional<bool> boundaryBetweenStandalone(std::string_view text, std::size_t byteOffset) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    auto at = static_cast<std::int32_t>(byteOffset);
+    UChar32 after = 0;
+    U8_NEXT(bytes, at, length, after);
+    at = static_cast<std::int32_t>(byteOffset);
+    UChar32 before = 0;
+    U8_PREV(bytes, 0, at, before);
+    if (after < 0 || before < 0) return std::nullopt;
+    if (!isStandalone(before) || !isStandalone(after)) return std::nullopt;
+    return !(before == '\r' && after == '\n');
+}
+
 // Characters of `text`, at most `cap` of them, counted without the costly
 // break iterator while every code point stands alone (see above); below
 // U+0300 every one does except the pictographs © and ®, so most Latin text is
 // a plain walk. None when a code point that may join comes first (the count
 // so far would not be final), or bytes that are not UTF-8.
 std::optional<std::size_t> countStandalone(std::string_view text, std::size_t cap) {
-    const icu::UnicodeSet* standalone = standaloneCodePoints();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
     std::size_t count = 0;
@@ -97,11 +118,7 @@ std::optional<std::size_t> countStandalone(std::string_view text, std::size_t ca
         UChar32 c = 0;
         U8_NEXT(bytes, i, length, c);
         if (c < 0) return std::nullopt;
-        if (c < 0x300 && c != 0xA9 && c != 0xAE) {
-            ++count;
-            continue;
-        }
-        if (!standalone || !standalone->contains(c)) return std::nullopt;
+        if (!isStandalone(c)) return std::nullopt;
         ++count;
     }
     return count;
@@ -157,6 +174,10 @@ std::string graphemeSuffix(std::string_view text, std::size_t count) {
 
 bool isGraphemeBoundary(std::string_view text, std::size_t byteOffset) {
     if (byteOffset == 0 || byteOffset >= text.size()) return byteOffset <= text.size();
+    // Inside a multi-byte sequence the iterator decides (as for bad bytes).
+    if ((static_cast<std::uint8_t>(text[byteOffset]) & 0xC0) != 0x80) {
+        if (const auto known = boundaryBetweenStandalone(text, byteOffset)) return *known;
+    }
     GraphemeCursor cursor(text);
     if (!cursor.get()) return true;
     return cursor.get()->isBoundary(static_cast<int32_t>(byteOffset));

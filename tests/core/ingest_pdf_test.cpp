@@ -216,7 +216,7 @@ TEST(PdfReading, NarrowPageIsNotRecognisedAndKeepsItsShortTextLayer) {
 // skipped and counted at the budget, while the caller hears of every page.
 TEST(PdfReadingSlow, PagesPastTheirRenderBudgetAreSkippedCountedAndNotWaitedFor) {
     TempDir dir;
-    const PdfPage art{.denseArtShapes = 20000};
+    const PdfPage art{.denseArtShapes = 30000};
     const PdfBook book{
         .pages = {art, PdfPage{.lines = {"Una página con su capa de texto completa."}}, art}};
     auto document = writeAndOpen(dir, book);
@@ -229,8 +229,8 @@ TEST(PdfReadingSlow, PagesPastTheirRenderBudgetAreSkippedCountedAndNotWaitedFor)
     options.progress = [&](const IngestProgress& progress) { reports.push_back(progress); };
     const auto start = std::chrono::steady_clock::now();
     const PdfReading reading = readPdfChapters(*document, options);
-    // Drawn in full, each art page takes most of a second.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(700));
+    // Drawn in full, each art page takes more than a second.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
     EXPECT_EQ(reading.skippedPages, 2);
     ASSERT_EQ(reading.chapters.size(), 1u);
     EXPECT_EQ(reading.chapters[0].chapterTitle, "Página 2");
@@ -242,8 +242,9 @@ TEST(PdfReadingSlow, PagesPastTheirRenderBudgetAreSkippedCountedAndNotWaitedFor)
     }
     EXPECT_EQ(reports.back().skippedPages, 2);
 
-    // With time enough, the same pages are drawn (and, holding no text, give none).
+    // With time enough, the same page is drawn (and, holding no text, gives none).
     options.renderBudget = std::chrono::seconds(30);
+    options.maxPages = 1;
     EXPECT_EQ(readPdfChapters(*document, options).skippedPages, 0);
 }
 

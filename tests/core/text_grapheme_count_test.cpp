@@ -2,6 +2,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 #include <memory>
 #include <random>
@@ -11,6 +12,38 @@
 
 namespace zorv::text {
 namespace {
+
+// ICU's own count, by a break iterator over the text as UTF-16.
+std::size_t referenceCount(const std::string& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    it->setText(unicode);
+    std::size_t count = 0;
+    it->first();
+    while (it->next() != icu::BreakIterator::DONE) ++count;
+    return count;
+}
+
+// ICU's own answer whether a byte offset is a boundary, by a fresh iterator
+// over the UTF-8 text.
+bool referenceBoundary(const std::string& text, std::size_t offset) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    it->setText(utext, status);
+    const bool boundary = it->isBoundary(static_cast<int32_t>(offset));
+    utext_close(utext);
+    return boundary;
+}
+
+std::string utf8Of(UChar32 c) {
+    std::string out;
+    icu::UnicodeString(c).toUTF8String(out);
+    return out;
+}
 
 // graphemeCount counts Latin text without the break iterator; graphemeSuffix
 // always walks it. Both must agree on any mix of the characters where the two
@@ -42,6 +75,8 @@ TEST(TextGraphemeCount, LatinFastPathAgreesWithTheBreakIterator) {
         for (int i = 0; i < length; ++i) text += pieces[random() % std::size(pieces)];
         const std::size_t count = graphemeCount(text);
         EXPECT_EQ(graphemeSuffix(text, count + 1), text) << round;
+        for (std::size_t offset = 0; offset <= text.size(); ++offset)
+            EXPECT_EQ(isGraphemeBoundary(text, offset), referenceBoundary(text, offset)) << round;
         if (count > 0) {
             EXPECT_NE(graphemeSuffix(text, count - 1), text) << round;
         }
@@ -49,25 +84,6 @@ TEST(TextGraphemeCount, LatinFastPathAgreesWithTheBreakIterator) {
     EXPECT_EQ(graphemeCount("a\r\nb"), 3u);
     EXPECT_EQ(graphemeCount("Canción"), 7u);
     EXPECT_EQ(graphemeCount("Cancio\xcc\x81n"), 7u);
-}
-
-// ICU's own count, by a break iterator over the text as UTF-16.
-std::size_t referenceCount(const std::string& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-    it->setText(unicode);
-    std::size_t count = 0;
-    it->first();
-    while (it->next() != icu::BreakIterator::DONE) ++count;
-    return count;
-}
-
-std::string utf8Of(UChar32 c) {
-    std::string out;
-    icu::UnicodeString(c).toUTF8String(out);
-    return out;
 }
 
 // Every code point the counter may take alone (Grapheme_Cluster_Break Other or
@@ -130,6 +146,9 @@ TEST(TextGraphemeCount, TrickyStringsCountAsTheBreakIteratorCounts) {
                     EXPECT_EQ(graphemeCount(text), expected) << text;
                     for (std::size_t cap = 0; cap <= expected + 1; ++cap)
                         EXPECT_EQ(graphemeCountUpTo(text, cap), std::min(cap, expected)) << text;
+                    for (std::size_t offset = 0; offset <= text.size(); ++offset)
+                        EXPECT_EQ(isGraphemeBoundary(text, offset), referenceBoundary(text, offset))
+                            << text << " at " << offset;
                 }
             }
         }
