@@ -167,10 +167,6 @@ private:
     IngestProgress m_progress;
 };
 
-}  // namespace
-
-namespace {
-
 // The text layers of pages 0 to count - 1 (none for a page that cannot be
 // obtained), read by several threads, each from its own copy of the document:
 // poppler takes most of an import's time here, and a document is read by one
