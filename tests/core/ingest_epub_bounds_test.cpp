@@ -13,6 +13,8 @@
 #include "fixtures/epub_builder.h"
 #include "ingest/book_ingestion_engine.h"
 #include "ingest/epub_importer.h"
+#include "text/book_text.h"
+#include "text/regex.h"
 
 namespace zorv::ingest {
 namespace {
@@ -157,6 +159,26 @@ TEST(EpubBounds, PeakMemoryIsASmallMultipleOfTheTextKept) {
             << footprint.peakGrowthBytes / (1 << 20) << " MiB for "
             << footprint.keptTextBytes / (1 << 20) << " MiB of text";
     }
+}
+
+// A document past a mebibyte is replaced slice by slice: the paragraphs are
+// those the patterns give on the whole text.
+TEST(EpubBounds, LargeDocumentsGiveTheParagraphsOfTheirPatterns) {
+    const char* pieces[] = {
+        "</p>", "<br/>", "<BR >", "</DIV>", "<br\n/>", "</bloc\u212Aquote>", "<", ">",
+        "x",    " ",     "\n",    "\u00E9", "<b>",     "texto de prueba"};
+    std::uint32_t state = 3;
+    std::string document;
+    while (document.size() < (3u << 20)) {
+        state = state * 1103515245u + 12345u;
+        document += pieces[(state >> 16) % std::size(pieces)];
+    }
+    std::string expected = withoutHiddenElements(document);
+    expected = text::Regex(R"((?i)</(p|div|h1|h2|h3|h4|li|blockquote|br)>)")
+                   .replaceAllLiteral(expected, "\n\n");
+    expected = text::Regex(R"((?i)<br\s*/?>)").replaceAllLiteral(expected, "\n");
+    EXPECT_EQ(xhtmlToParagraphs(document),
+              text::splitParagraphs(text::decodeHTMLEntities(text::stripTags(expected))));
 }
 
 TEST(EpubBounds, LargeManifestIsReadInLinearTime) {
