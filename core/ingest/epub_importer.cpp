@@ -1,5 +1,8 @@
 #include "ingest/epub_importer.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -11,6 +14,7 @@
 #include "text/regex.h"
 #include "text/trimming.h"
 #include "text/utf8_decoding.h"
+#include "text/utf8_repair.h"
 
 namespace zorv::ingest {
 namespace {
@@ -386,41 +390,96 @@ std::optional<EpubDrmReason> detectEPUBDRM(NativeZIPArchive& archive) {
 
 namespace {
 
-constexpr std::size_t kReplacementSlice = std::size_t{1} << 20;
-
-// Every match of `pattern` replaced by `literal`, where every match holds one
-// "<", at its start: the text is cut before a "<" into slices of about a
-// mebibyte and each slice replaced alone, which gives the same text while the
-// UTF-16 copies the pattern works on stay small, whatever the document's size.
-std::string replacedInSlices(const text::Regex& pattern, const std::string& text,
-                             std::string_view literal) {
-    if (text.size() <= kReplacementSlice) return pattern.replaceAllLiteral(text, literal);
-    std::string out;
-    out.reserve(text.size());
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.size();
-        if (text.size() - start > kReplacementSlice) {
-            end = text.find('<', start + kReplacementSlice);
-            if (end == std::string::npos) end = text.size();
+// The length of `name` (lower-case ASCII) spelled at `at` as the patterns'
+// case-insensitive matching takes it, npos when it is not: any ASCII case,
+// and "k" also as the Kelvin sign U+212A, the one other letter that folds to
+// a letter of the block names.
+std::size_t caseFoldedNameAt(std::string_view text, std::size_t at, std::string_view name) {
+    const std::size_t start = at;
+    for (const char wanted : name) {
+        if (at >= text.size()) return std::string_view::npos;
+        char c = text[at];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c == wanted) {
+            ++at;
+        } else if (wanted == 'k' && text.substr(at).starts_with("\u212A")) {
+            at += 3;
+        } else {
+            return std::string_view::npos;
         }
-        out +=
-            pattern.replaceAllLiteral(std::string_view(text).substr(start, end - start), literal);
-        start = end;
     }
-    return out;
+    return at - start;
+}
+
+// White space as the patterns' "\s" takes it (the White_Space property); the
+// length of the one at `at`, 0 when there is none.
+std::size_t patternSpaceAt(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    auto next = static_cast<std::int32_t>(at);
+    UChar32 c = 0;
+    U8_NEXT(bytes, next, length, c);
+    if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) return 0;
+    return static_cast<std::size_t>(next) - at;
 }
 
 }  // namespace
+
+std::string withBlockEndsAsBlankLines(std::string_view text) {
+    // The patterns read bad bytes as U+FFFD; so does this rule.
+    if (!text::isValidUtf8(text)) return withBlockEndsAsBlankLines(text::makeValidUtf8(text));
+    static constexpr std::string_view kNames[] = {"p",  "div", "h1",         "h2", "h3",
+                                                  "h4", "li",  "blockquote", "br"};
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    std::size_t copied = 0;
+    for (std::size_t at = text.find("</"); at != std::string_view::npos;
+         at = text.find("</", at + 1)) {
+        if (at < copied) continue;
+        for (const std::string_view name : kNames) {
+            const std::size_t length = caseFoldedNameAt(text, at + 2, name);
+            if (length == std::string_view::npos || at + 2 + length >= text.size() ||
+                text[at + 2 + length] != '>')
+                continue;
+            out.append(text.substr(copied, at - copied));
+            out += "\n\n";
+            copied = at + 3 + length;
+            break;
+        }
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::string withLineBreakTagsAsLineFeeds(std::string_view text) {
+    if (!text::isValidUtf8(text)) return withLineBreakTagsAsLineFeeds(text::makeValidUtf8(text));
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + 1)) {
+        if (at < copied) continue;
+        const std::size_t name = caseFoldedNameAt(text, at + 1, "br");
+        if (name == std::string_view::npos) continue;
+        std::size_t end = at + 1 + name;
+        while (const std::size_t space = patternSpaceAt(text, end)) end += space;
+        if (end < text.size() && text[end] == '/') ++end;
+        if (end >= text.size() || text[end] != '>') continue;
+        out.append(text.substr(copied, at - copied));
+        out += '\n';
+        copied = end + 1;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
 
 namespace {
 
 // The steps of xhtmlToParagraphs after the first, on the text that step left.
 std::vector<std::string> paragraphsOfVisibleText(std::string text) {
-    static const text::Regex blockEnd(R"((?i)</(p|div|h1|h2|h3|h4|li|blockquote|br)>)");
-    static const text::Regex lineBreak(R"((?i)<br\s*/?>)");
-    text = replacedInSlices(blockEnd, text, "\n\n");
-    text = replacedInSlices(lineBreak, text, "\n");
+    text = withBlockEndsAsBlankLines(text);
+    text = withLineBreakTagsAsLineFeeds(text);
     text = text::stripTags(text);
     text = text::decodeHTMLEntities(text);
     return text::splitParagraphs(text);

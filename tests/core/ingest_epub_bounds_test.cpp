@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "fixtures/epub_builder.h"
@@ -161,8 +162,27 @@ TEST(EpubBounds, PeakMemoryIsASmallMultipleOfTheTextKept) {
     }
 }
 
-// A document past a mebibyte is replaced slice by slice: the paragraphs are
-// those the patterns give on the whole text.
+// The one-pass block-end and line-break rules give what their patterns give,
+// letter case, the Kelvin sign and Unicode spaces included.
+TEST(EpubBounds, OnePassBlockAndLineBreakRulesAgreeWithTheirPatterns) {
+    const text::Regex blockEnd(R"((?i)</(p|div|h1|h2|h3|h4|li|blockquote|br)>)");
+    const text::Regex lineBreak(R"((?i)<br\s*/?>)");
+    const char* pieces[] = {"<",      "</",     ">",      "/",      "p",      "P",       "d",
+                            "iv",     "I",      "\u0130", "\u0131", "h",      "H1",      "2",
+                            "4",      "li",     "LI",     "bloc",   "k",      "K",       "\u212A",
+                            "quote",  "br",     "bR",     " ",      "\t",     "\n",      "\u00A0",
+                            "\u2028", "\u0085", "\x0B",   "\xff",   "\u1E96", "t\u0308", "x"};
+    std::mt19937 random(17);
+    for (int round = 0; round < 20000; ++round) {
+        std::string doc;
+        const int length = static_cast<int>(random() % 12);
+        for (int i = 0; i < length; ++i) doc += pieces[random() % std::size(pieces)];
+        EXPECT_EQ(withBlockEndsAsBlankLines(doc), blockEnd.replaceAllLiteral(doc, "\n\n")) << doc;
+        EXPECT_EQ(withLineBreakTagsAsLineFeeds(doc), lineBreak.replaceAllLiteral(doc, "\n")) << doc;
+    }
+}
+
+// A document of several mebibytes gives the paragraphs its patterns give.
 TEST(EpubBounds, LargeDocumentsGiveTheParagraphsOfTheirPatterns) {
     const char* pieces[] = {
         "</p>", "<br/>", "<BR >", "</DIV>", "<br\n/>", "</bloc\u212Aquote>", "<", ">",
