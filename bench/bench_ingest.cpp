@@ -1,9 +1,17 @@
-// Ingestion benchmark: our import of a generated book as EPUB, as a text-layer
-// PDF, as a scanned PDF and as plain text, side by side with the common tools
-// that do the same work on the same files in the same run (pandoc and
-// `unzip -p` for EPUB, pdftotext for PDF, the tesseract command page after
-// page for recognition). Prints Google Benchmark's table, then one summary
-// table of medians with the ratios.
+// Ingestion benchmark: our import of generated books side by side with the
+// common tools that do the same work on the same files in the same run, as
+// whole processes where the goal is a ratio between processes:
+//   EPUB 1x, 4x and 16x (about 120,000 words times 1, 4, 16):
+//     ours: `bench_ingest FILE` (this program importing one file)
+//     peer: `ebook-convert FILE OUT.txt` (calibre)
+//   PDF of 210 and 400 text pages:
+//     ours: `bench_ingest FILE`
+//     peer: `pdftotext -l 400 FILE /dev/null`
+// and, in this process, the EPUB import at the three sizes (its growth with
+// the book), plain text, pandoc and `unzip -p` for EPUB, and recognition of a
+// scanned PDF against the tesseract command page after page. A peer that is
+// not installed is skipped, and the summary says so. Prints Google
+// Benchmark's table, then one summary table of medians with the ratios.
 //
 // Given book files on the command line it benchmarks nothing and prints, for
 // each file, the outcome of its import and the time it took.
@@ -80,8 +88,10 @@ private:
 struct Fixtures {
     fs::path dir;
     fs::path epub, textPdf, scannedPdf, text;
+    fs::path epub4, epub16, pdf210, pdf400;
     std::vector<fs::path> scannedImages;
     std::string scannedTruth;
+    fs::path self;  // this program, to import one file as a whole process
 };
 
 Fixtures& fixturesInstance() {
@@ -95,18 +105,25 @@ void makeFixtures() {
     f.dir = ::mkdtemp(pattern);
     ProseGenerator prose;
 
-    // About 120,000 words in 30 chapters.
-    fixtures::EpubBook book{.title = "Libro de prueba", .author = "Banco de pruebas"};
-    for (int c = 1; c <= 30; ++c) {
-        fixtures::EpubChapter chapter{.heading = "Capítulo " + std::to_string(c), .paragraphs = {}};
-        for (int p = 0; p < 50; ++p) chapter.paragraphs.push_back(prose.paragraph(80));
-        book.chapters.push_back(std::move(chapter));
-    }
-    f.epub = f.dir / "book.epub";
-    const fixtures::Bytes epubBytes = fixtures::buildEpub(book);
-    std::ofstream(f.epub, std::ios::binary)
-        .write(reinterpret_cast<const char*>(epubBytes.data()),
-               static_cast<std::streamsize>(epubBytes.size()));
+    // About 120,000 words in 30 chapters, and 4 and 16 times as much.
+    auto writeEpub = [&](const std::string& name, int chapters) {
+        fixtures::EpubBook book{.title = "Libro de prueba", .author = "Banco de pruebas"};
+        for (int c = 1; c <= chapters; ++c) {
+            fixtures::EpubChapter chapter{.heading = "Capítulo " + std::to_string(c),
+                                          .paragraphs = {}};
+            for (int p = 0; p < 50; ++p) chapter.paragraphs.push_back(prose.paragraph(80));
+            book.chapters.push_back(std::move(chapter));
+        }
+        const fs::path path = f.dir / name;
+        const fixtures::Bytes bytes = fixtures::buildEpub(book);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    };
+    f.epub = writeEpub("book.epub", 30);
+    f.epub4 = writeEpub("book4.epub", 120);
+    f.epub16 = writeEpub("book16.epub", 480);
 
     // 300 beat pages of plain text: 900 paragraphs.
     f.text = f.dir / "book.txt";
@@ -127,6 +144,29 @@ void makeFixtures() {
     }
     f.textPdf = f.dir / "book.pdf";
     fixtures::writePdf(f.textPdf, pdf);
+
+    // Novels of 210 and 400 pages: narration and Spanish dialogue, whose em
+    // dashes and guillemets take the text out of the Latin-1 range.
+    auto writeNovel = [&](const std::string& name, int pages) {
+        fixtures::PdfBook novel{.title = "Novela de prueba", .author = "Banco de pruebas"};
+        for (int page = 1; page <= pages; ++page) {
+            fixtures::PdfPage p{.fontSize = 10};
+            p.lines.push_back("Novela de prueba");
+            for (int line = 0; line < 38; ++line) {
+                std::string text = prose.sentence(11);
+                if (line % 4 == 1) text = "\u2014" + text + " \u2014dijo Ana\u2014.";
+                if (line % 9 == 5) text = "\u00AB" + text + "\u00BB";
+                p.lines.push_back(std::move(text));
+            }
+            p.lines.push_back(std::to_string(page));
+            novel.pages.push_back(std::move(p));
+        }
+        const fs::path path = f.dir / name;
+        fixtures::writePdf(path, novel);
+        return path;
+    };
+    f.pdf210 = writeNovel("novel210.pdf", 210);
+    f.pdf400 = writeNovel("novel400.pdf", 400);
 
     // Five scanned pages at 300 dpi.
     fixtures::PdfBook scanned;
@@ -155,6 +195,16 @@ void runOrFail(const std::string& command, benchmark::State& state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
 }
 
+bool installed(const std::string& program) {
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Peers that are not installed, named in the summary.
+std::set<std::string>& missingPeers() {
+    static std::set<std::string> missing;
+    return missing;
+}
+
 void ingestOrFail(const fs::path& file, benchmark::State& state) {
     const BookIngestionOutcome outcome = BookIngestionEngine::ingest(file);
     if (!std::holds_alternative<IngestionSuccess>(outcome)) state.SkipWithError("import failed");
@@ -170,8 +220,8 @@ std::string tesseractPageByPage(const std::string& environment = "") {
     std::string all;
     for (const fs::path& image : f.scannedImages) {
         const fs::path out = image.string() + ".txt";
-        const std::string command =
-            environment + "tesseract " + quoted(image) + " " + quoted(image) + " -l spa+eng >/dev/null 2>&1";
+        const std::string command = environment + "tesseract " + quoted(image) + " " +
+                                    quoted(image) + " -l spa+eng >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) return {};
         std::ifstream in(out);
         all += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -179,8 +229,67 @@ std::string tesseractPageByPage(const std::string& environment = "") {
     return all;
 }
 
+// Our import of one file as a whole process, as the peers run.
+std::string oursAsProcess(const fs::path& file) {
+    return quoted(fixturesInstance().self) + " " + quoted(file) + " >/dev/null";
+}
+
+std::string ebookConvert(const fs::path& file) {
+    return "ebook-convert " + quoted(file) + " " + quoted(fs::path(file.string() + ".txt")) +
+           " >/dev/null 2>&1";
+}
+
+std::string pdftotext(const fs::path& file) {
+    return "pdftotext -l 400 " + quoted(file) + " /dev/null";
+}
+
+void registerPeerBenchmarks() {
+    const Fixtures& f = fixturesInstance();
+    auto process = [](benchmark::internal::Benchmark* b, int repetitions) {
+        b->Iterations(1)
+            ->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+    auto command = [&](const std::string& name, std::string line, int repetitions,
+                       const std::string& program) {
+        if (!program.empty() && !installed(program)) {
+            missingPeers().insert(program);
+            return;
+        }
+        process(benchmark::RegisterBenchmark(name.c_str(),
+                                             [line](benchmark::State& s) {
+                                                 for (auto _ : s) runOrFail(line, s);
+                                             }),
+                repetitions);
+    };
+    const struct {
+        const char* size;
+        const fs::path* file;
+        int peerRepetitions;
+    } epubs[] = {{"1x", &f.epub, 3}, {"4x", &f.epub4, 3}, {"16x", &f.epub16, 1}};
+    for (const auto& epub : epubs) {
+        const std::string size = epub.size;
+        process(benchmark::RegisterBenchmark(("epub " + size + "/zorvane, in process").c_str(),
+                                             [file = *epub.file](benchmark::State& s) {
+                                                 for (auto _ : s) ingestOrFail(file, s);
+                                             }),
+                5);
+        command("epub " + size + "/zorvane", oursAsProcess(*epub.file), 5, "");
+        command("epub " + size + "/ebook-convert", ebookConvert(*epub.file), epub.peerRepetitions,
+                "ebook-convert");
+    }
+    for (const auto& [pages, file] : {std::pair{"210", &f.pdf210}, std::pair{"400", &f.pdf400}}) {
+        const std::string name = std::string("pdf ") + pages;
+        command(name + "/zorvane", oursAsProcess(*file), 7, "");
+        command(name + "/pdftotext", pdftotext(*file), 7, "pdftotext");
+    }
+}
+
 void registerBenchmarks() {
     const Fixtures& f = fixturesInstance();
+    registerPeerBenchmarks();
     auto heavy = [](benchmark::internal::Benchmark* b) {
         b->Iterations(1)
             ->Repetitions(3)
@@ -220,7 +329,8 @@ void registerBenchmarks() {
     }));
     heavy(benchmark::RegisterBenchmark("ocr/tesseract, one thread", [&](benchmark::State& s) {
         for (auto _ : s) {
-            if (tesseractPageByPage("OMP_THREAD_LIMIT=1 ").empty()) s.SkipWithError("tesseract failed");
+            if (tesseractPageByPage("OMP_THREAD_LIMIT=1 ").empty())
+                s.SkipWithError("tesseract failed");
         }
     }));
 }
@@ -230,7 +340,9 @@ class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
+            // A benchmark run once has no aggregates: its one run is its median.
+            if (run.aggregate_name == "median" ||
+                (run.aggregate_name.empty() && run.repetitions <= 1))
                 m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
@@ -275,12 +387,32 @@ void printSummary(const std::map<std::string, double>& m) {
         std::printf("| %s | %.1f | %s | %.1f | %.2f | %s |\n", what, a, peer, b,
                     a > 0 ? b / a : 0.0, goal);
     };
+    for (const char* size : {"1x", "4x", "16x"}) {
+        const std::string prefix = std::string("epub ") + size;
+        const std::string what = "EPUB " + std::string(size) + ", whole processes";
+        row(what.c_str(), (prefix + "/zorvane").c_str(), (prefix + "/ebook-convert").c_str(),
+            ">= 20");
+    }
+    row("PDF 210 pages, whole processes", "pdf 210/zorvane", "pdf 210/pdftotext", ">= 0.91");
+    row("PDF 400 pages, whole processes", "pdf 400/zorvane", "pdf 400/pdftotext", ">= 0.91");
     row("EPUB, 120,000 words, 30 chapters", "epub/zorvane", "epub/pandoc", ">= 10");
     row("EPUB, same members (floor)", "epub/zorvane", "epub/unzip -p", "-");
     row("PDF, 160 text pages", "pdf/zorvane", "pdf/pdftotext", ">= 0.67");
     row("scanned PDF, 5 pages", "ocr/zorvane", "ocr/tesseract", ">= 4");
     row("scanned PDF, 5 pages", "ocr/zorvane", "ocr/tesseract, one thread", ">= 4");
     std::printf("| plain text, 300 pages | %.1f | - | - | - | - |\n", at("text/zorvane"));
+
+    // The import's growth with the book, in this process: 16 times the text
+    // should take at most 17 times as long.
+    const double one = at("epub 1x/zorvane, in process");
+    std::printf(
+        "\n| EPUB in process | ms | times 1x |\n|---|---|---|\n| 1x | %.1f | 1 |\n| 4x | %.1f | "
+        "%.2f |\n| 16x | %.1f | %.2f (goal <= 17) |\n",
+        one, at("epub 4x/zorvane, in process"),
+        one > 0 ? at("epub 4x/zorvane, in process") / one : 0.0, at("epub 16x/zorvane, in process"),
+        one > 0 ? at("epub 16x/zorvane, in process") / one : 0.0);
+    for (const std::string& program : missingPeers())
+        std::printf("\nskipped: %s is not installed, its rows are empty\n", program.c_str());
 
     const Fixtures& f = fixturesInstance();
     const BookIngestionOutcome scanned = BookIngestionEngine::ingest(f.scannedPdf);
@@ -329,6 +461,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     makeFixtures();
+    fixturesInstance().self = fs::read_symlink("/proc/self/exe");
     registerBenchmarks();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,7 +1,10 @@
 #include "ingest/book_builder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <utility>
 
 #include "ingest/character_limits.h"
 #include "model/uuid.h"
@@ -138,7 +141,16 @@ DetectedEmotion detectEmotion(std::string_view text, bool isCharacter) {
     return detectEmotionIn(text, KeywordText(text), isCharacter);
 }
 
-DetectedSpeaker detectSpeaker(std::string_view text, const std::vector<std::string>& knownCast) {
+namespace {
+
+// What a paragraph says of its speaker on its own: the speaker, or, for a
+// line of dialogue that names no one, that the cast must decide.
+struct SpeakerClue {
+    std::optional<DetectedSpeaker> speaker;
+    bool isCharacter() const { return !speaker || speaker->isCharacter; }
+};
+
+SpeakerClue speakerClue(std::string_view text) {
     static constexpr text::RegexOptions kCaseInsensitive{.caseInsensitive = true,
                                                          .dotMatchesLineSeparators = true};
     static const text::Regex label(R"(^([A-ZÁÉÍÓÚÑ][A-Za-zÁÉÍÓÚÑáéíóúñ\. ]{1,24}):\s+)",
@@ -154,24 +166,116 @@ DetectedSpeaker detectSpeaker(std::string_view text, const std::vector<std::stri
         match && match->groups[0]->start == 0) {
         std::string name = text::trimWhitespace(match->text(1));
         const std::string lowered = text::lowercased(name);
-        if (lowered == "narrador" || lowered == "narrator") return {kNarrator, false};
-        return {std::move(name), true};
+        if (lowered == "narrador" || lowered == "narrator")
+            return {DetectedSpeaker{kNarrator, false}};
+        return {DetectedSpeaker{std::move(name), true}};
     }
     static constexpr std::string_view kDialogueOpeners[] = {"\u2014", "\"", "\u00AB", "\u201C"};
     const bool opensDialogue =
         std::any_of(std::begin(kDialogueOpeners), std::end(kDialogueOpeners),
                     [&](std::string_view opener) { return text.starts_with(opener); });
     if (opensDialogue) {
-        if (const auto match = speechVerb.firstMatch(text)) return {match->text(1), true};
-        if (!knownCast.empty()) return {knownCast.front(), true};
-        return {kProtagonist, true};
+        if (const auto match = speechVerb.firstMatch(text))
+            return {DetectedSpeaker{match->text(1), true}};
+        return {};
     }
-    return {kNarrator, false};
+    return {DetectedSpeaker{kNarrator, false}};
 }
 
-BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
-                            BookSourceFormat format, const std::string& sourcePath,
-                            const std::vector<ExtractedChapter>& chapters) {
+DetectedSpeaker speakerOf(SpeakerClue clue, const std::vector<std::string>& knownCast) {
+    if (clue.speaker) return std::move(*clue.speaker);
+    if (!knownCast.empty()) return {knownCast.front(), true};
+    return {kProtagonist, true};
+}
+
+}  // namespace
+
+DetectedSpeaker detectSpeaker(std::string_view text, const std::vector<std::string>& knownCast) {
+    return speakerOf(speakerClue(text), knownCast);
+}
+
+namespace {
+
+// What the builder learns of one paragraph without the paragraphs before it:
+// everything but a speaker that only the cast so far can name.
+struct AnalysedParagraph {
+    std::string text;   // trimmed
+    bool kept = false;  // long enough for a beat
+    SpeakerClue clue;
+    DetectedEmotion emotion;
+    std::optional<FoleyCue> foleyCue;
+    AmbientSoundscape ambient = AmbientSoundscape::studyFireplace;
+};
+
+void analyse(std::string_view raw, AmbientSoundscape bookAmbient, AnalysedParagraph& out) {
+    out.text = text::trimWhitespaceAndNewlines(raw);
+    out.kept = !hasFewerCharactersThan(out.text, kMinBeatCharacters);
+    if (!out.kept) return;
+    out.clue = speakerClue(out.text);
+    const KeywordText keywords(out.text);
+    out.emotion = detectEmotionIn(out.text, keywords, out.clue.isCharacter());
+    out.foleyCue = firstGroupFound(keywords, foleyTable());
+    out.ambient = detectAmbientIn(keywords, bookAmbient);
+}
+
+using ParagraphPositions = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// Chapter and paragraph of every paragraph of the book, in reading order.
+ParagraphPositions paragraphPositions(const std::vector<ExtractedChapter>& chapters) {
+    ParagraphPositions where;
+    for (std::size_t c = 0; c < chapters.size(); ++c) {
+        for (std::size_t p = 0; p < chapters[c].paragraphs.size(); ++p) where.emplace_back(c, p);
+    }
+    return where;
+}
+
+// Paragraphs analysed at a time: enough to keep the threads busy, few enough
+// that what they learn is not a second copy of a large book.
+constexpr std::size_t kAnalysisWindow = 8192;
+
+// The paragraphs from `first` to `last` in reading order analysed, by several
+// threads when there are many: each paragraph's keyword and pattern tests are
+// its own, and they are most of the builder's time. Owned paragraphs are freed
+// once read.
+std::vector<AnalysedParagraph> analyseParagraphs(const std::vector<ExtractedChapter>& chapters,
+                                                 std::vector<ExtractedChapter>* owned,
+                                                 AmbientSoundscape bookAmbient,
+                                                 const ParagraphPositions& where, std::size_t first,
+                                                 std::size_t last) {
+    std::vector<AnalysedParagraph> analysed(last - first);
+    constexpr std::size_t kChunk = 64;
+    const std::size_t chunks = (analysed.size() + kChunk - 1) / kChunk;
+    std::atomic<std::size_t> nextChunk{0};
+    auto work = [&] {
+        for (std::size_t chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
+            const std::size_t end = std::min(analysed.size(), (chunk + 1) * kChunk);
+            for (std::size_t i = chunk * kChunk; i < end; ++i) {
+                const auto [c, p] = where[first + i];
+                analyse(chapters[c].paragraphs[p], bookAmbient, analysed[i]);
+                if (owned) std::string().swap((*owned)[c].paragraphs[p]);
+            }
+        }
+    };
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const auto workers =
+        static_cast<unsigned>(std::min<std::size_t>(chunks / 4, std::min(8u, hardware)));
+    if (workers <= 1) {
+        work();
+        return analysed;
+    }
+    std::vector<std::jthread> threads;
+    threads.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i) threads.emplace_back(work);
+    threads.clear();  // joins them
+    return analysed;
+}
+
+// The builder's work. Given `owned` (the same chapters, ours to change), each
+// chapter's paragraphs are freed once its beats are made, so a large book is
+// not held twice over.
+BuiltBook buildFrom(const std::string& title, const std::string& author, BookSourceFormat format,
+                    const std::string& sourcePath, const std::vector<ExtractedChapter>& chapters,
+                    std::vector<ExtractedChapter>* owned) {
     const std::string bookId = newBookId();
 
     std::string opening;
@@ -190,23 +294,39 @@ BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
     const bool scientific = isScientificText(opening + " " + title);
 
     std::vector<SceneBeat> beats;
+    {
+        std::size_t paragraphs = 0;
+        for (const ExtractedChapter& chapter : chapters) paragraphs += chapter.paragraphs.size();
+        beats.reserve(paragraphs);
+    }
+    const ParagraphPositions where = paragraphPositions(chapters);
+    std::vector<AnalysedParagraph> window;
+    std::size_t windowStart = 0;
     std::vector<std::string> castNames;
     std::int64_t beatIndex = 0;
     std::int64_t page = 1;
     std::size_t onPage = 0;
+    std::size_t next = 0;
     for (std::size_t c = 0; c < chapters.size(); ++c) {
         const ExtractedChapter& chapter = chapters[c];
-        for (const std::string& raw : chapter.paragraphs) {
-            std::string paragraph = text::trimWhitespaceAndNewlines(raw);
-            if (hasFewerCharactersThan(paragraph, kMinBeatCharacters)) continue;
+        const std::size_t count = chapter.paragraphs.size();
+        for (std::size_t p = 0; p < count; ++p) {
+            const std::size_t position = next++;
+            if (position >= windowStart + window.size()) {
+                windowStart = position;
+                window = analyseParagraphs(chapters, owned, bookAmbient, where, position,
+                                           std::min(where.size(), position + kAnalysisWindow));
+            }
+            AnalysedParagraph& paragraphFacts = window[position - windowStart];
+            if (!paragraphFacts.kept) continue;
+            std::string paragraph = std::move(paragraphFacts.text);
 
-            DetectedSpeaker speaker = detectSpeaker(paragraph, castNames);
+            DetectedSpeaker speaker = speakerOf(std::move(paragraphFacts.clue), castNames);
             if (speaker.isCharacter && castNames.size() < kMaxCast &&
                 std::find(castNames.begin(), castNames.end(), speaker.name) == castNames.end()) {
                 castNames.push_back(speaker.name);
             }
-            const KeywordText keywords(paragraph);
-            DetectedEmotion emotion = detectEmotionIn(paragraph, keywords, speaker.isCharacter);
+            DetectedEmotion emotion = std::move(paragraphFacts.emotion);
             beats.push_back(SceneBeat{
                 .id = bookId + "-b" + std::to_string(beatIndex),
                 .bookId = bookId,
@@ -218,11 +338,11 @@ BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
                 .speakerName = std::move(speaker.name),
                 .speakerRole = speaker.isCharacter ? SpeakerRole::character : SpeakerRole::narrator,
                 .textES = paragraph,
-                .textEN = paragraph,
+                .textEN = std::move(paragraph),
                 .emotionES = std::move(emotion.es),
                 .emotionEN = std::move(emotion.en),
-                .foleyCue = firstGroupFound(keywords, foleyTable()),
-                .ambientScene = detectAmbientIn(keywords, bookAmbient),
+                .foleyCue = paragraphFacts.foleyCue,
+                .ambientScene = paragraphFacts.ambient,
                 .visualPanelIndex = panelOfPage(page),
                 .isTechnical = scientific,
             });
@@ -344,6 +464,20 @@ BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
         .addedAtEpoch = secondsSince1970(),
     };
     return {std::move(book), std::move(beats)};
+}
+
+}  // namespace
+
+BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
+                            BookSourceFormat format, const std::string& sourcePath,
+                            const std::vector<ExtractedChapter>& chapters) {
+    return buildFrom(title, author, format, sourcePath, chapters, nullptr);
+}
+
+BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
+                            BookSourceFormat format, const std::string& sourcePath,
+                            std::vector<ExtractedChapter>&& chapters) {
+    return buildFrom(title, author, format, sourcePath, chapters, &chapters);
 }
 
 }  // namespace zorv::ingest

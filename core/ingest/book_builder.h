@@ -25,6 +25,10 @@ struct BuiltBook {
 BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
                             BookSourceFormat format, const std::string& sourcePath,
                             const std::vector<ExtractedChapter>& chapters);
+// The same, freeing each chapter's paragraphs as soon as its beats are made.
+BuiltBook buildBookAndBeats(const std::string& title, const std::string& author,
+                            BookSourceFormat format, const std::string& sourcePath,
+                            std::vector<ExtractedChapter>&& chapters);
 
 // The soundscape of the first keyword group the text names, else `fallback`.
 AmbientSoundscape detectAmbient(std::string_view text, AmbientSoundscape fallback);

@@ -10,11 +10,19 @@
 namespace zorv::ingest {
 namespace detail {
 
-std::optional<std::vector<std::uint8_t>> readBookFile(const std::filesystem::path& path) {
+std::optional<std::vector<std::uint8_t>> readBookFile(const std::filesystem::path& path,
+                                                      bool* tooLarge) {
+    bool ignored = false;
+    bool& overSize = tooLarge ? *tooLarge : ignored;
+    overSize = false;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxBookFileBytes) return std::nullopt;
+    if (error) return std::nullopt;
+    if (size > kMaxBookFileBytes) {
+        overSize = true;
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::vector<std::uint8_t> bytes;
@@ -23,7 +31,10 @@ std::optional<std::vector<std::uint8_t>> readBookFile(const std::filesystem::pat
     // Read to the end rather than trusting the size: the file may change while read.
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (bytes.size() > kMaxBookFileBytes) return std::nullopt;
+        if (bytes.size() > kMaxBookFileBytes) {
+            overSize = true;
+            return std::nullopt;
+        }
     }
     if (in.bad()) return std::nullopt;
     return bytes;
@@ -47,7 +58,10 @@ BookIngestionOutcome success(BuiltBook built, IngestClock::time_point start) {
 
 }  // namespace detail
 
-BookIngestionOutcome ingest(const std::filesystem::path& url) {
+BookIngestionOutcome ingest(const std::filesystem::path& url) { return ingest(url, {}); }
+
+BookIngestionOutcome ingest(const std::filesystem::path& url,
+                            const IngestProgressHandler& progress) {
     const IngestClock::time_point start = IngestClock::now();
     const std::string extension = text::lowercased(url.filename().extension().string());
     const messages::Pair* unreadable = &messages::kUnsupportedFormat;
@@ -58,7 +72,9 @@ BookIngestionOutcome ingest(const std::filesystem::path& url) {
         }
         if (extension == ".pdf") {
             unreadable = &messages::kPdfUnopenable;
-            return ingestPDF(url, start);
+            PdfReadOptions options;
+            options.progress = progress;
+            return ingestPDF(url, start, options);
         }
         if (extension == ".txt" || extension == ".md" || extension == ".markdown") {
             unreadable = &messages::kTextUnreadable;

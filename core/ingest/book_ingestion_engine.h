@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ingest/ingest_progress.h"
 #include "ingest/pdf_importer.h"
 #include "model/book_ingestion_outcome.h"
 #include "zip/native_zip_archive.h"
@@ -21,6 +22,10 @@ using IngestClock = std::chrono::steady_clock;
 // protected file, or a failure with a Spanish and an English message). Never
 // throws and stores nothing; synchronous on the caller's thread.
 BookIngestionOutcome ingest(const std::filesystem::path& url);
+// The same, telling `progress` how far a PDF import is (page N of M) while it
+// runs, so that a caller can show it.
+BookIngestionOutcome ingest(const std::filesystem::path& url,
+                            const IngestProgressHandler& progress);
 
 // The EPUB importer; the elapsed time is measured from `startTime`.
 BookIngestionOutcome ingestEPUB(const std::filesystem::path& url,

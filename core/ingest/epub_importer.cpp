@@ -1,5 +1,8 @@
 #include "ingest/epub_importer.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -13,6 +16,7 @@
 #include "text/regex.h"
 #include "text/trimming.h"
 #include "text/utf8_decoding.h"
+#include "text/utf8_repair.h"
 
 namespace zorv::ingest {
 namespace {
@@ -24,9 +28,25 @@ constexpr text::RegexOptions kCaseInsensitiveOnly{.caseInsensitive = true};
 constexpr const char* kFontExtensions[] = {"ttf", "otf", "woff", "woff2"};
 constexpr const char* kDefaultAuthor = "Autor Independiente";
 
-// A member that cannot be read for any reason reads as missing.
+// The book holds more than its caps allow (a member, or all it gives out).
+struct OverSizeCaps {};
+
+// A member that cannot be read reads as missing; one past a size cap ends the
+// import, which then says why (OverSizeCaps) instead of finding no text.
 std::optional<std::vector<std::uint8_t>> readMember(NativeZIPArchive& archive,
                                                     std::string_view path) {
+    try {
+        return archive.readEntry(path);
+    } catch (const ZorvError& error) {
+        if (NativeZIPArchive::isSizeLimitError(error.code())) throw OverSizeCaps{};
+        return std::nullopt;
+    }
+}
+
+// The same for the protection test, where any member that cannot be read,
+// for whatever reason, reads as missing.
+std::optional<std::vector<std::uint8_t>> readMemberOrNone(NativeZIPArchive& archive,
+                                                          std::string_view path) {
     try {
         return archive.readEntry(path);
     } catch (const ZorvError&) {
@@ -197,7 +217,7 @@ namespace {
 std::optional<std::string> packageDocumentPath(NativeZIPArchive& archive) {
     static const text::Regex fullPath(R"(full-path\s*=\s*["']([^"']+)["'])", kCaseInsensitive);
     if (const auto container = readMember(archive, "META-INF/container.xml")) {
-        if (const auto xml = text::decodeUtf8(asText(*container))) {
+        if (const auto xml = text::decodeXmlDocument(asText(*container))) {
             if (const auto match = fullPath.firstMatch(*xml)) {
                 if (auto path = resolveMemberPath("", match->text(1))) return path;
             }
@@ -229,7 +249,7 @@ void readPackage(NativeZIPArchive& archive, const std::string& packagePath, Pack
 
     const auto bytes = readMember(archive, packagePath);
     if (!bytes) return;
-    const auto opf = text::decodeUtf8(asText(*bytes));
+    const auto opf = text::decodeXmlDocument(asText(*bytes));
     if (!opf) return;
 
     const std::size_t slash = packagePath.rfind('/');
@@ -309,11 +329,13 @@ std::optional<EpubDrmReason> detectEPUBDRM(NativeZIPArchive& archive) {
         return EpubDrmReason::rightsFile;
     }
     if (!archive.hasEntry("META-INF/encryption.xml")) return std::nullopt;
-    // An encryption declaration we cannot read may hide encrypted content:
-    // importing it would turn ciphertext into beats.
-    const auto bytes = readMember(archive, "META-INF/encryption.xml");
+    // An encryption declaration we cannot read or decode may hide encrypted
+    // content: importing it would turn ciphertext into beats.
+    const auto bytes = readMemberOrNone(archive, "META-INF/encryption.xml");
     if (!bytes) return EpubDrmReason::encryptedContent;
-    const std::string xml = text::decodeUtf8OrLatin1(asText(*bytes));
+    const std::optional<std::string> decoded = text::decodeXmlDocument(asText(*bytes), true);
+    if (!decoded) return EpubDrmReason::encryptedContent;
+    const std::string& xml = *decoded;
     const text::KeywordText lowered(xml);
     for (const char* marker : drmMarkerWords) {
         if (lowered.contains(marker)) return EpubDrmReason::encryptionMarker;
@@ -332,16 +354,120 @@ std::optional<EpubDrmReason> detectEPUBDRM(NativeZIPArchive& archive) {
     return std::nullopt;
 }
 
-std::vector<std::string> xhtmlToParagraphs(std::string_view xhtml) {
-    static const text::Regex blockEnd(R"((?i)</(p|div|h1|h2|h3|h4|li|blockquote|br)>)");
-    static const text::Regex lineBreak(R"((?i)<br\s*/?>)");
-    std::string text = withoutHiddenElements(xhtml);
-    text = blockEnd.replaceAllLiteral(text, "\n\n");
-    text = lineBreak.replaceAllLiteral(text, "\n");
+namespace {
+
+// The length of `name` (lower-case ASCII) spelled at `at` as the patterns'
+// case-insensitive matching takes it, npos when it is not: any ASCII case,
+// and "k" also as the Kelvin sign U+212A, the one other letter that folds to
+// a letter of the block names.
+std::size_t caseFoldedNameAt(std::string_view text, std::size_t at, std::string_view name) {
+    const std::size_t start = at;
+    for (const char wanted : name) {
+        if (at >= text.size()) return std::string_view::npos;
+        char c = text[at];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c == wanted) {
+            ++at;
+        } else if (wanted == 'k' && text.substr(at).starts_with("\u212A")) {
+            at += 3;
+        } else {
+            return std::string_view::npos;
+        }
+    }
+    return at - start;
+}
+
+// White space as the patterns' "\s" takes it (the White_Space property); the
+// length of the one at `at`, 0 when there is none.
+std::size_t patternSpaceAt(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    auto next = static_cast<std::int32_t>(at);
+    UChar32 c = 0;
+    U8_NEXT(bytes, next, length, c);
+    if (c < 0 || !u_hasBinaryProperty(c, UCHAR_WHITE_SPACE)) return 0;
+    return static_cast<std::size_t>(next) - at;
+}
+
+}  // namespace
+
+std::string withBlockEndsAsBlankLines(std::string_view text) {
+    // The patterns read bad bytes as U+FFFD; so does this rule.
+    if (!text::isValidUtf8(text)) return withBlockEndsAsBlankLines(text::makeValidUtf8(text));
+    static constexpr std::string_view kNames[] = {"p",  "div", "h1",         "h2", "h3",
+                                                  "h4", "li",  "blockquote", "br"};
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    std::size_t copied = 0;
+    for (std::size_t at = text.find("</"); at != std::string_view::npos;
+         at = text.find("</", at + 1)) {
+        if (at < copied) continue;
+        for (const std::string_view name : kNames) {
+            const std::size_t length = caseFoldedNameAt(text, at + 2, name);
+            if (length == std::string_view::npos || at + 2 + length >= text.size() ||
+                text[at + 2 + length] != '>')
+                continue;
+            out.append(text.substr(copied, at - copied));
+            out += "\n\n";
+            copied = at + 3 + length;
+            break;
+        }
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::string withLineBreakTagsAsLineFeeds(std::string_view text) {
+    if (!text::isValidUtf8(text)) return withLineBreakTagsAsLineFeeds(text::makeValidUtf8(text));
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + 1)) {
+        if (at < copied) continue;
+        const std::size_t name = caseFoldedNameAt(text, at + 1, "br");
+        if (name == std::string_view::npos) continue;
+        std::size_t end = at + 1 + name;
+        while (const std::size_t space = patternSpaceAt(text, end)) end += space;
+        if (end < text.size() && text[end] == '/') ++end;
+        if (end >= text.size() || text[end] != '>') continue;
+        out.append(text.substr(copied, at - copied));
+        out += '\n';
+        copied = end + 1;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+namespace {
+
+// The steps of xhtmlToParagraphs after the first, on the text that step left.
+std::vector<std::string> paragraphsOfVisibleText(std::string text) {
+    text = withBlockEndsAsBlankLines(text);
+    text = withLineBreakTagsAsLineFeeds(text);
     text = text::stripTags(text);
     text = text::decodeHTMLEntities(text);
     return text::splitParagraphs(text);
 }
+
+// xhtmlToParagraphs of a document the caller gives up: it is freed as soon as
+// its visible text is taken, so a large document is not held twice over.
+std::vector<std::string> paragraphsOfDocument(std::string&& xhtml) {
+    std::string visible = withoutHiddenElements(xhtml);
+    std::string().swap(xhtml);
+    return paragraphsOfVisibleText(std::move(visible));
+}
+
+}  // namespace
+
+std::vector<std::string> xhtmlToParagraphs(std::string_view xhtml) {
+    return paragraphsOfVisibleText(withoutHiddenElements(xhtml));
+}
+
+namespace {
+void readContent(NativeZIPArchive& archive, std::string_view fileName, EpubReading& reading);
+}  // namespace
 
 EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName,
                      NativeZIPArchive::Limits limits) {
@@ -359,11 +485,41 @@ EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName,
         return reading;
     }
 
+    try {
+        readContent(*archive, fileName, reading);
+    } catch (const OverSizeCaps&) {
+        reading.chapters.clear();
+        reading.status = EpubReading::Status::tooLarge;
+    }
+    return reading;
+}
+
+namespace {
+
+// The spine's members as often as it names them, by their recorded sizes: a
+// reading list that would give out more than the archive may is refused before
+// anything is read (sizes that understate are caught while inflating).
+bool spineFitsTheArchiveTotal(const NativeZIPArchive& archive,
+                              const std::vector<std::string>& readingList,
+                              std::int64_t archiveTotal) {
+    std::int64_t total = 0;
+    for (const std::string& path : readingList) {
+        const auto entry = archive.entries().find(path);
+        if (entry == archive.entries().end()) continue;
+        total += entry->second.uncompressedSize;
+        if (total > archiveTotal) return false;
+    }
+    return true;
+}
+
+// The package and the content documents of an archive that passed the
+// protection test, into `reading`; throws OverSizeCaps past the caps.
+void readContent(NativeZIPArchive& archive, std::string_view fileName, EpubReading& reading) {
     Package package{.title = fileStem(fileName), .author = kDefaultAuthor, .readingList = {}};
-    if (const auto packagePath = packageDocumentPath(*archive))
-        readPackage(*archive, *packagePath, package);
+    if (const auto packagePath = packageDocumentPath(archive))
+        readPackage(archive, *packagePath, package);
     if (package.readingList.empty()) {
-        for (const auto& [path, entry] : archive->entries()) {
+        for (const auto& [path, entry] : archive.entries()) {
             const std::string lowered = text::lowercased(path);
             if (lowered.ends_with(".xhtml") || lowered.ends_with(".html") ||
                 lowered.ends_with(".htm")) {
@@ -374,21 +530,29 @@ EpubReading readEpub(std::vector<std::uint8_t> bytes, std::string_view fileName,
     reading.title = std::move(package.title);
     reading.author = std::move(package.author);
 
+    if (!spineFitsTheArchiveTotal(archive, package.readingList,
+                                  archive.limits().maxArchiveInflatedBytes))
+        throw OverSizeCaps{};
+
     for (std::size_t number = 1; number <= package.readingList.size(); ++number) {
-        const auto member = readMember(*archive, package.readingList[number - 1]);
-        if (!member) continue;
-        const std::string xhtml = text::decodeUtf8OrLatin1(asText(*member));
+        std::string xhtml;
+        {
+            const auto member = readMember(archive, package.readingList[number - 1]);
+            if (!member) continue;
+            xhtml = text::decodeUtf8OrLatin1(asText(*member));
+        }
         std::string title =
             text::trimWhitespaceAndNewlines(text::stripTags(firstHeading(xhtml).value_or("")));
         if (title.empty()) title = "Capítulo " + std::to_string(number);
-        std::vector<std::string> paragraphs = xhtmlToParagraphs(xhtml);
+        std::vector<std::string> paragraphs = paragraphsOfDocument(std::move(xhtml));
         if (paragraphs.empty()) continue;
         reading.chapters.push_back({std::move(title), std::move(paragraphs)});
     }
     reading.status =
         reading.chapters.empty() ? EpubReading::Status::noText : EpubReading::Status::ok;
-    return reading;
 }
+
+}  // namespace
 
 BookIngestionOutcome ingestEPUBData(std::vector<std::uint8_t> bytes, std::string_view fileName,
                                     const std::string& sourcePath,
@@ -400,6 +564,8 @@ BookIngestionOutcome ingestEPUBData(std::vector<std::uint8_t> bytes, std::string
             return detail::failure(messages::kEpubUnreadable);
         case EpubReading::Status::noText:
             return detail::failure(messages::kEpubNoText);
+        case EpubReading::Status::tooLarge:
+            return detail::failure(messages::kEpubTooLarge);
         case EpubReading::Status::protectedByDrm: {
             const messages::Pair& reason = *reading.drmReason == EpubDrmReason::rightsFile
                                                ? messages::kEpubRightsFile
@@ -413,14 +579,16 @@ BookIngestionOutcome ingestEPUBData(std::vector<std::uint8_t> bytes, std::string
             break;
     }
     return detail::success(buildBookAndBeats(reading.title, reading.author, BookSourceFormat::epub,
-                                             sourcePath, reading.chapters),
+                                             sourcePath, std::move(reading.chapters)),
                            startTime);
 }
 
 BookIngestionOutcome ingestEPUB(const std::filesystem::path& url,
                                 IngestClock::time_point startTime) {
-    auto bytes = detail::readBookFile(url);
-    if (!bytes) return detail::failure(messages::kEpubUnreadable);
+    bool tooLarge = false;
+    auto bytes = detail::readBookFile(url, &tooLarge);
+    if (!bytes)
+        return detail::failure(tooLarge ? messages::kEpubTooLarge : messages::kEpubUnreadable);
     return ingestEPUBData(std::move(*bytes), detail::pathText(url.filename()),
                           detail::pathText(url), startTime);
 }

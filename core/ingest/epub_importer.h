@@ -36,6 +36,13 @@ std::vector<std::string> xhtmlToParagraphs(std::string_view xhtml);
 // closed, which a small hostile book turns into hours.
 std::string withoutHiddenElements(std::string_view xhtml);
 
+// What "(?i)</(p|div|h1|h2|h3|h4|li|blockquote|br)>" replaced by two line
+// feeds gives, and what "(?i)<br\s*/?>" replaced by one gives, each in one
+// pass over the text: as patterns they copy a whole document into UTF-16 and
+// back, most of an EPUB's import time.
+std::string withBlockEndsAsBlankLines(std::string_view xhtml);
+std::string withLineBreakTagsAsLineFeeds(std::string_view xhtml);
+
 // Capture group 1 of the first match of "<h[12][^>]*>(.*?)</h[12]>" (ASCII
 // case-insensitive, "." across lines), found in one pass for the same reason.
 std::optional<std::string> firstHeading(std::string_view xhtml);
@@ -47,7 +54,9 @@ std::optional<std::string> resolveMemberPath(std::string_view baseFolder, std::s
 
 // What an EPUB gives the book builder, or why it gives nothing.
 struct EpubReading {
-    enum class Status { unreadable, protectedByDrm, noText, ok };
+    // tooLarge: a member, or all the members the book reads (each as often as
+    // its spine names it), past the archive's caps.
+    enum class Status { unreadable, protectedByDrm, noText, tooLarge, ok };
     Status status = Status::unreadable;
     std::optional<EpubDrmReason> drmReason;
     std::string title;   // from the package, else the file name without its extension

@@ -19,6 +19,12 @@ inline constexpr Pair kEpubUnreadable{
     "Could not read this EPUB file. Please check that it is not corrupted."};
 inline constexpr Pair kEpubNoText{"El archivo EPUB no contiene texto legible.",
                                   "This EPUB file contains no readable text."};
+inline constexpr Pair kEpubTooLarge{
+    "Este archivo EPUB supera el tamaño que Zorvane puede importar.",
+    "This EPUB file is larger than Zorvane can import."};
+inline constexpr Pair kTextTooLarge{
+    "Este documento de texto es demasiado grande para importarlo (más de 1 GB).",
+    "This text document is too large to import (over 1 GB)."};
 inline constexpr Pair kPdfUnopenable{"No se pudo abrir este archivo PDF.",
                                      "Could not open this PDF file."};
 inline constexpr Pair kPdfNoPages{"El PDF no contiene páginas legibles.",

@@ -17,8 +17,10 @@ namespace zorv::ingest::detail {
 inline constexpr std::uintmax_t kMaxBookFileBytes = std::uintmax_t{1} << 30;
 
 // The bytes of a regular file; none when it is missing, not a regular file,
-// unreadable or larger than kMaxBookFileBytes.
-std::optional<std::vector<std::uint8_t>> readBookFile(const std::filesystem::path& path);
+// unreadable or larger than kMaxBookFileBytes, and then `tooLarge` (when
+// given) tells the last case from the others.
+std::optional<std::vector<std::uint8_t>> readBookFile(const std::filesystem::path& path,
+                                                      bool* tooLarge = nullptr);
 
 // The file name without its last extension ("Notas.del.viaje.md" -> "Notas.del.viaje"),
 // as valid UTF-8 (see pathText).

@@ -1,12 +1,19 @@
 #include "ingest/pdf_document.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-image.h>
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -141,6 +148,113 @@ std::optional<GrayImage> PdfDocument::renderPage(int index, double scale, int wi
                     static_cast<std::size_t>(gray.width));
     }
     return gray;
+}
+
+namespace {
+
+// A shared anonymous mapping, unmapped on every path.
+class SharedPixels {
+public:
+    explicit SharedPixels(std::size_t size) : m_size(size) {
+        void* mapped =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        m_data = mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
+    }
+    ~SharedPixels() {
+        if (m_data) ::munmap(m_data, m_size);
+    }
+    SharedPixels(const SharedPixels&) = delete;
+    SharedPixels& operator=(const SharedPixels&) = delete;
+    std::uint8_t* data() const { return m_data; }
+
+private:
+    std::size_t m_size;
+    std::uint8_t* m_data = nullptr;
+};
+
+// The header the child writes before the pixels: the size it drew.
+struct DrawnSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The byte the child sends when it is done: 1 when it drew the page, 0 when
+// it could not; none when it did not answer by `deadline` (or died first).
+std::optional<char> awaitByte(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        pollfd waiting{.fd = fd, .events = POLLIN, .revents = 0};
+        const int ready =
+            ::poll(&waiting, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return std::nullopt;
+        char byte = 0;
+        const ssize_t got = ::read(fd, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1) return std::nullopt;
+        return byte;
+    }
+}
+
+}  // namespace
+
+PdfDocument::BoundedRender PdfDocument::renderPageWithin(int index, double scale, int width,
+                                                         int height,
+                                                         std::chrono::milliseconds budget) const {
+    if (m_locked || width <= 0 || height <= 0) return {};
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    SharedPixels shared(sizeof(DrawnSize) + pixels);
+    if (!shared.data()) return {};
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) return {};
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The child only draws and leaves: no destructors, no exit handlers.
+        ::close(pipe[0]);
+        const std::optional<GrayImage> image = renderPage(index, scale, width, height);
+        char done = 0;
+        if (image && image->width <= width && image->height <= height) {
+            const DrawnSize drawn{image->width, image->height};
+            std::memcpy(shared.data(), &drawn, sizeof drawn);
+            std::memcpy(shared.data() + sizeof drawn, image->pixels.data(), image->pixels.size());
+            done = 1;
+        }
+        [[maybe_unused]] const ssize_t written = ::write(pipe[1], &done, 1);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    BoundedRender result;
+    if (child < 0) {
+        ::close(pipe[0]);
+        return result;
+    }
+    const std::optional<char> answer = awaitByte(pipe[0], deadline);
+    ::close(pipe[0]);
+    const bool drawn = answer == 1;
+    if (!answer) {
+        result.overBudget = std::chrono::steady_clock::now() >= deadline;
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!drawn) return result;
+    DrawnSize size;
+    std::memcpy(&size, shared.data(), sizeof size);
+    if (size.width <= 0 || size.height <= 0 || size.width > width || size.height > height)
+        return result;
+    GrayImage image;
+    image.width = size.width;
+    image.height = size.height;
+    image.bytesPerRow = size.width;
+    const std::uint8_t* source = shared.data() + sizeof size;
+    image.pixels.assign(source, source + static_cast<std::size_t>(size.width) *
+                                             static_cast<std::size_t>(size.height));
+    result.image = std::move(image);
+    return result;
 }
 
 }  // namespace zorv::ingest

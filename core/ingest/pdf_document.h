@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -65,6 +66,17 @@ public:
     // The page drawn on white at `scale` pixels per point, cut to exactly
     // width x height pixels; none when it cannot be rendered.
     std::optional<GrayImage> renderPage(int index, double scale, int width, int height) const;
+
+    // renderPage within `budget`, in a child process of its own: a page that is
+    // not drawn in time (dense vector art can take minutes) is abandoned, the
+    // child killed. The child draws into a shared buffer of exactly width x
+    // height bytes, so the pixels it may use are fixed before it starts.
+    struct BoundedRender {
+        std::optional<GrayImage> image;
+        bool overBudget = false;  // stopped at the budget (else: failed or drawn)
+    };
+    BoundedRender renderPageWithin(int index, double scale, int width, int height,
+                                   std::chrono::milliseconds budget) const;
 
 private:
     PdfDocument(std::unique_ptr<poppler::document> document,

@@ -4,8 +4,10 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "ingest/character_limits.h"
@@ -68,6 +70,16 @@ std::optional<RecognitionRaster> recognitionRaster(PageSize mediaBox) {
     return RecognitionRaster{scale, static_cast<int>(width), static_cast<int>(height)};
 }
 
+RecognitionRaster withinPixelBudget(RecognitionRaster raster, std::int64_t pixelBudget) {
+    const auto pixels = static_cast<std::int64_t>(raster.width) * raster.height;
+    if (pixelBudget <= 0 || pixels <= pixelBudget) return raster;
+    const double shrink = std::sqrt(static_cast<double>(pixelBudget) / static_cast<double>(pixels));
+    const double width = std::trunc(raster.width * shrink);
+    const double height = std::trunc(raster.height * shrink);
+    return {raster.scale * shrink, std::max(1, static_cast<int>(width)),
+            std::max(1, static_cast<int>(height))};
+}
+
 std::string runningLineKey(std::string_view line) {
     static const text::Regex digits("\\d+");
     return text::lowercased(text::trimWhitespaceAndNewlines(digits.replaceAllLiteral(line, "#")));
@@ -104,15 +116,86 @@ std::vector<std::vector<std::string>> stripRunningHeadersAndFooters(
 
 std::optional<std::string> ocrPageText(const PdfDocument& document, int pageIndex,
                                        TesseractEngine& engine) {
-    const std::optional<PageSize> box = document.mediaBox(pageIndex);
-    if (!box) return std::nullopt;
-    const std::optional<RecognitionRaster> raster = recognitionRaster(*box);
-    if (!raster) return std::nullopt;
-    const std::optional<GrayImage> image =
-        document.renderPage(pageIndex, raster->scale, raster->width, raster->height);
-    if (!image) return std::nullopt;
-    return engine.recognize(*image, static_cast<int>(std::lround(72.0 * raster->scale)));
+    return recognizePage(document, pageIndex, engine, {}).text;
 }
+
+PageRecognition recognizePage(const PdfDocument& document, int pageIndex, TesseractEngine& engine,
+                              const PdfReadOptions& options) {
+    const std::optional<PageSize> box = document.mediaBox(pageIndex);
+    if (!box) return {.text = std::nullopt, .skipped = true};
+    const std::optional<RecognitionRaster> fitted = recognitionRaster(*box);
+    // A page too small to draw is no failure: it has nothing to recognise.
+    if (!fitted) return {};
+    const RecognitionRaster raster = withinPixelBudget(*fitted, options.recognitionPixelBudget);
+    const PdfDocument::BoundedRender render = document.renderPageWithin(
+        pageIndex, raster.scale, raster.width, raster.height, options.renderBudget);
+    if (!render.image) return {.text = std::nullopt, .skipped = true};
+    return {
+        .text = engine.recognize(*render.image, static_cast<int>(std::lround(72.0 * raster.scale))),
+        .skipped = false};
+}
+
+namespace {
+
+// Counts the pages done and tells the caller, one call at a time.
+class ProgressReporter {
+public:
+    ProgressReporter(const IngestProgressHandler& handler, int pageCount)
+        : m_handler(handler), m_progress{.page = 0, .pageCount = pageCount, .skippedPages = 0} {}
+
+    void pageDone(bool skipped) {
+        std::lock_guard lock(m_mutex);
+        ++m_progress.page;
+        if (skipped) ++m_progress.skippedPages;
+        if (m_handler) m_handler(m_progress);
+    }
+    // Pages that were never attempted (no engine) are done all the same.
+    void allDone() {
+        std::lock_guard lock(m_mutex);
+        if (m_progress.page >= m_progress.pageCount) return;
+        m_progress.page = m_progress.pageCount;
+        if (m_handler) m_handler(m_progress);
+    }
+    int skippedPages() {
+        std::lock_guard lock(m_mutex);
+        return m_progress.skippedPages;
+    }
+
+private:
+    const IngestProgressHandler& m_handler;
+    std::mutex m_mutex;
+    IngestProgress m_progress;
+};
+
+// The text layers of pages 0 to count - 1 (none for a page that cannot be
+// obtained), read by several threads, each from its own copy of the document:
+// poppler takes most of an import's time here, and a document is read by one
+// thread at a time.
+std::vector<std::optional<std::string>> textLayers(const PdfDocument& document, int count) {
+    std::vector<std::optional<std::string>> layers(static_cast<std::size_t>(std::max(count, 0)));
+    constexpr int kPagesPerReader = 16;
+    const unsigned readers =
+        std::clamp<unsigned>(static_cast<unsigned>(count / kPagesPerReader), 1,
+                             std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    if (readers == 1) {
+        for (int index = 0; index < count; ++index) layers[index] = document.pageText(index);
+        return layers;
+    }
+    std::atomic<int> next{0};
+    auto read = [&] {
+        const std::shared_ptr<const PdfDocument> own = document.reopen();
+        const PdfDocument& source = own ? *own : document;
+        for (int index = next++; index < count; index = next++)
+            layers[index] = source.pageText(index);
+    };
+    std::vector<std::jthread> threads;
+    threads.reserve(readers);
+    for (unsigned i = 0; i < readers; ++i) threads.emplace_back(read);
+    threads.clear();  // joins them
+    return layers;
+}
+
+}  // namespace
 
 PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& options) {
     PdfReading reading;
@@ -134,12 +217,20 @@ PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& op
     std::vector<PageText> pages;
     std::vector<std::size_t> toRecognise;
     const int readCount = std::min(pageCount, std::max(options.maxPages, 0));
+    ProgressReporter progress(options.progress, readCount);
+    std::vector<std::optional<std::string>> layers = textLayers(document, readCount);
     for (int index = 0; index < readCount; ++index) {
-        std::optional<std::string> layer = document.pageText(index);
-        if (!layer) continue;
+        std::optional<std::string>& layer = layers[index];
+        if (!layer) {
+            progress.pageDone(false);
+            continue;
+        }
         std::string text = text::trimWhitespaceAndNewlines(*layer);
-        if (hasFewerCharactersThan(text, kRecognitionBelowCharacters))
+        if (hasFewerCharactersThan(text, kRecognitionBelowCharacters)) {
             toRecognise.push_back(pages.size());
+        } else {
+            progress.pageDone(false);
+        }
         pages.push_back({index, std::move(text)});
     }
 
@@ -151,8 +242,10 @@ PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& op
                 // Each worker renders from its own document; without one it shares ours.
                 std::shared_ptr<const PdfDocument> own = document.reopen();
                 return [&, own](std::size_t job, TesseractEngine& engine) {
-                    return ocrPageText(own ? *own : document, pages[toRecognise[job]].index,
-                                       engine);
+                    PageRecognition page = recognizePage(
+                        own ? *own : document, pages[toRecognise[job]].index, engine, options);
+                    progress.pageDone(page.skipped);
+                    return std::move(page.text);
                 };
             });
         for (std::size_t job = 0; job < toRecognise.size(); ++job) {
@@ -176,6 +269,8 @@ PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& op
         if (paragraphs.empty()) continue;
         reading.chapters.push_back({"Página " + std::to_string(number), std::move(paragraphs)});
     }
+    progress.allDone();
+    reading.skippedPages = progress.skippedPages();
     reading.status = reading.chapters.empty() ? PdfReading::Status::noText : PdfReading::Status::ok;
     reading.title = text::trimWhitespaceAndNewlines(document.title());
     reading.author = text::trimWhitespaceAndNewlines(document.author());
@@ -204,7 +299,7 @@ BookIngestionOutcome ingestPDF(const std::filesystem::path& url, IngestClock::ti
     const std::string author =
         reading.author.empty() ? std::string(messages::kPdfAuthor) : reading.author;
     return detail::success(buildBookAndBeats(title, author, BookSourceFormat::pdf,
-                                             detail::pathText(url), reading.chapters),
+                                             detail::pathText(url), std::move(reading.chapters)),
                            startTime);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "text/trimming.h"
@@ -24,6 +25,11 @@ std::unique_ptr<TesseractEngine> TesseractEngine::create() {
     // core they would only fight over the same cores. This setting belongs to
     // the calling thread, the one that will use the engine.
     omp_set_max_active_levels(0);
+    // Some of tesseract's variables ("debug_file" among them) are global to
+    // the process: engines set up on several threads at once would write them
+    // at once and corrupt the heap.
+    static std::mutex setup;
+    std::lock_guard lock(setup);
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     // Its warnings would land on our stderr; the import reports on its own.
     api->SetVariable("debug_file", "/dev/null");

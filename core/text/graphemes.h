@@ -12,6 +12,10 @@ namespace zorv::text {
 // Number of characters of `text` (UTF-8).
 std::size_t graphemeCount(std::string_view text);
 
+// The same, but counting stops at `cap`: min(graphemeCount(text), cap) at the
+// cost of walking only as far as the cap, for tests against a short limit.
+std::size_t graphemeCountUpTo(std::string_view text, std::size_t cap);
+
 // The first `count` characters of `text` (all of it when it is shorter). No
 // ellipsis or other mark is added.
 std::string graphemePrefix(std::string_view text, std::size_t count);

@@ -1,42 +1,71 @@
 #include "text/regex.h"
 
-#include "text/icu_bridge.h"
-
 #include <unicode/regex.h>
 #include <unicode/utypes.h>
+
+#include "text/icu_bridge.h"
 
 namespace zorv::text {
 namespace {
 
-// Maps UTF-16 indices of one text to UTF-8 byte offsets, cheaply for indices
-// that grow, as those of successive matches do.
-class OffsetMapper {
+// A position in one text, known both as a UTF-16 index and as a UTF-8 byte
+// offset, that walks to another index in either direction.
+class TextCursor {
 public:
-    explicit OffsetMapper(const icu::UnicodeString& text) : m_text(text) {}
+    explicit TextCursor(const icu::UnicodeString& text) : m_text(&text) {}
 
-    std::size_t utf8(int32_t index16) {
-        if (index16 < m_index16) {
-            m_index16 = 0;
-            m_offset8 = 0;
-        }
-        while (m_index16 < index16 && m_index16 < m_text.length()) {
-            const UChar32 c = m_text.char32At(m_index16);
+    std::size_t moveTo(int32_t index16) {
+        const int32_t length = m_text->length();
+        while (m_index16 < index16 && m_index16 < length) {
+            const UChar32 c = m_text->char32At(m_index16);
             m_index16 += U16_LENGTH(c);
-            m_offset8 += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+            m_offset8 += utf8Length(c);
+        }
+        while (m_index16 > index16 && m_index16 > 0) {
+            m_index16 = m_text->moveIndex32(m_index16, -1);
+            m_offset8 -= utf8Length(m_text->char32At(m_index16));
         }
         return m_offset8;
     }
 
 private:
-    const icu::UnicodeString& m_text;
+    static std::size_t utf8Length(UChar32 c) {
+        return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+
+    const icu::UnicodeString* m_text;
     int32_t m_index16 = 0;
     std::size_t m_offset8 = 0;
 };
 
-RegexMatch currentMatch(icu::RegexMatcher& matcher, const icu::UnicodeString& input, OffsetMapper& offsets) {
+// Maps the UTF-16 indices of successive matches to UTF-8 byte offsets. Match
+// starts never go back, so a checkpoint at each match start moves forward
+// only; a match's groups are walked from its checkpoint, never from the
+// beginning of the text (a group may start before the previous group ends,
+// or lie before the match start in a lookbehind). The whole search costs one
+// pass over the text plus the length of each match.
+class OffsetMapper {
+public:
+    explicit OffsetMapper(const icu::UnicodeString& text) : m_matchStart(text), m_group(text) {}
+
+    void startMatch(int32_t index16) {
+        m_matchStart.moveTo(index16);
+        m_group = m_matchStart;
+    }
+    std::size_t utf8(int32_t index16) { return m_group.moveTo(index16); }
+
+private:
+    TextCursor m_matchStart;
+    TextCursor m_group;
+};
+
+RegexMatch currentMatch(icu::RegexMatcher& matcher, const icu::UnicodeString& input,
+                        OffsetMapper& offsets) {
     RegexMatch match;
     const int32_t count = matcher.groupCount();
     match.groups.resize(static_cast<std::size_t>(count) + 1);
+    UErrorCode startStatus = U_ZERO_ERROR;
+    offsets.startMatch(matcher.start(startStatus));
     for (int32_t g = 0; g <= count; ++g) {
         UErrorCode status = U_ZERO_ERROR;
         const int32_t start = matcher.start(g, status);
@@ -57,7 +86,8 @@ RegexMatch currentMatch(icu::RegexMatcher& matcher, const icu::UnicodeString& in
 // as "no (further) match"; a replacement keeps the text as far as it got.
 constexpr int32_t kMatchTimeLimit = 5000;
 
-std::unique_ptr<icu::RegexMatcher> boundedMatcher(const icu::RegexPattern& pattern, const icu::UnicodeString& input,
+std::unique_ptr<icu::RegexMatcher> boundedMatcher(const icu::RegexPattern& pattern,
+                                                  const icu::UnicodeString& input,
                                                   UErrorCode& status) {
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
     if (matcher && U_SUCCESS(status)) matcher->setTimeLimit(kMatchTimeLimit, status);
@@ -78,7 +108,8 @@ Regex::Regex(std::string_view pattern, RegexOptions options) {
     std::unique_ptr<icu::RegexPattern> compiled(
         icu::RegexPattern::compile(detail::toUnicode(pattern), flags, parseError, status));
     if (U_FAILURE(status) || !compiled) {
-        throw RegexError(std::string("regular expression does not compile: ") + u_errorName(status) + " at offset " +
+        throw RegexError(std::string("regular expression does not compile: ") +
+                             u_errorName(status) + " at offset " +
                              std::to_string(parseError.offset),
                          static_cast<int>(status), static_cast<int>(parseError.offset));
     }
@@ -116,7 +147,8 @@ std::string Regex::replaceAll(std::string_view text, std::string_view replacemen
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher = boundedMatcher(*m_pattern, input, status);
     if (U_FAILURE(status) || !matcher) return std::string(text);
-    const icu::UnicodeString result = matcher->replaceAll(detail::toUnicode(replacementTemplate), status);
+    const icu::UnicodeString result =
+        matcher->replaceAll(detail::toUnicode(replacementTemplate), status);
     // A template naming a group the pattern lacks is a fault of the caller.
     if (U_FAILURE(status)) {
         throw RegexError(std::string("replacement template rejected: ") + u_errorName(status),

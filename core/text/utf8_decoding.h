@@ -26,4 +26,13 @@ std::string decodeLatin1(std::string_view bytes);
 std::string decodeUtf8OrLatin1(std::string_view bytes);
 std::string decodeUtf8OrLatin1(std::span<const std::uint8_t> bytes);
 
+// An XML document's text, decoded as its byte-order mark or its declaration
+// says: UTF-8, or UTF-16 in either byte order (with a mark, or without one
+// when the document starts with "<" as two bytes). Other documents are taken
+// as UTF-8, else, when `latin1Fallback`, as ISO Latin-1. None when the bytes
+// are not what they claim (a cut UTF-16 unit, a lone surrogate, bad UTF-8, a
+// declaration of UTF-16 over single bytes) or the text holds a NUL, which no
+// XML document does.
+std::optional<std::string> decodeXmlDocument(std::string_view bytes, bool latin1Fallback = false);
+
 }  // namespace zorv::text

@@ -40,7 +40,8 @@ constexpr ErrorText kErrorTexts[] = {
 
 [[noreturn]] void fail(int code) {
     for (const ErrorText& text : kErrorTexts) {
-        if (text.code == code) throw ZorvError(NativeZIPArchive::kErrorDomain, code, text.description);
+        if (text.code == code)
+            throw ZorvError(NativeZIPArchive::kErrorDomain, code, text.description);
     }
     throw ZorvError(NativeZIPArchive::kErrorDomain, code, "Error de archivo comprimido");
 }
@@ -53,7 +54,8 @@ std::uint16_t read16(const std::vector<std::uint8_t>& d, std::int64_t at) {
 std::uint32_t read32(const std::vector<std::uint8_t>& d, std::int64_t at) {
     const auto i = static_cast<std::size_t>(at);
     return static_cast<std::uint32_t>(d[i]) | (static_cast<std::uint32_t>(d[i + 1]) << 8) |
-           (static_cast<std::uint32_t>(d[i + 2]) << 16) | (static_cast<std::uint32_t>(d[i + 3]) << 24);
+           (static_cast<std::uint32_t>(d[i + 2]) << 16) |
+           (static_cast<std::uint32_t>(d[i + 3]) << 24);
 }
 
 // The archive's own failure names the file as an archive; the step that failed
@@ -69,9 +71,7 @@ std::vector<std::uint8_t> readArchiveFile(const std::filesystem::path& path) {
 // zlib's raw DEFLATE decoder (no zlib header), released on every path.
 class RawInflater {
 public:
-    RawInflater() {
-        m_ready = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
-    }
+    RawInflater() { m_ready = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK; }
     ~RawInflater() {
         if (m_ready) inflateEnd(&m_stream);
     }
@@ -128,7 +128,8 @@ void NativeZIPArchive::parseCentralDirectory() {
     if (length < kEndRecordSize) fail(kIncompleteArchive);
 
     std::int64_t endRecord = -1;
-    const std::int64_t lowest = std::max<std::int64_t>(0, length - (kEndRecordSize + kLongestComment));
+    const std::int64_t lowest =
+        std::max<std::int64_t>(0, length - (kEndRecordSize + kLongestComment));
     for (std::int64_t at = length - kEndRecordSize; at >= lowest; --at) {
         if (read32(d, at) == kEndRecordSignature) {
             endRecord = at;
@@ -148,9 +149,11 @@ void NativeZIPArchive::parseCentralDirectory() {
         const std::int64_t commentLength = read16(d, at + 32);
         if (length - (at + kDirectoryRecordSize) < nameLength) break;
 
-        const std::string_view nameBytes(reinterpret_cast<const char*>(d.data() + at + kDirectoryRecordSize),
-                                         static_cast<std::size_t>(nameLength));
-        const std::string name = text::isValidUtf8(nameBytes) ? std::string(nameBytes) : text::decodeLatin1(nameBytes);
+        const std::string_view nameBytes(
+            reinterpret_cast<const char*>(d.data() + at + kDirectoryRecordSize),
+            static_cast<std::size_t>(nameLength));
+        const std::string name =
+            text::isValidUtf8(nameBytes) ? std::string(nameBytes) : text::decodeLatin1(nameBytes);
         Entry entry{
             .path = normalizePath(name),
             .compressionMethod = read16(d, at + 10),
@@ -186,19 +189,27 @@ std::optional<std::vector<std::uint8_t>> NativeZIPArchive::readEntry(std::string
     const std::int64_t header = entry->localHeaderOffset;
     if (header > length || length - header < kLocalHeaderSize) return std::nullopt;
     if (read32(d, header) != kLocalHeaderSignature) return std::nullopt;
-    const std::int64_t dataStart = header + kLocalHeaderSize + read16(d, header + 26) + read16(d, header + 28);
+    const std::int64_t dataStart =
+        header + kLocalHeaderSize + read16(d, header + 26) + read16(d, header + 28);
     if (dataStart > length || length - dataStart < entry->compressedSize) return std::nullopt;
-    const std::span<const std::uint8_t> bytes(d.data() + dataStart, static_cast<std::size_t>(entry->compressedSize));
+    const std::span<const std::uint8_t> bytes(d.data() + dataStart,
+                                              static_cast<std::size_t>(entry->compressedSize));
 
     switch (entry->compressionMethod) {
-    case 0:
-        if (entry->compressedSize > m_limits.maxMemberBytes) fail(kMemberTooLarge);
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    case 8:
-        if (entry->uncompressedSize == 0) return std::vector<std::uint8_t>{};
-        return inflateRawDeflate(bytes, std::max(entry->uncompressedSize, 4 * entry->compressedSize));
-    default:
-        return std::nullopt;
+        case 0:
+            if (entry->compressedSize > m_limits.maxMemberBytes) fail(kMemberTooLarge);
+            // A stored member's copy counts against the archive's total like an
+            // inflated one: a member read again and again must not multiply.
+            if (entry->compressedSize > m_limits.maxArchiveInflatedBytes - m_inflatedBytes)
+                fail(kArchiveTooLarge);
+            m_inflatedBytes += entry->compressedSize;
+            return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        case 8:
+            if (entry->uncompressedSize == 0) return std::vector<std::uint8_t>{};
+            return inflateRawDeflate(bytes,
+                                     std::max(entry->uncompressedSize, 4 * entry->compressedSize));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -209,11 +220,12 @@ std::vector<std::uint8_t> NativeZIPArchive::inflateRawDeflate(std::span<const st
     // member and archive limits, whatever its recorded size claims.
     const std::int64_t capacity = std::max(expectedSize + 64, kSmallestCapacity);
     const std::int64_t largestAccepted = (capacity << (kDecodeAttempts - 1)) - 1;
-    const std::int64_t archiveLeft = std::max<std::int64_t>(0, m_limits.maxArchiveInflatedBytes - m_inflatedBytes);
+    const std::int64_t archiveLeft =
+        std::max<std::int64_t>(0, m_limits.maxArchiveInflatedBytes - m_inflatedBytes);
     const std::int64_t limit = std::min({largestAccepted, m_limits.maxMemberBytes, archiveLeft});
-    const int limitError = limit == largestAccepted                ? kUndecompressable
+    const int limitError = limit == largestAccepted           ? kUndecompressable
                            : limit == m_limits.maxMemberBytes ? kMemberTooLarge
-                                                                   : kArchiveTooLarge;
+                                                              : kArchiveTooLarge;
 
     RawInflater inflater;
     if (!inflater.ready()) fail(kUndecompressable);
@@ -244,7 +256,8 @@ std::vector<std::uint8_t> NativeZIPArchive::inflateRawDeflate(std::span<const st
                 fail(kUndecompressable);
             }
             const auto grown = static_cast<std::size_t>(std::min<std::int64_t>(
-                limit, std::max<std::int64_t>(static_cast<std::int64_t>(out.size()) * 2, kSmallestCapacity)));
+                limit, std::max<std::int64_t>(static_cast<std::int64_t>(out.size()) * 2,
+                                              kSmallestCapacity)));
             std::vector<std::uint8_t> bigger;
             bigger.reserve(grown);
             bigger.assign(out.begin(), out.end());

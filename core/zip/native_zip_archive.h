@@ -12,8 +12,9 @@
 
 namespace zorv {
 
-// Bounds on what a ZIP archive may decompress (the defaults hold for every
-// book; tests and the fuzzer pass smaller ones).
+// Bounds on what a ZIP archive may give out (the defaults hold for every
+// book; tests and the fuzzer pass smaller ones). The archive's total counts
+// every member read, stored or deflated, as often as it is read.
 struct ZipInflateLimits {
     std::int64_t maxMemberBytes = std::int64_t{256} << 20;
     std::int64_t maxArchiveInflatedBytes = std::int64_t{1} << 30;
@@ -30,7 +31,7 @@ class NativeZIPArchive {
 public:
     // One member as the central directory describes it.
     struct Entry {
-        std::string path;  // normalised, the same text as its key in entries()
+        std::string path;                     // normalised, the same text as its key in entries()
         std::uint16_t compressionMethod = 0;  // 0 stored, 8 deflated; others unreadable
         std::int64_t compressedSize = 0;
         std::int64_t uncompressedSize = 0;
@@ -49,6 +50,10 @@ public:
         kArchiveTooLarge = 5,        // the archive's inflated total past its limit
     };
     static constexpr const char* kErrorDomain = "Zorvane.ZIP";
+    // True for the errors that mean "past a size limit" (codes 4 and 5).
+    static bool isSizeLimitError(int code) {
+        return code == kMemberTooLarge || code == kArchiveTooLarge;
+    }
 
     // Parses the central directory of `data`; throws codes 1 and 2.
     explicit NativeZIPArchive(std::vector<std::uint8_t> data, Limits limits = {});
@@ -58,6 +63,7 @@ public:
 
     const std::vector<std::uint8_t>& data() const { return *m_data; }
     const std::map<std::string, Entry>& entries() const { return m_entries; }
+    const Limits& limits() const { return m_limits; }
 
     // Percent-decoded (kept as is when an escape is invalid), backslashes as
     // slashes, empty and "." parts dropped, ".." removing the part before it;
@@ -76,7 +82,8 @@ public:
 private:
     const Entry* findEntry(std::string_view path) const;
     void parseCentralDirectory();
-    std::vector<std::uint8_t> inflateRawDeflate(std::span<const std::uint8_t> data, std::int64_t expectedSize);
+    std::vector<std::uint8_t> inflateRawDeflate(std::span<const std::uint8_t> data,
+                                                std::int64_t expectedSize);
 
     std::shared_ptr<const std::vector<std::uint8_t>> m_data;
     std::map<std::string, Entry> m_entries;

@@ -129,6 +129,54 @@ TEST_F(IngestEngine, UnusableFilesFailWithBothMessages) {
         expectFailure(BookIngestionEngine::ingest(c.file), c.expected, c.file.filename());
 }
 
+// Files past the 1 GiB a book may take say so; sparse files, so nothing is
+// written to the disk.
+TEST_F(IngestEngine, FilesOverTheSizeCapSayTheyAreTooLarge) {
+    struct Case {
+        const char* name;
+        Expected expected;
+    };
+    const Case cases[] = {
+        {"enorme.txt",
+         {"Este documento de texto es demasiado grande para importarlo (más de 1 GB).",
+          "This text document is too large to import (over 1 GB)."}},
+        {"enorme.md",
+         {"Este documento de texto es demasiado grande para importarlo (más de 1 GB).",
+          "This text document is too large to import (over 1 GB)."}},
+        {"enorme.epub",
+         {"Este archivo EPUB supera el tamaño que Zorvane puede importar.",
+          "This EPUB file is larger than Zorvane can import."}},
+    };
+    for (const Case& c : cases) {
+        write(c.name, "Texto suficiente para un párrafo.");
+        fs::resize_file(path(c.name), (std::uintmax_t{1} << 30) + 1);
+        expectFailure(BookIngestionEngine::ingest(path(c.name)), c.expected, c.name);
+    }
+}
+
+TEST_F(IngestEngine, PdfImportTellsItsCallerPageByPage) {
+    fixtures::PdfBook book;
+    for (const char* word : {"uno", "dos", "tres"})
+        book.pages.push_back({.lines = {std::string("Página de texto número ") + word + "."}});
+    fixtures::writePdf(path("tres.pdf"), book);
+    std::vector<std::pair<int, int>> reports;
+    expectSuccess(BookIngestionEngine::ingest(
+        path("tres.pdf"),
+        [&](const ingest::IngestProgress& p) { reports.emplace_back(p.page, p.pageCount); }));
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
+TEST_F(IngestEngine, CarriageReturnsAloneEndLinesLikeLineFeeds) {
+    const std::string block = std::string(430, 'a') + "\rSegunda línea del bloque.\rTercera línea.";
+    const IngestionSuccess success = expectSuccess(BookIngestionEngine::ingest(
+        write("antiguo.txt", "Primer párrafo del texto.\r\rSegundo párrafo.\r\n\r\n" + block)));
+    std::vector<std::string> texts;
+    for (const auto& beat : success.beats) texts.push_back(beat.textES);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Primer párrafo del texto.", "Segundo párrafo.",
+                                               std::string(430, 'a'), "Segunda línea del bloque.",
+                                               "Tercera línea."}));
+}
+
 TEST_F(IngestEngine, ProtectedBooksAreRefusedWithTheirReason) {
     fixtures::ZipLayout layout =
         fixtures::epubLayout({.chapters = {{"Uno", {"Texto libre de la obra."}}}});

@@ -55,6 +55,19 @@ TEST(PdfRecognitionRaster, ScalesTheLongerSideTo1800CappedAtTwice) {
     }
 }
 
+TEST(PdfRecognitionRaster, PixelBudgetShrinksOnlyRastersPastIt) {
+    const RecognitionRaster page{2.0, 1224, 1584};
+    const RecognitionRaster unchanged = withinPixelBudget(page, std::int64_t{1800} * 1800);
+    EXPECT_EQ(unchanged.width, 1224);
+    EXPECT_EQ(unchanged.height, 1584);
+    EXPECT_EQ(unchanged.scale, 2.0);
+    const RecognitionRaster reduced = withinPixelBudget(page, 1000000);
+    EXPECT_LE(std::int64_t{reduced.width} * reduced.height, 1000000);
+    EXPECT_GT(std::int64_t{reduced.width} * reduced.height, 990000);
+    EXPECT_NEAR(reduced.width / static_cast<double>(reduced.height), 1224.0 / 1584, 0.01);
+    EXPECT_NEAR(reduced.scale, 2.0 * reduced.width / 1224.0, 0.01);
+}
+
 TEST(PdfRunningLines, KeyTurnsDigitRunsIntoHashAndLowerCases) {
     EXPECT_EQ(runningLineKey("Página 12"), "página #");
     EXPECT_EQ(runningLineKey("  PÁGINA 345 "), "página #");
@@ -197,6 +210,42 @@ TEST(PdfReading, NarrowPageIsNotRecognisedAndKeepsItsShortTextLayer) {
     auto document = writeAndOpen(dir, book);
     ASSERT_TRUE(document);
     EXPECT_FALSE(ocrPageText(*document, 0, *TesseractEngine::create()));
+}
+
+// Dense vector art takes far longer to draw than its budget: such a page is
+// skipped and counted at the budget, while the caller hears of every page.
+TEST(PdfReadingSlow, PagesPastTheirRenderBudgetAreSkippedCountedAndNotWaitedFor) {
+    TempDir dir;
+    const PdfPage art{.denseArtShapes = 30000};
+    const PdfBook book{
+        .pages = {art, PdfPage{.lines = {"Una página con su capa de texto completa."}}, art}};
+    auto document = writeAndOpen(dir, book);
+    ASSERT_TRUE(document);
+
+    std::vector<IngestProgress> reports;
+    PdfReadOptions options;
+    options.maxRecognitionWorkers = 1;
+    options.renderBudget = std::chrono::milliseconds(100);
+    options.progress = [&](const IngestProgress& progress) { reports.push_back(progress); };
+    const auto start = std::chrono::steady_clock::now();
+    const PdfReading reading = readPdfChapters(*document, options);
+    // Drawn in full, each art page takes more than a second.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
+    EXPECT_EQ(reading.skippedPages, 2);
+    ASSERT_EQ(reading.chapters.size(), 1u);
+    EXPECT_EQ(reading.chapters[0].chapterTitle, "Página 2");
+
+    ASSERT_EQ(reports.size(), 3u);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].page, static_cast<int>(i) + 1);
+        EXPECT_EQ(reports[i].pageCount, 3);
+    }
+    EXPECT_EQ(reports.back().skippedPages, 2);
+
+    // With time enough, the same page is drawn (and, holding no text, gives none).
+    options.renderBudget = std::chrono::seconds(30);
+    options.maxPages = 1;
+    EXPECT_EQ(readPdfChapters(*document, options).skippedPages, 0);
 }
 
 TEST(PdfReadingSlow, ScannedPagesAreRecognisedInPageOrder) {
