@@ -34,9 +34,9 @@ struct BridgeOptions {
 std::filesystem::path dataFolder(const std::filesystem::path& homeFolder);
 
 // The database location when one was given, else the data folder + fileName.
-std::filesystem::path resolveDataFileURL(const std::optional<std::filesystem::path>& databaseLocation,
-                                         const std::filesystem::path& homeFolder,
-                                         std::string_view fileName);
+std::filesystem::path resolveDataFileURL(
+    const std::optional<std::filesystem::path>& databaseLocation,
+    const std::filesystem::path& homeFolder, std::string_view fileName);
 
 // The file name the bridge always uses for the library.
 inline constexpr std::string_view kLibraryFileName = "library.sqlite";

@@ -30,7 +30,8 @@ bool containsArgument(std::string_view word, const std::vector<std::string>& arg
     return std::find(arguments.begin(), arguments.end(), word) != arguments.end();
 }
 
-std::optional<std::string> argumentValue(std::string_view flag, const std::vector<std::string>& arguments) {
+std::optional<std::string> argumentValue(std::string_view flag,
+                                         const std::vector<std::string>& arguments) {
     const auto found = std::find(arguments.begin(), arguments.end(), flag);
     if (found == arguments.end() || std::next(found) == arguments.end()) return std::nullopt;
     return *std::next(found);
@@ -41,8 +42,10 @@ std::string usageText() {
            " (Zorvane Fail-Closed Read-Only Local Bridge)\n"
            "Usage:\n"
            "  ZorvaneMCP                       Start JSON-RPC 2.0 local service\n"
-           "  ZorvaneMCP status [--home DIR]   Show the library's books and connected AI assistants as JSON\n"
-           "  ZorvaneMCP setup --all           Connect Antigravity, Claude Desktop/Code, Codex, and OpenCode (.bak)\n"
+           "  ZorvaneMCP status [--home DIR]   Show the library's books and connected AI "
+           "assistants as JSON\n"
+           "  ZorvaneMCP setup --all           Connect Antigravity, Claude Desktop/Code, Codex, "
+           "and OpenCode (.bak)\n"
            "  ZorvaneMCP setup --agent NAME    Connect a single assistant";
 }
 
@@ -52,7 +55,8 @@ std::optional<BridgeOptions> parseCommandLine(const std::vector<std::string>& ar
     options.arguments = arguments;
     const auto home = argumentValue("--home", arguments);
     options.homeFolder = home ? asFolder(*home) : userHome;
-    options.allowedRoots = {dataFolder(options.homeFolder), options.homeFolder / "Documents", options.homeFolder};
+    options.allowedRoots = {dataFolder(options.homeFolder), options.homeFolder / "Documents",
+                            options.homeFolder};
 
     if (const auto database = argumentValue("--db", arguments)) {
         options.databaseLocation = SafePathValidator::validatePath(*database, options.allowedRoots);
@@ -89,7 +93,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const std::filesys
             writeWhole(err, usageText());
             return kExitOk;
         case BridgeOptions::Command::serve:
-            return runStdioService(*options, in, out);
+            return runStdioService(*options, in, out, err);
     }
     return kExitOk;
 }

@@ -1,17 +1,16 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "bridge_temp_home.h"
 #include "command_line.h"
@@ -25,16 +24,29 @@ using namespace zorv::bridge;
 namespace {
 
 const std::string kPing1 = R"({"id":1,"jsonrpc":"2.0","result":{}})";
-const std::string kInvalid = R"({"error":{"code":-32700,"message":"Invalid JSON-RPC request"},"id":null,"jsonrpc":"2.0"})";
+const std::string kInvalid =
+    R"({"error":{"code":-32700,"message":"Invalid JSON-RPC request"},"id":null,"jsonrpc":"2.0"})";
 
-std::string serve(const fs::path& home, const std::string& input, const std::vector<std::string>& extra = {}) {
+struct Served {
+    std::string out;
+    std::string err;
+};
+
+Served serveReporting(const fs::path& home, const std::string& input,
+                      const std::vector<std::string>& extra = {}) {
     std::vector<std::string> arguments = {"--home", home.string()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     std::istringstream in(input);
     std::ostringstream out, err;
     EXPECT_EQ(runCommandLine(arguments, home, in, out, err), 0);
-    EXPECT_EQ(err.str(), "");
-    return out.str();
+    return {out.str(), err.str()};
+}
+
+std::string serve(const fs::path& home, const std::string& input,
+                  const std::vector<std::string>& extra = {}) {
+    const Served served = serveReporting(home, input, extra);
+    EXPECT_EQ(served.err, "");
+    return served.out;
 }
 
 std::vector<std::string> bookIdsListed(const std::string& replyLine) {
@@ -45,8 +57,10 @@ std::vector<std::string> bookIdsListed(const std::string& replyLine) {
     return ids;
 }
 
-const std::vector<std::string> kClassics = {"classic-sherlock-anden", "classic-brannoch-relatividad"};
-const std::string kListBooks = R"({"id":2,"method":"tools/call","params":{"name":"search_library"}})";
+const std::vector<std::string> kClassics = {"classic-sherlock-anden",
+                                            "classic-brannoch-relatividad"};
+const std::string kListBooks =
+    R"({"id":2,"method":"tools/call","params":{"name":"search_library"}})";
 
 TEST(StdioService, AnswersNonBlankLinesInOrderOnePerLine) {
     testsupport::TempHome home;
@@ -59,7 +73,8 @@ TEST(StdioService, AnswersNonBlankLinesInOrderOnePerLine) {
         {"\n \t \n\r\n", ""},
         {R"({"id":1,"method":"ping"})", kPing1 + "\n"},
         {"  {\"id\":1,\"method\":\"ping\"}\r\n", kPing1 + "\n"},
-        {"{\"method\":\"notifications/initialized\"}\n{\"id\":1,\"method\":\"ping\"}\n", kPing1 + "\n"},
+        {"{\"method\":\"notifications/initialized\"}\n{\"id\":1,\"method\":\"ping\"}\n",
+         kPing1 + "\n"},
         {"{\"id\":1,\"method\":\"ping\"}\nbroken\n{\"id\":3,\"method\":\"ping\"}\n",
          kPing1 + "\n" + kInvalid + "\n" + R"({"id":3,"jsonrpc":"2.0","result":{}})" + "\n"},
     };
@@ -79,18 +94,28 @@ TEST(StdioService, FallsBackToAnInMemoryLibraryWhenTheFileCannotBeOpened) {
     fs::create_directories(home.path() / "Documents");
     std::ofstream(home.path() / "Documents" / "plain-file") << "x";
     // A folder where a file is expected: the data file cannot be created.
-    const std::string out = serve(home.path(), kListBooks + "\n",
-                                  {"--db", (home.path() / "Documents/plain-file/library.sqlite").string()});
-    EXPECT_EQ(bookIdsListed(out), kClassics);
+    const fs::path file = home.path() / "Documents/plain-file/library.sqlite";
+    const Served served = serveReporting(home.path(), kListBooks + "\n", {"--db", file.string()});
+    EXPECT_EQ(bookIdsListed(served.out), kClassics);
+    // Not silently: one line names the file, the reason and the fallback.
+    EXPECT_EQ(served.err.rfind("ZorvaneMCP: cannot open the library " + file.string() + " (", 0),
+              0u)
+        << served.err;
+    EXPECT_NE(served.err.find("Not a directory"), std::string::npos) << served.err;
+    EXPECT_TRUE(
+        served.err.ends_with("; serving an in-memory library with the built-in classics only\n"));
+    EXPECT_EQ(std::count(served.err.begin(), served.err.end(), '\n'), 1);
 }
 
 TEST(StdioService, BytesThatAreNotUtf8AreReadAsReplacementCharacters) {
     testsupport::TempHome home;
     // The request keeps its id: an answer with a null id would leave the
     // assistant waiting for request 4 forever.
-    const std::string input = "{\"id\":4,\"method\":\"pi\xffng\"}\n{\"id\":5,\"method\":\"ping\",\"x\":\"\xC3\"}\n";
+    const std::string input =
+        "{\"id\":4,\"method\":\"pi\xffng\"}\n{\"id\":5,\"method\":\"ping\",\"x\":\"\xC3\"}\n";
     EXPECT_EQ(serve(home.path(), input),
-              "{\"error\":{\"code\":-32601,\"message\":\"Unsupported method: pi\xEF\xBF\xBDng\"},\"id\":4,"
+              "{\"error\":{\"code\":-32601,\"message\":\"Unsupported method: "
+              "pi\xEF\xBF\xBDng\"},\"id\":4,"
               "\"jsonrpc\":\"2.0\"}\n"
               "{\"id\":5,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
@@ -165,7 +190,9 @@ public:
     }
 
     void send(const std::string& text) { ASSERT_TRUE(trySend(text)); }
-    bool trySend(const std::string& text) { return ::write(m_in, text.data(), text.size()) == ssize_t(text.size()); }
+    bool trySend(const std::string& text) {
+        return ::write(m_in, text.data(), text.size()) == ssize_t(text.size());
+    }
     std::string readLine() {
         std::string line;
         char c;
@@ -199,7 +226,9 @@ private:
 TEST(BridgeProgram, RepliesToEachLineBeforeTheNextIsSent) {
     testsupport::TempHome home;
     BridgeProcess bridge({"--home", home.path().string()});
-    bridge.send(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})" "\n");
+    bridge.send(
+        R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})"
+        "\n");
     const json initialize = json::parse(bridge.readLine());
     EXPECT_EQ(initialize["result"]["protocolVersion"], "2025-06-18");
     EXPECT_EQ(initialize["result"]["serverInfo"]["name"], "zorvane");
@@ -208,7 +237,9 @@ TEST(BridgeProgram, RepliesToEachLineBeforeTheNextIsSent) {
     EXPECT_EQ(bridge.readLine(), kPing1);
     bridge.send(kListBooks + "\n");
     EXPECT_EQ(bookIdsListed(bridge.readLine()), kClassics);
-    bridge.send(R"({"id":3,"method":"tools/call","params":{"name":"get_character_bible_spoiler_safe","arguments":{"book_id":"classic-sherlock-anden"}}})" "\n");
+    bridge.send(
+        R"({"id":3,"method":"tools/call","params":{"name":"get_character_bible_spoiler_safe","arguments":{"book_id":"classic-sherlock-anden"}}})"
+        "\n");
     const json bible = json::parse(bridge.readLine());
     EXPECT_EQ(bible["id"], 3);
     EXPECT_EQ(bible["result"]["isError"], false);
@@ -226,7 +257,8 @@ TEST(BridgeProgram, EndsQuietlyWhenTheAssistantClosesThePipe) {
     for (int i = 0; i < 50; ++i) bridge.trySend("{\"id\":1,\"method\":\"tools/list\"}\n");
     bridge.closeInput();
     const int status = bridge.wait();
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

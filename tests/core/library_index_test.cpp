@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <limits>
-#include <mutex>
 
 #include "error/zorv_error.h"
 #include "library/bundled_classics_catalog.h"
@@ -26,9 +25,8 @@ mode_t modeOf(const std::filesystem::path& path) {
 }
 
 std::int64_t bookmarkColumn(ZorvaneIndex& index, const std::string& id) {
-    std::lock_guard guard(index.lock());
-    auto statement =
-        index.connection().prepare("SELECT current_bookmark_page FROM books WHERE id = ?;");
+    const auto db = index.lockedConnection();
+    auto statement = db->prepare("SELECT current_bookmark_page FROM books WHERE id = ?;");
     EXPECT_TRUE(statement);
     statement->bindText(1, id);
     EXPECT_TRUE(statement->step().isRow());
@@ -36,16 +34,13 @@ std::int64_t bookmarkColumn(ZorvaneIndex& index, const std::string& id) {
 }
 
 std::int64_t countRows(ZorvaneIndex& index, const char* sql) {
-    std::lock_guard guard(index.lock());
-    auto statement = index.connection().prepare(sql);
+    const auto db = index.lockedConnection();
+    auto statement = db->prepare(sql);
     EXPECT_TRUE(statement && statement->step().isRow());
     return statement->int32(0);
 }
 
-void execute(ZorvaneIndex& index, const char* sql) {
-    std::lock_guard guard(index.lock());
-    index.executeScript(sql);
-}
+void execute(ZorvaneIndex& index, const char* sql) { index.lockedConnection()->executeScript(sql); }
 
 TEST(ZorvaneIndex, StoresAndLoadsABookWithNonAsciiTextInMemory) {
     ZorvaneIndex index(std::nullopt);
