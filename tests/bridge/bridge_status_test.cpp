@@ -111,4 +111,16 @@ TEST(StatusReport, UnusableLibraryGivesNoBooksButEveryAssistantAndSaysWhy) {
         << err.str();
 }
 
+TEST(StatusReport, AnOwnDataFolderOpenToOthersBecomesOwnerOnly) {
+    TempHome home;
+    const fs::path folder = home.path() / ".local/share/Zorvane";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0755), fs::perm_options::replace);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(zorv::bridge::runStatusCommand(optionsFor(home.path()), out, err), 0);
+    EXPECT_EQ(zorv::testing_support::fileMode(folder), 0700u);
+    EXPECT_EQ(json::parse(out.str())["books"].size(), 2u);
+}
+
 }  // namespace

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bridge_temp_home.h"
@@ -153,25 +156,28 @@ TEST(StdioService, BoundedLineReaderKeepsOneByteOverTheCap) {
     EXPECT_EQ(readBoundedLine(in, line, 3), LineRead::endOfInput);
 }
 
-// The built program, driven over real pipes.
+// The built program, driven over real pipes. Its standard input is our pipe,
+// or `input` when given (a descriptor the test made); its standard error is
+// kept for errorText().
 class BridgeProcess {
 public:
-    explicit BridgeProcess(const std::vector<std::string>& arguments) {
+    explicit BridgeProcess(const std::vector<std::string>& arguments, int input = -1) {
         // A bridge that has gone away must fail our writes, not kill the test.
         ::signal(SIGPIPE, SIG_IGN);
-        int toChild[2], fromChild[2];
+        int toChild[2], fromChild[2], errorsFromChild[2];
         EXPECT_EQ(::pipe(toChild), 0);
         EXPECT_EQ(::pipe(fromChild), 0);
+        EXPECT_EQ(::pipe(errorsFromChild), 0);
         m_pid = ::fork();
         if (m_pid == 0) {
             // The program must ignore SIGPIPE by itself, not by inheritance.
             ::signal(SIGPIPE, SIG_DFL);
-            ::dup2(toChild[0], STDIN_FILENO);
+            ::dup2(input >= 0 ? input : toChild[0], STDIN_FILENO);
             ::dup2(fromChild[1], STDOUT_FILENO);
-            const int devNull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devNull, STDERR_FILENO);
+            ::dup2(errorsFromChild[1], STDERR_FILENO);
             ::close(toChild[1]);
             ::close(fromChild[0]);
+            ::close(errorsFromChild[0]);
             std::vector<char*> argv = {const_cast<char*>(ZORVANE_MCP_PATH)};
             for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -180,13 +186,31 @@ public:
         }
         ::close(toChild[0]);
         ::close(fromChild[1]);
+        ::close(errorsFromChild[1]);
         m_in = toChild[1];
         m_out = fromChild[0];
+        m_err = errorsFromChild[0];
+        // A child writing much to standard error must not stall on a full pipe.
+        m_errorReader = std::thread([this] {
+            char chunk[4096];
+            for (ssize_t n; (n = ::read(m_err, chunk, sizeof chunk)) != 0;) {
+                if (n > 0) m_errors.append(chunk, static_cast<std::size_t>(n));
+                if (n < 0 && errno != EINTR) break;
+            }
+        });
     }
     ~BridgeProcess() {
         closeInput();
         closeOutput();
         if (m_pid > 0) wait();
+        if (m_errorReader.joinable()) m_errorReader.join();
+        ::close(m_err);
+    }
+    pid_t pid() const { return m_pid; }
+    // Everything the program wrote to standard error; call after wait().
+    std::string errorText() {
+        if (m_errorReader.joinable()) m_errorReader.join();
+        return m_errors;
     }
 
     void send(const std::string& text) { ASSERT_TRUE(trySend(text)); }
@@ -221,7 +245,29 @@ private:
     pid_t m_pid = -1;
     int m_in = -1;
     int m_out = -1;
+    int m_err = -1;
+    std::string m_errors;
+    std::thread m_errorReader;
 };
+
+// Waits until the process sleeps in a system call (waiting for input) or has
+// ended, without reaping it; false after ten seconds of neither.
+bool waitUntilSleepingOrEnded(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid)
+            return true;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S')
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
 
 TEST(BridgeProgram, RepliesToEachLineBeforeTheNextIsSent) {
     testsupport::TempHome home;
@@ -260,6 +306,81 @@ TEST(BridgeProgram, EndsQuietlyWhenTheAssistantClosesThePipe) {
     ASSERT_TRUE(WIFEXITED(status))
         << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(BridgeProgram, NonBlockingStandardInputIsWaitedOn) {
+    testsupport::TempHome home;
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);  // the child keeps no write end of its own
+    ASSERT_EQ(::fcntl(input[0], F_SETFL, ::fcntl(input[0], F_GETFL) | O_NONBLOCK), 0);
+    BridgeProcess bridge({"--home", home.path().string()}, input[0]);
+    ::close(input[0]);
+    const std::string ping = "{\"id\":1,\"method\":\"ping\"}\n";
+    ASSERT_EQ(::write(input[1], ping.data(), ping.size()), ssize_t(ping.size()));
+    EXPECT_EQ(bridge.readLine(), kPing1);
+    // The bridge now meets an empty non-blocking pipe: it must wait, not fail.
+    ASSERT_TRUE(waitUntilSleepingOrEnded(bridge.pid()));
+    ASSERT_EQ(::write(input[1], ping.data(), ping.size()), ssize_t(ping.size()));
+    EXPECT_EQ(bridge.readLine(), kPing1);
+    ::close(input[1]);
+    EXPECT_EQ(bridge.readLine(), "<EOF>");
+    const int status = bridge.wait();
+    ASSERT_TRUE(WIFEXITED(status))
+        << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(bridge.errorText(), "");
+}
+
+TEST(BridgeProgram, UnreadableStandardInputEndsTheRunAsItsEndWouldAndSaysWhy) {
+    testsupport::TempHome home;
+    // A folder as standard input: every read fails.
+    const int folder = ::open(home.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    BridgeProcess bridge({"--home", home.path().string()}, folder);
+    ::close(folder);
+    EXPECT_EQ(bridge.readLine(), "<EOF>");
+    const int status = bridge.wait();
+    ASSERT_TRUE(WIFEXITED(status))
+        << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(bridge.errorText(),
+              "ZorvaneMCP: standard input could not be read (Is a directory); ending as at the end "
+              "of input\n");
+}
+
+TEST(BridgeProgram, DamagedLibraryFileIsReportedByTheServiceAndByStatus) {
+    testsupport::TempHome home;
+    const fs::path file = home.path() / ".local/share/Zorvane/library.sqlite";
+    fs::create_directories(file.parent_path());
+    const std::string damaged(4096, 'Z');
+    std::ofstream(file, std::ios::binary) << damaged;
+    const std::string line =
+        "ZorvaneMCP: cannot open the library " + file.string() + " (file is not a database)";
+    {
+        BridgeProcess bridge({"--home", home.path().string()});
+        bridge.send(kListBooks + "\n");
+        EXPECT_EQ(bookIdsListed(bridge.readLine()), kClassics);
+        bridge.closeInput();
+        EXPECT_EQ(WEXITSTATUS(bridge.wait()), 0);
+        EXPECT_EQ(bridge.errorText(),
+                  line + "; serving an in-memory library with the built-in classics only\n");
+    }
+    {
+        BridgeProcess bridge({"--home", home.path().string(), "status"});
+        std::string report;
+        for (std::string part; (part = bridge.readLine()) != "<EOF>";) report += part + "\n";
+        const int status = bridge.wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(bridge.errorText(), line + "\n");
+        const json parsed = json::parse(report);
+        EXPECT_EQ(parsed["library_error"],
+                  (json{{"file", file.string()}, {"reason", "file is not a database"}}));
+        EXPECT_EQ(parsed["books"], json::array());
+    }
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              damaged);
 }
 
 TEST(BridgeProgram, ExitStatusesOfTheFrontEnd) {
