@@ -23,7 +23,9 @@ class ZorvaneIndex {
 public:
     // Opens (creating when missing) the database at `databaseURL`, or an
     // in-memory one without a location, and runs the schema. Throws ZorvError
-    // ("Zorvane.Index") or the file system's error for the folder.
+    // ("Zorvane.Index") or the file system's error for the folder, or for a
+    // location (or the end of its link) that is not a regular file, which is
+    // left untouched.
     explicit ZorvaneIndex(std::optional<std::filesystem::path> databaseURL);
     ZorvaneIndex(const ZorvaneIndex&) = delete;
     ZorvaneIndex& operator=(const ZorvaneIndex&) = delete;
@@ -35,7 +37,8 @@ public:
         return m_databaseURL;
     }
 
-    // Every decodable book in the order it was added. Never throws.
+    // Every decodable book in the order it was added, decoded again only after
+    // the file has changed. Never throws.
     std::vector<BookRecord> listBooks();
     std::optional<BookRecord> loadBook(const std::string& id);
     // A book's beats in page, then beat order, up to `maxPage` when given.
