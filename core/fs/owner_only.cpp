@@ -38,7 +38,17 @@ void restrictToOwnerReadWrite(const fs::path& url) {
     if (info.st_uid != ::geteuid()) fail("file of another user", url, EPERM);
     // A path-only descriptor takes no fchmod; its /proc name reaches the same file.
     const std::string pinned = "/proc/self/fd/" + std::to_string(file.get());
-    if (::chmod(pinned.c_str(), kOwnerReadWrite) != 0) fail("cannot restrict file", url, errno);
+    if (::chmod(pinned.c_str(), kOwnerReadWrite) == 0) return;
+    if (errno != ENOENT) fail("cannot restrict file", url, errno);
+    // Without /proc: the file itself, opened without waiting, if it is still
+    // the one checked.
+    const FileDescriptor opened(::open(url.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat now {};
+    if (opened.get() < 0 || ::fstat(opened.get(), &now) != 0)
+        fail("cannot restrict file", url, errno);
+    if (now.st_ino != info.st_ino || now.st_dev != info.st_dev)
+        fail("file replaced meanwhile", url, EAGAIN);
+    if (::fchmod(opened.get(), kOwnerReadWrite) != 0) fail("cannot restrict file", url, errno);
 }
 
 void restrictFolderToOwner(const fs::path& folder) {
