@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kColdStarts = 20;
 constexpr int kSearchSamples = 41;
-constexpr int kSpawnSamples = 41;
+constexpr int kSpawnSamples = 61;
 
 const std::string kInitialize =
     R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
