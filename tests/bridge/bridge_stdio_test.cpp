@@ -123,6 +123,14 @@ TEST(StdioService, BytesThatAreNotUtf8AreReadAsReplacementCharacters) {
               "{\"id\":5,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
 
+TEST(StdioService, ALineWithTextAfterANulByteIsUnreadable) {
+    testsupport::TempHome home;
+    using namespace std::string_literals;
+    EXPECT_EQ(serve(home.path(),
+                    "{\"id\":7,\"method\":\"ping\"}\0garbage\n{\"id\":7,\"method\":\"ping\"}\0\n"s),
+              kInvalid + "\n" + kInvalid + "\n");
+}
+
 TEST(StdioService, OverlongLineIsAnsweredAndTheNextLineStillServed) {
     testsupport::TempHome home;
     std::string input = "{\"id\":1,\"method\":\"ping\",\"pad\":\"";
