@@ -5,9 +5,6 @@
 // the sqlite3 command-line shell running the same statement on the same file,
 // and Google Benchmark cases of handleJSONLine.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +19,7 @@
 #include "library/fts_match_expression.h"
 #include "library/zorvane_index.h"
 #include "mcp/zorvane_mcp_service.h"
+#include "support/child_process.h"
 
 using namespace zorv;
 using namespace zorv::bench;
@@ -74,42 +72,17 @@ double median(std::vector<double> values) {
 std::optional<double> spawnToReply(const std::vector<std::string>& command,
                                    const std::string& input, const std::string& expected,
                                    bool untilEnd = false) {
-    int toChild[2], fromChild[2];
-    if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return std::nullopt;
     const auto start = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(toChild[0], STDIN_FILENO);
-        ::dup2(fromChild[1], STDOUT_FILENO);
-        const int devNull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devNull, STDERR_FILENO);
-        ::close(toChild[1]);
-        ::close(fromChild[0]);
-        std::vector<char*> argv;
-        for (const auto& part : command) argv.push_back(const_cast<char*>(part.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(toChild[0]);
-    ::close(fromChild[1]);
-    const bool sent =
-        input.empty() || ::write(toChild[1], input.data(), input.size()) == ssize_t(input.size());
-    if (untilEnd) ::close(toChild[1]);
+    zorv::testing_support::ChildProcess child(command, {.searchPath = true});
+    const bool sent = child.started() && (input.empty() || child.send(input));
+    if (untilEnd) child.closeInput();
     std::string reply;
-    char chunk[65536];
-    while (sent) {
-        const ssize_t n = ::read(fromChild[0], chunk, sizeof chunk);
-        if (n <= 0) break;
-        reply.append(chunk, static_cast<std::size_t>(n));
-        if (!untilEnd && reply.find('\n') != std::string::npos) break;
-    }
+    if (sent) reply = untilEnd ? child.readAll() : child.readLine();
     const auto end = Clock::now();
-    if (!untilEnd) ::close(toChild[1]);
-    ::close(fromChild[0]);
-    if (!untilEnd) ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    child.closeInput();
+    child.closeOutput();
+    if (!untilEnd) child.terminate();
+    child.wait();
     if (reply.find(expected) == std::string::npos) return std::nullopt;
     return std::chrono::duration<double, std::milli>(end - start).count();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/zorvane_index.h"
+#include "support/test_books.h"
 
 namespace zorv::bench {
 
@@ -58,49 +59,22 @@ inline std::string sentence(Lcg& rng, bool spanish) {
 }
 
 inline BookRecord makeBook(const std::string& id, std::int64_t pages, double addedAt) {
-    return BookRecord{
-        .id = id,
-        .titleES = "Libro " + id,
-        .titleEN = "Book " + id,
-        .author = "Autora",
-        .format = BookSourceFormat::text,
-        .sourcePath = std::nullopt,
-        .totalPages = pages,
-        .currentBookmarkPage = 1,
-        .isBundledClassic = false,
-        .isScientificCanvasEnabled = false,
-        .defaultAmbient = AmbientSoundscape::nightRain,
-        .protagonistName = "Ana",
-        .anchorProfile = AnchorPhotoProfile{"studio_hero", "", "", "", "", "", ""},
-        .cast = {},
-        .panels = {},
-        .addedAtEpoch = addedAt,
-    };
+    BookRecord book = testing_support::plainBook(id, pages, 1, addedAt);
+    book.anchorProfile = AnchorPhotoProfile{"studio_hero", "", "", "", "", "", ""};
+    return book;
 }
 
 inline std::vector<SceneBeat> makeBeats(const std::string& bookId, int count, Lcg& rng) {
     std::vector<SceneBeat> beats;
     beats.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
-        beats.push_back(SceneBeat{
-            .id = bookId + "-b" + std::to_string(i),
-            .bookId = bookId,
-            .chapterIndex = 1 + i / 40,
-            .chapterTitleES = "Capítulo",
-            .chapterTitleEN = "Chapter",
-            .pageIndex = 1 + i / kBeatsPerPage,
-            .beatIndex = i,
-            .speakerName = "Narrador",
-            .speakerRole = SpeakerRole::narrator,
-            .textES = sentence(rng, true),
-            .textEN = sentence(rng, false),
-            .emotionES = "Calma",
-            .emotionEN = "Calm",
-            .foleyCue = std::nullopt,
-            .ambientScene = AmbientSoundscape::nightRain,
-            .visualPanelIndex = 1,
-            .isTechnical = false,
-        });
+        const std::string textES = sentence(rng, true);
+        SceneBeat beat = testing_support::plainBeat(bookId, i, 1 + i / kBeatsPerPage, textES,
+                                                    sentence(rng, false));
+        beat.chapterIndex = 1 + i / 40;
+        beat.chapterTitleES = "Capítulo";
+        beat.chapterTitleEN = "Chapter";
+        beats.push_back(std::move(beat));
     }
     return beats;
 }

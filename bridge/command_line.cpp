@@ -46,16 +46,19 @@ std::string usageText() {
            "assistants as JSON\n"
            "  ZorvaneMCP setup --all           Connect Antigravity, Claude Desktop/Code, Codex, "
            "and OpenCode (.bak)\n"
-           "  ZorvaneMCP setup --agent NAME    Connect a single assistant";
+           "  ZorvaneMCP setup --agent NAME    Connect a single assistant\n";
 }
 
 std::optional<BridgeOptions> parseCommandLine(const std::vector<std::string>& arguments,
-                                              const std::filesystem::path& userHome) {
+                                              const Places& user) {
     BridgeOptions options;
     options.arguments = arguments;
+    // --home replaces the whole of the user's places, data folder included.
     const auto home = argumentValue("--home", arguments);
-    options.homeFolder = home ? asFolder(*home) : userHome;
-    options.allowedRoots = {dataFolder(options.homeFolder), options.homeFolder / "Documents",
+    const Places places = home ? resolvePlaces(asFolder(*home)) : user;
+    options.homeFolder = places.home;
+    options.dataFolder = places.dataFolder;
+    options.allowedRoots = {places.dataFolder, options.homeFolder / "Documents",
                             options.homeFolder};
 
     if (const auto database = argumentValue("--db", arguments)) {
@@ -77,9 +80,19 @@ std::optional<BridgeOptions> parseCommandLine(const std::vector<std::string>& ar
     return options;
 }
 
+std::optional<BridgeOptions> parseCommandLine(const std::vector<std::string>& arguments,
+                                              const std::filesystem::path& userHome) {
+    return parseCommandLine(arguments, resolvePlaces(userHome));
+}
+
 int runCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& userHome,
                    std::istream& in, std::ostream& out, std::ostream& err) {
-    const auto options = parseCommandLine(arguments, userHome);
+    return runCommandLine(arguments, resolvePlaces(userHome), in, out, err);
+}
+
+int runCommandLine(const std::vector<std::string>& arguments, const Places& user, std::istream& in,
+                   std::ostream& out, std::ostream& err) {
+    const auto options = parseCommandLine(arguments, user);
     if (!options) {
         writeWhole(err, kPathRejectedLine);
         return kExitPathRejected;

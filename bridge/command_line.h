@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridge_options.h"
+#include "fs/places.h"
 
 namespace zorv::bridge {
 
@@ -19,7 +20,8 @@ bool containsArgument(std::string_view word, const std::vector<std::string>& arg
 std::optional<std::string> argumentValue(std::string_view flag,
                                          const std::vector<std::string>& arguments);
 
-// The six-line usage text, without a final newline.
+// The six-line usage text; its last line ends in a newline too, so a shell
+// prompt never lands on it.
 std::string usageText();
 
 // The error line written when --db names a place outside the allowed roots.
@@ -31,14 +33,19 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitPathRejected = 2;
 
-// Reads the argument list against `userHome` (the home folder when --home is
-// absent): the home folder, the allowed roots, the --db location and the
-// command. None when the --db value is refused.
+// Reads the argument list against the running user's places (resolvePlaces(),
+// used when --home is absent): the home folder, the data folder, the allowed
+// roots, the --db location and the command. None when the --db value is refused.
+std::optional<BridgeOptions> parseCommandLine(const std::vector<std::string>& arguments,
+                                              const Places& user);
+// The same for a user whose home is `userHome`, with the default data folder.
 std::optional<BridgeOptions> parseCommandLine(const std::vector<std::string>& arguments,
                                               const std::filesystem::path& userHome);
 
 // The whole program after the process entry: parses, then runs the chosen
 // command over the given streams, and gives the exit status.
+int runCommandLine(const std::vector<std::string>& arguments, const Places& user, std::istream& in,
+                   std::ostream& out, std::ostream& err);
 int runCommandLine(const std::vector<std::string>& arguments, const std::filesystem::path& userHome,
                    std::istream& in, std::ostream& out, std::ostream& err);
 

@@ -19,7 +19,7 @@ std::string reasonOf(const std::exception& error) {
 }  // namespace
 
 OpenedLibrary openLibrary(const BridgeOptions& options, bool inMemoryFallback) {
-    const std::filesystem::path folder = dataFolder(options.homeFolder);
+    const std::filesystem::path folder = dataFolderOf(options);
     try {
         // A data folder made by an older run, or by hand, may let others in.
         std::error_code error;
@@ -30,7 +30,7 @@ OpenedLibrary openLibrary(const BridgeOptions& options, bool inMemoryFallback) {
 
     OpenedLibrary opened;
     const std::filesystem::path file =
-        resolveDataFileURL(options.databaseLocation, options.homeFolder, kLibraryFileName);
+        resolveDataFileURL(options.databaseLocation, folder, kLibraryFileName);
     try {
         opened.index = std::make_unique<ZorvaneIndex>(file);
         return opened;

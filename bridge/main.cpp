@@ -1,8 +1,6 @@
-#include <pwd.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -11,21 +9,7 @@
 #include "command_line.h"
 #include "fd_input.h"
 #include "fd_output.h"
-
-namespace {
-
-// The user's home as the user database gives it, the same lookup the desktop
-// application makes, so both programs always open the same library; --home
-// replaces it.
-std::filesystem::path userHomeFolder() {
-    if (const passwd* entry = ::getpwuid(::getuid());
-        entry != nullptr && entry->pw_dir != nullptr) {
-        return entry->pw_dir;
-    }
-    return "/";
-}
-
-}  // namespace
+#include "fs/places.h"
 
 int main(int argc, char** argv) {
     // An assistant that closes its end of the pipe ends the run quietly: the
@@ -41,7 +25,9 @@ int main(int argc, char** argv) {
     std::istream in(&inBuffer);
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
-    const int status = zorv::bridge::runCommandLine(arguments, userHomeFolder(), in, out, err);
+    // The desktop application resolves its places the same way, so both
+    // programs always open the same library.
+    const int status = zorv::bridge::runCommandLine(arguments, zorv::resolvePlaces(), in, out, err);
     // A failed read ended the loop as the end of input would; say why.
     if (const auto error = inBuffer.readError()) {
         const std::string line = zorv::bridge::inputFailureLine(*error);

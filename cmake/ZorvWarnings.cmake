@@ -5,14 +5,6 @@ function(zorv_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 endfunction()
 
-# Adds every .cpp below the given folders (relative to the current source dir)
-# to the target; a module's sub-folders may add a module.cmake for their own links.
-function(zorv_glob_sources target)
-  foreach(dir ${ARGN})
-    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-    target_sources(${target} PRIVATE ${srcs})
-  endforeach()
-endfunction()
 
 # A GoogleTest executable made of every .cpp in the given test folder.
 function(zorv_add_test_executable name dir)

@@ -8,10 +8,6 @@ seconds="${FUZZ_SECONDS:-30}"
 jobs="${JOBS:-$(nproc)}"
 build="$top/build-fuzz"
 
-if ! compgen -G "$top/tests/fuzz/fuzz_*.cpp" >/dev/null; then
-    echo "fuzz: no fuzz targets yet"
-    exit 0
-fi
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DZORV_BUILD_FUZZ=ON -DZORV_BUILD_TESTS=OFF -DZORV_BUILD_BENCH=OFF -DZORV_BUILD_APP=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/app_language.h"
-#include "voice/microphone_authoriser.h"
+#include "listening/microphone_authoriser.h"
 
 namespace zorv {
 

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+
+#include "fs/places.h"
 
 namespace zorv {
 
-// The current user's home folder as the user database names it (never read from the
-// environment); falls back to "/" when the user has no entry.
-std::filesystem::path currentUserHome();
+// The studio's home and data folder: the core's rule, the same the bridge follows,
+// so the application and ZorvaneMCP always open the same library. `home` (a test's
+// temporary home) replaces the user's home and its data folder.
+Places studioPlaces(const std::optional<std::filesystem::path>& home = std::nullopt);
 
-// `.local/share/Zorvane` under `home`: the library and the visual-studio settings.
-std::filesystem::path studioDataFolder(const std::filesystem::path& home);
+// The running user's home folder: $HOME, else the user database's entry.
+std::filesystem::path currentUserHome();
 
 }  // namespace zorv

@@ -20,7 +20,6 @@ namespace {
 
 // Fills every service the caller left empty with the real one.
 StudioServices completed(StudioServices services) {
-    if (!services.home) services.home = currentUserHome();
     if (!services.makeTheater) {
         services.makeTheater = [] { return std::make_unique<TheaterEngineAdapter>(); };
     }
@@ -43,7 +42,9 @@ StudioServices completed(StudioServices services) {
 
 ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool seedClassics,
                                    bool preloadAudio, StudioServices services, QObject* parent)
-    : QObject(parent), m_services(completed(std::move(services))), m_home(*m_services.home) {
+    : QObject(parent),
+      m_services(completed(std::move(services))),
+      m_places(studioPlaces(m_services.home)) {
     // The published defaults hold from the member initialisers on.
     m_undoDismissTimer.setSingleShot(true);
     m_undoDismissTimer.setTimerType(Qt::PreciseTimer);
@@ -54,7 +55,8 @@ ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool see
         m_index = std::move(index);
     } else {
         try {
-            m_index = std::make_unique<ZorvaneIndex>(ZorvaneIndex::defaultDatabaseURL(m_home));
+            m_index =
+                std::make_unique<ZorvaneIndex>(ZorvaneIndex::databaseURLIn(m_places.dataFolder));
         } catch (const std::exception&) {
             inMemoryFallback = true;
             try {

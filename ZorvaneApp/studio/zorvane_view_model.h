@@ -17,6 +17,7 @@
 #include "assistants/zorv_ai_agent_kind.h"
 #include "assistants/zorv_ai_agent_status.h"
 #include "dialogue/zorv_dialogue_engine.h"
+#include "fs/places.h"
 #include "iFilePicker.h"
 #include "iRoomServer.h"
 #include "iStudioTheater.h"
@@ -40,6 +41,7 @@ namespace zorv {
 // the user's home, the audio engines, the 3D Room server, the ingestion engine. Tests
 // hand in a temporary home and scripted engines, so nothing touches a device or port.
 struct StudioServices {
+    // None: the user's places (studioPlaces); a home given here brings its own data folder.
     std::optional<std::filesystem::path> home;
     std::function<std::unique_ptr<IStudioTheater>()> makeTheater;
     std::function<std::unique_ptr<IVoiceEar>()> makeVoiceEar;
@@ -73,7 +75,7 @@ public:
     IStudioTheater& theaterEngine() { return *m_theaterEngine; }
     IVoiceEar& voiceEarEngine() { return *m_voiceEarEngine; }
     IRoomServer& spatialServer() { return *m_spatialServer; }
-    const std::filesystem::path& home() const { return m_home; }
+    const std::filesystem::path& home() const { return m_places.home; }
 
     // Published state: read access and assignment.
     const AppLanguage& language() const { return m_language; }
@@ -341,7 +343,7 @@ private:
     std::chrono::system_clock::time_point now() const;
 
     StudioServices m_services;
-    std::filesystem::path m_home;
+    Places m_places;
     std::unique_ptr<ZorvaneIndex> m_index;
     std::unique_ptr<ZorvDialogueEngine> m_dialogueEngine;
     std::unique_ptr<IStudioTheater> m_theaterEngine;

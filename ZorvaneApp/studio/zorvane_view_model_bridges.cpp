@@ -15,14 +15,14 @@ double roundedToHundredths(double value) { return std::round(value * 100.0) / 10
 }  // namespace
 
 void ZorvaneViewModel::loadBridgeSettings() {
-    setVisualStudioConfig(
-        VisualStudioEndpointConfig::load(VisualStudioEndpointConfig::defaultConfigURL(m_home)));
+    setVisualStudioConfig(VisualStudioEndpointConfig::load(
+        VisualStudioEndpointConfig::configURLIn(m_places.dataFolder)));
     refreshAgentStatuses();
 }
 
 void ZorvaneViewModel::refreshAgentStatuses() {
     setAgentStatuses(ZorvaneMCPAutoConfigurator::allStatuses(
-        m_home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath()));
+        m_places.home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath()));
 }
 
 void ZorvaneViewModel::toggleAgentConnection(ZorvAIAgentKind agent) {
@@ -32,10 +32,10 @@ void ZorvaneViewModel::toggleAgentConnection(ZorvAIAgentKind agent) {
     const bool connected = listed != m_agentStatuses.end() && listed->isConnected;
     try {
         if (connected) {
-            ZorvaneMCPAutoConfigurator::disconnect(agent, m_home);
+            ZorvaneMCPAutoConfigurator::disconnect(agent, m_places.home);
         } else {
             ZorvaneMCPAutoConfigurator::connect(
-                agent, m_home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath());
+                agent, m_places.home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath());
         }
     } catch (const std::exception& error) {
         setStatusBanner(describeError(error));
@@ -46,7 +46,7 @@ void ZorvaneViewModel::toggleAgentConnection(ZorvAIAgentKind agent) {
 
 void ZorvaneViewModel::saveVisualStudioConfig() {
     try {
-        m_visualStudioConfig.save(VisualStudioEndpointConfig::defaultConfigURL(m_home));
+        m_visualStudioConfig.save(VisualStudioEndpointConfig::configURLIn(m_places.dataFolder));
     } catch (const std::exception& error) {
         setStatusBanner(describeError(error));
         return;

@@ -7,7 +7,7 @@
 
 #include "engine/audio_buffer.h"
 #include "engine/player_node.h"
-#include "iAudioOutput.h"
+#include "output/iAudioOutput.h"
 
 namespace zorv::audio {
 

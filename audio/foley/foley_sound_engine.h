@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/audio_engine.h"
-#include "iAudioOutput.h"
+#include "output/iAudioOutput.h"
 #include "model/enums.h"
 
 namespace zorv::audio {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "iAudioOutput.h"
+#include "output/iAudioOutput.h"
 
 namespace zorv::audio {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "iAudioOutput.h"
+#include "output/iAudioOutput.h"
 
 namespace zorv::audio {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "iAudioOutput.h"
+#include "output/iAudioOutput.h"
 
 namespace zorv::audio {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "foley/foley_sound_engine.h"
-#include "iSpeechSynthesizer.h"
+#include "speech/iSpeechSynthesizer.h"
 #include "model/app_language.h"
 #include "model/book_record.h"
 #include "model/scene_beat.h"
-#include "voices/voice_casting.h"
+#include "speech/voice_casting.h"
 
 namespace zorv::audio {
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "text/ascii.h"
+
 namespace zorv::assistants {
 namespace {
 
@@ -172,15 +174,9 @@ private:
                     std::uint32_t cp = 0;
                     if (hex.size() != digits) return false;
                     for (char h : hex) {
-                        cp <<= 4;
-                        if (h >= '0' && h <= '9')
-                            cp |= static_cast<std::uint32_t>(h - '0');
-                        else if (h >= 'a' && h <= 'f')
-                            cp |= static_cast<std::uint32_t>(h - 'a' + 10);
-                        else if (h >= 'A' && h <= 'F')
-                            cp |= static_cast<std::uint32_t>(h - 'A' + 10);
-                        else
-                            return false;
+                        const int digit = text::hexDigitValue(h);
+                        if (digit < 0) return false;
+                        cp = (cp << 4) | static_cast<std::uint32_t>(digit);
                     }
                     m_pos += digits;
                     appendUtf8(*text, cp);

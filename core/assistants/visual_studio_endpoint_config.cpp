@@ -3,6 +3,7 @@
 #include "assistants/config_files.h"
 #include "fs/atomic_write.h"
 #include "fs/owner_only.h"
+#include "fs/places.h"
 #include "fs/read_whole_file.h"
 #include "json/json_reader.h"
 #include "json/json_writer.h"
@@ -33,8 +34,12 @@ VisualStudioEndpointConfig VisualStudioEndpointConfig::defaults() {
     return VisualStudioEndpointConfig{"", std::string(kDefaultModelLabel), true};
 }
 
+fs::path VisualStudioEndpointConfig::configURLIn(const fs::path& dataFolder) {
+    return dataFolder / "visual_studio.json";
+}
+
 fs::path VisualStudioEndpointConfig::defaultConfigURL(const fs::path& home) {
-    return home / ".local/share/Zorvane" / "visual_studio.json";
+    return configURLIn(resolvePlaces(home).dataFolder);
 }
 
 VisualStudioEndpointConfig VisualStudioEndpointConfig::load(const fs::path& at) {

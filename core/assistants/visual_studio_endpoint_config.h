@@ -17,7 +17,9 @@ struct VisualStudioEndpointConfig {
 
     // Empty endpoint, "Estudio Visual Local / BYOK", lock on.
     static VisualStudioEndpointConfig defaults();
-    // `.local/share/Zorvane/visual_studio.json` under `home`; touches no file.
+    // The settings file in `dataFolder`; touches no file.
+    static std::filesystem::path configURLIn(const std::filesystem::path& dataFolder);
+    // The settings file in the data folder of `home` (resolvePlaces); touches no file.
     static std::filesystem::path defaultConfigURL(const std::filesystem::path& home);
 
     // The stored settings, or the complete defaults on any failure. Writes nothing.

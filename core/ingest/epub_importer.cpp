@@ -6,8 +6,10 @@
 
 #include "error/zorv_error.h"
 #include "ingest/ingestion_support.h"
+#include "text/ascii.h"
 #include "text/book_text.h"
 #include "text/case_mapping.h"
+#include "text/percent_decoding.h"
 #include "text/regex.h"
 #include "text/trimming.h"
 #include "text/utf8_decoding.h"
@@ -36,33 +38,6 @@ std::string_view asText(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Percent-decoding as the ZIP reader's path normalisation does it: a text with
-// an invalid escape, or one that does not decode to UTF-8, stays as it is.
-std::string percentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
-        }
-        if (i + 2 >= text.size()) return std::string(text);
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::string(text);
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-    }
-    return text::isValidUtf8(out) ? out : std::string(text);
-}
-
 // The text after the last dot of the last path component, empty without one.
 std::string pathExtension(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -79,15 +54,6 @@ std::string fileStem(std::string_view fileName) {
 std::string firstGroup(const text::Regex& pattern, std::string_view text) {
     const auto match = pattern.firstMatch(text);
     return match ? match->text(1) : std::string();
-}
-
-// ASCII lower-casing, byte for byte, so offsets stay valid in the original.
-std::string asciiLowered(std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lowered;
 }
 
 // The first occurrence of `needle` at or after a position, for positions that
@@ -181,7 +147,7 @@ private:
 
 std::string withoutHiddenElements(std::string_view text) {
     static constexpr std::string_view kNames[] = {"script", "style", "head"};
-    const std::string lowered = asciiLowered(text);
+    const std::string lowered = text::asciiLowercased(text);
     ForwardFinder tagEnd(lowered, ">");
     ClosingTagFinder closers[] = {{lowered, kNames[0]}, {lowered, kNames[1]}, {lowered, kNames[2]}};
     std::string out;
@@ -209,7 +175,7 @@ std::string withoutHiddenElements(std::string_view text) {
 }
 
 std::optional<std::string> firstHeading(std::string_view text) {
-    const std::string lowered = asciiLowered(text);
+    const std::string lowered = text::asciiLowercased(text);
     for (std::size_t open = lowered.find("<h"); open != std::string::npos;
          open = lowered.find("<h", open + 1)) {
         if (open + 2 >= lowered.size() || (lowered[open + 2] != '1' && lowered[open + 2] != '2'))
@@ -306,14 +272,14 @@ void readPackage(NativeZIPArchive& archive, const std::string& packagePath, Pack
 
 std::optional<std::string> resolveMemberPath(std::string_view baseFolder, std::string_view href) {
     if (href.empty()) return std::nullopt;
-    const std::string decodedHref = percentDecoded(href);
+    const std::string decodedHref = text::percentDecoded(href).value_or(std::string(href));
     if (decodedHref.empty() || decodedHref.front() == '/' ||
         decodedHref.find('\\') != std::string::npos) {
         return std::nullopt;
     }
     const std::string joined =
         baseFolder.empty() ? std::string(href) : std::string(baseFolder) + "/" + std::string(href);
-    const std::string decoded = percentDecoded(joined);
+    const std::string decoded = text::percentDecoded(joined).value_or(joined);
     if (decoded.front() == '/' || decoded.find('\\') != std::string::npos) return std::nullopt;
     // Walk the parts as the ZIP reader's normalisation does, but refuse a ".."
     // that would climb above the archive's root instead of ignoring it.

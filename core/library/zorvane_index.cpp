@@ -12,6 +12,7 @@
 #include "error/zorv_error.h"
 #include "fs/file_descriptor.h"
 #include "fs/owner_only.h"
+#include "fs/places.h"
 #include "library/bundled_classics_catalog.h"
 #include "library/fts_match_expression.h"
 #include "model/model_json.h"
@@ -320,8 +321,12 @@ SqliteConnection ZorvaneIndex::openConnection(
     return connection;
 }
 
+std::filesystem::path ZorvaneIndex::databaseURLIn(const std::filesystem::path& dataFolder) {
+    return dataFolder / kDatabaseFileName;
+}
+
 std::filesystem::path ZorvaneIndex::defaultDatabaseURL(const std::filesystem::path& home) {
-    return home / ".local" / "share" / "Zorvane" / "library.sqlite";
+    return databaseURLIn(resolvePlaces(home).dataFolder);
 }
 
 template <class Body>

@@ -30,7 +30,11 @@ public:
     ZorvaneIndex(const ZorvaneIndex&) = delete;
     ZorvaneIndex& operator=(const ZorvaneIndex&) = delete;
 
-    // `.local/share/Zorvane/library.sqlite` under `home`; checks nothing.
+    // The library's file name inside the data folder.
+    static constexpr std::string_view kDatabaseFileName = "library.sqlite";
+    // The library file in `dataFolder`; checks nothing.
+    static std::filesystem::path databaseURLIn(const std::filesystem::path& dataFolder);
+    // The library file in the data folder of `home` (resolvePlaces); checks nothing.
     static std::filesystem::path defaultDatabaseURL(const std::filesystem::path& home);
 
     const std::optional<std::filesystem::path>& databaseURL() const noexcept {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "room/room_page.h"
+#include "text/ascii.h"
+#include "text/utf8_decoding.h"
 
 namespace zorv {
 namespace {
@@ -12,40 +14,11 @@ namespace {
 constexpr std::string_view kJsonType = "application/json; charset=utf-8";
 constexpr std::string_view kHtmlType = "text/html; charset=utf-8";
 constexpr std::string_view kPlainType = "text/plain; charset=utf-8";
+constexpr std::string_view kOk = "200 OK";
+constexpr std::string_view kBadRequest = "400 Bad Request";
+constexpr std::string_view kForbidden = "403 Forbidden";
+constexpr std::string_view kTooLarge = "431 Request Header Fields Too Large";
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < length) return false;
-        if (p[1] < low || p[1] > high) return false;
-        for (int i = 2; i < length; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF) return false;
-        }
-        p += length;
-    }
-    return true;
-}
 
 std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -55,16 +28,6 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool isPortText(std::string_view text) {
     if (text.empty() || text.size() > 5) return false;
@@ -91,7 +54,7 @@ bool hostValueAllowed(std::string_view value) {
         if (!isPortText(value.substr(colon + 1))) return false;
         host = value.substr(0, colon);
     }
-    if (equalsIgnoringAsciiCase(host, "localhost")) return true;
+    if (text::equalsIgnoringAsciiCase(host, "localhost")) return true;
     const std::string literal(host);
     in_addr address{};
     return ::inet_pton(AF_INET, literal.c_str(), &address) == 1;
@@ -128,9 +91,10 @@ std::string requestPath(std::string_view requestText) {
     return pieces.size() < 2 ? std::string("/") : std::string(pieces[1]);
 }
 
-bool roomHostAllowed(std::string_view requestBytes) {
+RoomHostVerdict roomHostVerdict(std::string_view requestBytes) {
     // Read on the raw bytes, before any UTF-8 decoding, so that a request made
     // undecodable on purpose cannot slip past the check.
+    RoomHostVerdict verdict = RoomHostVerdict::allowed;
     std::size_t lineStart = requestBytes.find('\n');
     while (lineStart != std::string_view::npos) {
         ++lineStart;
@@ -142,18 +106,32 @@ bool roomHostAllowed(std::string_view requestBytes) {
         if (line.empty()) break;  // end of the headers
         const auto colon = line.find(':');
         if (colon != std::string_view::npos &&
-            equalsIgnoringAsciiCase(trimBlanks(line.substr(0, colon)), "host") &&
-            !hostValueAllowed(trimBlanks(line.substr(colon + 1)))) {
-            return false;
+            text::equalsIgnoringAsciiCase(trimBlanks(line.substr(0, colon)), "host")) {
+            const std::string_view value = line.substr(colon + 1);
+            if (value.find_first_of(std::string_view("\0\r", 2)) != std::string_view::npos) {
+                return RoomHostVerdict::malformed;
+            }
+            if (!hostValueAllowed(trimBlanks(value))) verdict = RoomHostVerdict::foreign;
         }
         lineStart = lineEnd;
     }
-    return true;
+    return verdict;
+}
+
+bool roomHostAllowed(std::string_view requestBytes) {
+    return roomHostVerdict(requestBytes) == RoomHostVerdict::allowed;
 }
 
 std::string buildRoomResponse(std::string_view requestBytes, const SpatialSceneSnapshot& snapshot) {
-    if (!roomHostAllowed(requestBytes)) return httpResponse("403 Forbidden", kPlainType, "");
-    const std::string_view text = isValidUtf8(requestBytes) ? requestBytes : std::string_view();
+    switch (roomHostVerdict(requestBytes)) {
+        case RoomHostVerdict::foreign:
+            return httpResponse(kForbidden, kPlainType, "");
+        case RoomHostVerdict::malformed:
+            return httpResponse(kBadRequest, kPlainType, "");
+        case RoomHostVerdict::allowed:
+            break;
+    }
+    const std::string_view text = text::isValidUtf8(requestBytes) ? requestBytes : std::string_view();
     if (requestPath(text).starts_with("/api/state")) {
         std::string body;
         try {
@@ -161,9 +139,11 @@ std::string buildRoomResponse(std::string_view requestBytes, const SpatialSceneS
         } catch (const std::exception&) {
             body = "{}";
         }
-        return httpResponse("200 OK", kJsonType, body);
+        return httpResponse(kOk, kJsonType, body);
     }
-    return httpResponse("200 OK", kHtmlType, renderRoomPage(snapshot));
+    return httpResponse(kOk, kHtmlType, renderRoomPage(snapshot));
 }
+
+std::string headerTooLargeResponse() { return httpResponse(kTooLarge, kPlainType, ""); }
 
 }  // namespace zorv

@@ -1,27 +1,17 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
-#include "room/room_socket.h"
+#include "room/room_server_limits.h"
+#include "fs/file_descriptor.h"
 #include "room/spatial_scene_snapshot.h"
 
 namespace zorv {
-
-// How long and how many: one silent or slow client must not stall the room.
-struct RoomServerLimits {
-    std::chrono::milliseconds receiveDeadline{5000};  // from accept to the first bytes
-    std::chrono::milliseconds sendDeadline{5000};     // for the whole response
-    std::chrono::milliseconds drainDeadline{2000};    // reading what the client still sends
-    std::size_t maxConnections = 256;  // served at once; the oldest waiting one gives way
-    std::chrono::milliseconds readinessWait{2000};  // how long start() waits for the listener
-};
 
 // The 3D Room's HTTP server: serves the current snapshot as JSON on "/api/state"
 // and the room page on every other path, from its own thread. Listens on the
@@ -62,7 +52,7 @@ private:
 
     std::mutex m_controlMutex;  // serialises start and stop
     std::thread m_thread;
-    room::Socket m_wake;  // eventfd that asks the server thread to finish
+    FileDescriptor m_wake;  // eventfd that asks the server thread to finish
     std::atomic<bool> m_stopRequested{false};
 
     std::atomic<bool> m_isRunning{false};

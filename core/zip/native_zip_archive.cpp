@@ -1,13 +1,14 @@
 #include "zip/native_zip_archive.h"
 
-#include "error/zorv_error.h"
-#include "fs/read_whole_file.h"
-#include "text/case_mapping.h"
-#include "text/utf8_decoding.h"
-
 #include <zlib.h>
 
 #include <algorithm>
+
+#include "error/zorv_error.h"
+#include "fs/read_whole_file.h"
+#include "text/case_mapping.h"
+#include "text/percent_decoding.h"
+#include "text/utf8_decoding.h"
 
 namespace zorv {
 namespace {
@@ -55,33 +56,6 @@ std::uint32_t read32(const std::vector<std::uint8_t>& d, std::int64_t at) {
            (static_cast<std::uint32_t>(d[i + 2]) << 16) | (static_cast<std::uint32_t>(d[i + 3]) << 24);
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Percent-decoding; none when an escape is malformed or the result is not UTF-8.
-std::optional<std::string> percentDecoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (text.size() - i < 3) return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0) return std::nullopt;
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
-    if (!text::isValidUtf8(out)) return std::nullopt;
-    return out;
-}
-
 // The archive's own failure names the file as an archive; the step that failed
 // stays in the error code.
 std::vector<std::uint8_t> readArchiveFile(const std::filesystem::path& path) {
@@ -123,7 +97,7 @@ NativeZIPArchive::NativeZIPArchive(const std::filesystem::path& url, Limits limi
     : NativeZIPArchive(readArchiveFile(url), limits) {}
 
 std::string NativeZIPArchive::normalizePath(std::string_view path) {
-    const std::optional<std::string> decoded = percentDecoded(path);
+    const std::optional<std::string> decoded = text::percentDecoded(path);
     std::string text = decoded ? *decoded : std::string(path);
     std::replace(text.begin(), text.end(), '\\', '/');
     std::vector<std::string_view> kept;

@@ -2,7 +2,7 @@
 #include <toml++/toml.h>
 
 #include "assistants/zorvane_mcp_auto_configurator.h"
-#include "fixtures/temp_home.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 namespace cfg = zorv::ZorvaneMCPAutoConfigurator;
@@ -17,6 +17,7 @@ struct Case {
     const char* before;
     const char* commandPath;
 };
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 // What users' Codex files hold: comments, profiles, other servers, an old
 // entry of ours written in any form TOML allows, with its own sub-table.

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "output/pulled_audio_output.h"
-#include "voices/espeak_runtime.h"
-#include "voices/espeak_speech_synthesizer.h"
+#include "speech/espeak_runtime.h"
+#include "speech/espeak_speech_synthesizer.h"
 
 namespace zorv::audio {
 namespace {

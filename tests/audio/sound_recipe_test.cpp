@@ -143,6 +143,11 @@ struct Sound {
     Recipe (*recipe)(NoiseGenerator&);
 };
 
+std::string soundName(const Sound& sound) {
+    return std::visit([](auto which) { return std::string(rawValue(which)); }, sound.which);
+}
+void PrintTo(const Sound& sound, std::ostream* out) { *out << soundName(sound); }
+
 class SoundRecipeTest : public ::testing::TestWithParam<Sound> {};
 
 TEST_P(SoundRecipeTest, EveryFrameFollowsTheRecipe) {
@@ -174,9 +179,7 @@ INSTANTIATE_TEST_SUITE_P(AllSounds, SoundRecipeTest,
                                            Sound{FoleyCue::pageTurn, pageTurn},
                                            Sound{FoleyCue::labPulse, labPulse}),
                          [](const ::testing::TestParamInfo<Sound>& info) {
-                             return std::visit(
-                                 [](auto which) { return std::string(rawValue(which)); },
-                                 info.param.which);
+                             return soundName(info.param);
                          });
 
 // The sounds the engine makes take their noise from the raw value's hash and the key of

@@ -49,6 +49,7 @@ struct CueCase {
     std::size_t frames;
     bool drawsNoise;
 };
+void PrintTo(const CueCase& c, std::ostream* out) { *out << rawValue(c.cue); }
 
 class FoleyCueSynthesisTest : public ::testing::TestWithParam<CueCase> {};
 
@@ -79,12 +80,14 @@ INSTANTIATE_TEST_SUITE_P(AllCues, FoleyCueSynthesisTest,
                                            CueCase{FoleyCue::steamWhistle, 46305, true},
                                            CueCase{FoleyCue::distantThunder, 59535, true},
                                            CueCase{FoleyCue::pageTurn, 15434, true},
-                                           CueCase{FoleyCue::labPulse, 30869, false}));
+                                           CueCase{FoleyCue::labPulse, 30869, false}),
+                         [](const auto& info) { return std::string(rawValue(info.param.cue)); });
 
 struct AmbientCase {
     AmbientSoundscape soundscape;
     bool drawsNoise;
 };
+void PrintTo(const AmbientCase& c, std::ostream* out) { *out << rawValue(c.soundscape); }
 
 class AmbientSynthesisTest : public ::testing::TestWithParam<AmbientCase> {};
 
@@ -102,12 +105,13 @@ TEST_P(AmbientSynthesisTest, IsAThreeSecondClippedLoopFadedAtBothEnds) {
     EXPECT_EQ(sameWithOtherSeeds, !drawsNoise);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllBeds, AmbientSynthesisTest,
-                         ::testing::Values(AmbientCase{AmbientSoundscape::nightRain, true},
-                                           AmbientCase{AmbientSoundscape::steamPlatform, true},
-                                           AmbientCase{AmbientSoundscape::studyFireplace, true},
-                                           AmbientCase{AmbientSoundscape::cosmicObservatory,
-                                                       false}));
+INSTANTIATE_TEST_SUITE_P(
+    AllBeds, AmbientSynthesisTest,
+    ::testing::Values(AmbientCase{AmbientSoundscape::nightRain, true},
+                      AmbientCase{AmbientSoundscape::steamPlatform, true},
+                      AmbientCase{AmbientSoundscape::studyFireplace, true},
+                      AmbientCase{AmbientSoundscape::cosmicObservatory, false}),
+    [](const auto& info) { return std::string(rawValue(info.param.soundscape)); });
 
 // The observatory draws no noise, so its samples follow from the recipe alone.
 TEST(AmbientEnvelopeTest, GainRisesOverTheFirstAndFallsOverTheLastFrames) {

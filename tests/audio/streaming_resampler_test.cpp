@@ -1,4 +1,4 @@
-#include "voices/streaming_resampler.h"
+#include "speech/streaming_resampler.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 
 #include "output/pulled_audio_output.h"
 #include "theater/multi_voice_theater_engine.h"
-#include "voices/espeak_runtime.h"
-#include "voices/espeak_speech_synthesizer.h"
+#include "speech/espeak_runtime.h"
+#include "speech/espeak_speech_synthesizer.h"
 
 namespace zorv::audio {
 namespace {

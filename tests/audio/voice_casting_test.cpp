@@ -1,8 +1,8 @@
-#include "voices/voice_casting.h"
+#include "speech/voice_casting.h"
 
 #include <gtest/gtest.h>
 
-#include "iSpeechSynthesizer.h"
+#include "speech/iSpeechSynthesizer.h"
 
 namespace zorv::audio {
 namespace {

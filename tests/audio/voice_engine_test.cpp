@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "voice/local_voice_ear_engine.h"
-#include "voice/pulse_audio_input.h"
-#include "voice/scripted_audio_input.h"
+#include "listening/local_voice_ear_engine.h"
+#include "listening/pulse_audio_input.h"
+#include "listening/scripted_audio_input.h"
 #include "voice_test_support.h"
 
 namespace zorv::audio {
@@ -435,6 +435,7 @@ struct CompletionCase {
     int loads;
     std::string finalTranscript;
 };
+void PrintTo(const CompletionCase& c, std::ostream* out) { *out << c.name; }
 
 class VoiceCompletionTest : public VoiceEngineTest,
                             public ::testing::WithParamInterface<CompletionCase> {};

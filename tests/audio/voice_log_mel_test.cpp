@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "voice/log_mel_front_end.h"
+#include "listening/log_mel_front_end.h"
 
 namespace zorv::audio {
 namespace {

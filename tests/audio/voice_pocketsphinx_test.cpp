@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "voice/local_voice_ear_engine.h"
-#include "voice/pocketsphinx_recognizer.h"
-#include "voice/scripted_audio_input.h"
+#include "listening/local_voice_ear_engine.h"
+#include "listening/pocketsphinx_recognizer.h"
+#include "listening/scripted_audio_input.h"
 #include "voice_test_support.h"
 
 namespace zorv::audio {

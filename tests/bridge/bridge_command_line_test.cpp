@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge_temp_home.h"
 #include "command_line.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 using namespace zorv::bridge;
@@ -29,8 +29,8 @@ protected:
     }
     void TearDown() override { fs::current_path(m_previous); }
 
-    testsupport::TempHome m_user;   // the user's own home
-    testsupport::TempHome m_other;  // the current folder and a --home target
+    zorv::testing_support::TempHome m_user;   // the user's own home
+    zorv::testing_support::TempHome m_other;  // the current folder and a --home target
     fs::path m_previous;
 };
 
@@ -136,7 +136,7 @@ TEST_F(CommandLineTest, UsageTextIsSixAlignedLinesOnStandardError) {
     EXPECT_EQ(usage, usageText());
     EXPECT_TRUE(usage.starts_with(
         "ZorvaneMCP v1.0.0 (Zorvane Fail-Closed Read-Only Local Bridge)\nUsage:\n"));
-    EXPECT_TRUE(usage.ends_with("Connect a single assistant"));
+    EXPECT_TRUE(usage.ends_with("Connect a single assistant\n"));
     std::vector<std::string> lines;
     std::istringstream split(usage);
     for (std::string line; std::getline(split, line);) lines.push_back(line);

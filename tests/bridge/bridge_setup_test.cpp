@@ -1,16 +1,14 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "../fixtures/temp_home.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "setup_command.h"
 #include "status_command.h"
+#include "support/child_process.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -124,31 +122,16 @@ TEST(SetupCommand, FileSystemFailureIsReportedWithItsMessage) {
 }
 
 // The built program: its exit status and what it wrote on standard output.
-SetupRun runProgram(const std::vector<std::string>& arguments, const fs::path& outputFile) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv = {const_cast<char*>(ZORVANE_MCP_PATH)};
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned =
-        ::posix_spawn(&pid, ZORVANE_MCP_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return {-1, "", "spawn failed"};
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            zorv::testing_support::readFile(outputFile), ""};
+SetupRun runProgram(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {ZORVANE_MCP_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const auto run = zorv::testing_support::runProgram(command);
+    return {run.exitStatus, run.out, ""};
 }
 
 TEST(SetupCommand, ProgramSetsUpEveryAssistantAndReportsThemConnected) {
     TempHome home;
-    TempHome scratch;
-    const SetupRun setup = runProgram({"setup", "--all", "--home", home.path().string()},
-                                      scratch.path() / "setup.out");
+    const SetupRun setup = runProgram({"setup", "--all", "--home", home.path().string()});
     EXPECT_EQ(setup.status, 0);
     EXPECT_EQ(std::count(setup.out.begin(), setup.out.end(), '\n'), 4) << setup.out;
 
@@ -165,8 +148,7 @@ TEST(SetupCommand, ProgramSetsUpEveryAssistantAndReportsThemConnected) {
     EXPECT_NE(zorv::testing_support::readFile(home.path() / ".codex/config.toml").find(bridge),
               std::string::npos);
 
-    const SetupRun status =
-        runProgram({"status", "--home", home.path().string()}, scratch.path() / "status.out");
+    const SetupRun status = runProgram({"status", "--home", home.path().string()});
     EXPECT_EQ(status.status, 0);
     const json report = json::parse(status.out);
     ASSERT_EQ(report["agents"].size(), 4u);

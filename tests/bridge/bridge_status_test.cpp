@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "../fixtures/temp_home.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "library/zorvane_index.h"
 #include "status_command.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

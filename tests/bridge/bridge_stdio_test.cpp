@@ -1,11 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "bridge_temp_home.h"
 #include "command_line.h"
 #include "mcp/zorvane_mcp_service.h"
 #include "stdio_service.h"
+#include "support/child_process.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -66,7 +65,7 @@ const std::string kListBooks =
     R"({"id":2,"method":"tools/call","params":{"name":"search_library"}})";
 
 TEST(StdioService, AnswersNonBlankLinesInOrderOnePerLine) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     struct Case {
         std::string input;
         std::string output;
@@ -85,7 +84,7 @@ TEST(StdioService, AnswersNonBlankLinesInOrderOnePerLine) {
 }
 
 TEST(StdioService, CreatesAndSeedsTheLibraryEvenWithoutInput) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     serve(home.path(), "");
     EXPECT_TRUE(fs::exists(home.path() / ".local/share/Zorvane/library.sqlite"));
     const std::string out = serve(home.path(), kListBooks + "\n");
@@ -93,7 +92,7 @@ TEST(StdioService, CreatesAndSeedsTheLibraryEvenWithoutInput) {
 }
 
 TEST(StdioService, FallsBackToAnInMemoryLibraryWhenTheFileCannotBeOpened) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     fs::create_directories(home.path() / "Documents");
     std::ofstream(home.path() / "Documents" / "plain-file") << "x";
     // A folder where a file is expected: the data file cannot be created.
@@ -111,7 +110,7 @@ TEST(StdioService, FallsBackToAnInMemoryLibraryWhenTheFileCannotBeOpened) {
 }
 
 TEST(StdioService, BytesThatAreNotUtf8AreReadAsReplacementCharacters) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     // The request keeps its id: an answer with a null id would leave the
     // assistant waiting for request 4 forever.
     const std::string input =
@@ -124,7 +123,7 @@ TEST(StdioService, BytesThatAreNotUtf8AreReadAsReplacementCharacters) {
 }
 
 TEST(StdioService, ALineWithTextAfterANulByteIsUnreadable) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     using namespace std::string_literals;
     EXPECT_EQ(serve(home.path(),
                     "{\"id\":7,\"method\":\"ping\"}\0garbage\n{\"id\":7,\"method\":\"ping\"}\0\n"s),
@@ -132,7 +131,7 @@ TEST(StdioService, ALineWithTextAfterANulByteIsUnreadable) {
 }
 
 TEST(StdioService, OverlongLineIsAnsweredAndTheNextLineStillServed) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     std::string input = "{\"id\":1,\"method\":\"ping\",\"pad\":\"";
     input += std::string(6 * 1024 * 1024, 'a');
     input += "\"}\n{\"id\":1,\"method\":\"ping\"}\n";
@@ -140,7 +139,7 @@ TEST(StdioService, OverlongLineIsAnsweredAndTheNextLineStillServed) {
 }
 
 TEST(StdioService, LineCutAtTheCapIsRefusedWhateverItsKeptPartHolds) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     const std::size_t cap = zorv::ZorvaneMCPService::kMaxLineBytes;
     // A complete request filling the cap, then a blank and junk past it.
     std::string request = "{\"id\":1,\"method\":\"ping\",\"pad\":\"";
@@ -166,96 +165,22 @@ TEST(StdioService, BoundedLineReaderKeepsOneByteOverTheCap) {
 
 // The built program, driven over real pipes. Its standard input is our pipe,
 // or `input` when given (a descriptor the test made); its standard error is
-// kept for errorText().
-class BridgeProcess {
+// kept for errorText() (the bridge writes a line or two there at most).
+class BridgeProcess : public zorv::testing_support::ChildProcess {
 public:
-    explicit BridgeProcess(const std::vector<std::string>& arguments, int input = -1) {
-        // A bridge that has gone away must fail our writes, not kill the test.
-        ::signal(SIGPIPE, SIG_IGN);
-        int toChild[2], fromChild[2], errorsFromChild[2];
-        EXPECT_EQ(::pipe(toChild), 0);
-        EXPECT_EQ(::pipe(fromChild), 0);
-        EXPECT_EQ(::pipe(errorsFromChild), 0);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // The program must ignore SIGPIPE by itself, not by inheritance.
-            ::signal(SIGPIPE, SIG_DFL);
-            ::dup2(input >= 0 ? input : toChild[0], STDIN_FILENO);
-            ::dup2(fromChild[1], STDOUT_FILENO);
-            ::dup2(errorsFromChild[1], STDERR_FILENO);
-            ::close(toChild[1]);
-            ::close(fromChild[0]);
-            ::close(errorsFromChild[0]);
-            std::vector<char*> argv = {const_cast<char*>(ZORVANE_MCP_PATH)};
-            for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(ZORVANE_MCP_PATH, argv.data());
-            ::_exit(127);
-        }
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        ::close(errorsFromChild[1]);
-        m_in = toChild[1];
-        m_out = fromChild[0];
-        m_err = errorsFromChild[0];
-        // A child writing much to standard error must not stall on a full pipe.
-        m_errorReader = std::thread([this] {
-            char chunk[4096];
-            for (ssize_t n; (n = ::read(m_err, chunk, sizeof chunk)) != 0;) {
-                if (n > 0) m_errors.append(chunk, static_cast<std::size_t>(n));
-                if (n < 0 && errno != EINTR) break;
-            }
-        });
-    }
-    ~BridgeProcess() {
-        closeInput();
-        closeOutput();
-        if (m_pid > 0) wait();
-        if (m_errorReader.joinable()) m_errorReader.join();
-        ::close(m_err);
-    }
-    pid_t pid() const { return m_pid; }
-    // Everything the program wrote to standard error; call after wait().
-    std::string errorText() {
-        if (m_errorReader.joinable()) m_errorReader.join();
-        return m_errors;
-    }
-
+    explicit BridgeProcess(const std::vector<std::string>& arguments, int input = -1)
+        : ChildProcess(withProgram(arguments), {.captureError = true, .input = input}) {}
     void send(const std::string& text) { ASSERT_TRUE(trySend(text)); }
-    bool trySend(const std::string& text) {
-        return ::write(m_in, text.data(), text.size()) == ssize_t(text.size());
-    }
-    std::string readLine() {
-        std::string line;
-        char c;
-        while (::read(m_out, &c, 1) == 1) {
-            if (c == '\n') return line;
-            line += c;
-        }
-        return line + "<EOF>";
-    }
-    void closeInput() {
-        if (m_in >= 0) ::close(m_in);
-        m_in = -1;
-    }
-    void closeOutput() {
-        if (m_out >= 0) ::close(m_out);
-        m_out = -1;
-    }
-    int wait() {
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return status;
-    }
+    bool trySend(const std::string& text) { return ChildProcess::send(text); }
+    // Everything the program wrote to standard error, up to its end.
+    std::string errorText() { return readError(); }
 
 private:
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-    int m_err = -1;
-    std::string m_errors;
-    std::thread m_errorReader;
+    static std::vector<std::string> withProgram(const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {ZORVANE_MCP_PATH};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return command;
+    }
 };
 
 // Waits until the process sleeps in a system call (waiting for input) or has
@@ -278,7 +203,7 @@ bool waitUntilSleepingOrEnded(pid_t pid) {
 }
 
 TEST(BridgeProgram, RepliesToEachLineBeforeTheNextIsSent) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     BridgeProcess bridge({"--home", home.path().string()});
     bridge.send(
         R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})"
@@ -305,7 +230,7 @@ TEST(BridgeProgram, RepliesToEachLineBeforeTheNextIsSent) {
 }
 
 TEST(BridgeProgram, EndsQuietlyWhenTheAssistantClosesThePipe) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     BridgeProcess bridge({"--home", home.path().string()});
     bridge.closeOutput();
     for (int i = 0; i < 50; ++i) bridge.trySend("{\"id\":1,\"method\":\"tools/list\"}\n");
@@ -317,7 +242,7 @@ TEST(BridgeProgram, EndsQuietlyWhenTheAssistantClosesThePipe) {
 }
 
 TEST(BridgeProgram, NonBlockingStandardInputIsWaitedOn) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     int input[2];
     ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);  // the child keeps no write end of its own
     ASSERT_EQ(::fcntl(input[0], F_SETFL, ::fcntl(input[0], F_GETFL) | O_NONBLOCK), 0);
@@ -340,7 +265,7 @@ TEST(BridgeProgram, NonBlockingStandardInputIsWaitedOn) {
 }
 
 TEST(BridgeProgram, UnreadableStandardInputEndsTheRunAsItsEndWouldAndSaysWhy) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     // A folder as standard input: every read fails.
     const int folder = ::open(home.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(folder, 0);
@@ -357,7 +282,7 @@ TEST(BridgeProgram, UnreadableStandardInputEndsTheRunAsItsEndWouldAndSaysWhy) {
 }
 
 TEST(BridgeProgram, DamagedLibraryFileIsReportedByTheServiceAndByStatus) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     const fs::path file = home.path() / ".local/share/Zorvane/library.sqlite";
     fs::create_directories(file.parent_path());
     const std::string damaged(4096, 'Z');
@@ -392,7 +317,7 @@ TEST(BridgeProgram, DamagedLibraryFileIsReportedByTheServiceAndByStatus) {
 }
 
 TEST(BridgeProgram, ExitStatusesOfTheFrontEnd) {
-    testsupport::TempHome home;
+    zorv::testing_support::TempHome home;
     struct Case {
         std::vector<std::string> arguments;
         int status;

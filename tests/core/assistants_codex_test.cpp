@@ -4,7 +4,7 @@
 #include "assistants/codex_toml.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "error/zorv_error.h"
-#include "fixtures/temp_home.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 namespace cfg = zorv::ZorvaneMCPAutoConfigurator;
@@ -27,6 +27,7 @@ struct RemovalCase {
     bool understood = true;
     bool definesServerOtherwise = false;
 };
+void PrintTo(const RemovalCase& c, std::ostream* out) { *out << c.name; }
 
 const RemovalCase kRemovalCases[] = {
     {"Empty", "", ""},

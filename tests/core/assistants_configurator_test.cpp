@@ -5,7 +5,7 @@
 
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "error/zorv_error.h"
-#include "fixtures/temp_home.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 namespace cfg = zorv::ZorvaneMCPAutoConfigurator;
@@ -30,6 +30,7 @@ struct JsonAgent {
     const char* container;
     json entry;
 };
+void PrintTo(const JsonAgent& agent, std::ostream* out) { *out << zorv::rawValue(agent.kind); }
 
 std::vector<JsonAgent> jsonAgents() {
     const json servers = {{"command", kCommand}, {"args", json::array()}};
@@ -208,6 +209,7 @@ struct StatusCase {
     const char* content;
     bool connected;
 };
+void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
 
 const StatusCase kStatusCases[] = {
     {"ClaudeExactPath", ZorvAIAgentKind::claudeDesktopAndCode,

@@ -18,7 +18,7 @@
 #include "assistants/visual_studio_endpoint_config.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "error/zorv_error.h"
-#include "fixtures/temp_home.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 namespace cfg = zorv::ZorvaneMCPAutoConfigurator;
@@ -155,7 +155,9 @@ TEST_P(HostileConfigFiles, AreRefusedUntouchedAndReportedAsNotConnected) {
         fs::path backup = file;
         backup += ".bak";
         EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
-        if (fs::is_directory(file)) EXPECT_EQ(readFile(file / "inside"), "kept");
+        if (fs::is_directory(file)) {
+            EXPECT_EQ(readFile(file / "inside"), "kept");
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "assistants/visual_studio_endpoint_config.h"
-#include "fixtures/temp_home.h"
+#include "support/temp_home.h"
 
 namespace fs = std::filesystem;
 using zorv::VisualStudioEndpointConfig;

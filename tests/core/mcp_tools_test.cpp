@@ -10,6 +10,7 @@
 #include "mcp/zorvane_mcp_service.h"
 #include "model/book_record.h"
 #include "model/scene_beat.h"
+#include "support/test_books.h"
 
 using nlohmann::json;
 using namespace zorv;
@@ -44,30 +45,20 @@ std::size_t countAccents(const std::string& text) {
 
 BookRecord makeBook(const std::string& id, const std::string& title, std::int64_t pages,
                     std::int64_t bookmark, double addedAt) {
-    return BookRecord{
-        .id = id,
-        .titleES = title + " ES",
-        .titleEN = title + " EN",
-        .author = "Autora",
-        .format = BookSourceFormat::text,
-        .sourcePath = std::nullopt,
-        .totalPages = pages,
-        .currentBookmarkPage = bookmark,
-        .isBundledClassic = false,
-        .isScientificCanvasEnabled = false,
-        .defaultAmbient = AmbientSoundscape::nightRain,
-        .protagonistName = "Holmes",
-        .anchorProfile =
-            AnchorPhotoProfile{
-                .anchorAssetName = "studio_hero",
-                .eraAndSettingES = "Londres victoriano",
-                .eraAndSettingEN = "Victorian London",
-                .protagonistAppearanceES = "Abrigo largo",
-                .protagonistAppearanceEN = "Long coat",
-                .paletteDirective = "#101010 / ámbar",
-                .cameraAndLighting = "35mm, gas",
-            },
-        .cast = {CharacterVoiceProfile{.id = id + "-holmes",
+    BookRecord book = zorv::testing_support::plainBook(id, pages, bookmark, addedAt);
+    book.titleES = title + " ES";
+    book.titleEN = title + " EN";
+    book.protagonistName = "Holmes";
+    book.anchorProfile = AnchorPhotoProfile{
+        .anchorAssetName = "studio_hero",
+        .eraAndSettingES = "Londres victoriano",
+        .eraAndSettingEN = "Victorian London",
+        .protagonistAppearanceES = "Abrigo largo",
+        .protagonistAppearanceEN = "Long coat",
+        .paletteDirective = "#101010 / ámbar",
+        .cameraAndLighting = "35mm, gas",
+    };
+    book.cast = {CharacterVoiceProfile{.id = id + "-holmes",
                                        .name = "Holmes",
                                        .role = SpeakerRole::character,
                                        .voiceTintHex = "#AABBCC",
@@ -86,8 +77,8 @@ BookRecord makeBook(const std::string& id, const std::string& title, std::int64_
                                        .timbreHintES = "Sereno",
                                        .timbreHintEN = "Calm",
                                        .traitsES = "Atento",
-                                       .traitsEN = "Attentive"}},
-        .panels = {VisualPanelItem{.id = id + "-p1",
+                                       .traitsEN = "Attentive"}};
+    book.panels = {VisualPanelItem{.id = id + "-p1",
                                    .index = 1,
                                    .titleES = "Niebla",
                                    .titleEN = "Fog",
@@ -108,32 +99,17 @@ BookRecord makeBook(const std::string& id, const std::string& title, std::int64_
                                    .pageStart = 4,
                                    .pageEnd = 5,
                                    .motionCaptionES = "m",
-                                   .motionCaptionEN = "m"}},
-        .addedAtEpoch = addedAt,
-    };
+                                   .motionCaptionEN = "m"}};
+    return book;
 }
 
 SceneBeat makeBeat(const std::string& bookId, std::int64_t index, std::int64_t page,
                    const std::string& text, std::optional<FoleyCue> cue = std::nullopt) {
-    return SceneBeat{
-        .id = bookId + "-b" + std::to_string(index),
-        .bookId = bookId,
-        .chapterIndex = 1,
-        .chapterTitleES = "Capítulo 1",
-        .chapterTitleEN = "Chapter 1",
-        .pageIndex = page,
-        .beatIndex = index,
-        .speakerName = "Narrador",
-        .speakerRole = SpeakerRole::narrator,
-        .textES = text,
-        .textEN = "english",
-        .emotionES = "Tensión",
-        .emotionEN = "Tension",
-        .foleyCue = cue,
-        .ambientScene = AmbientSoundscape::nightRain,
-        .visualPanelIndex = 1,
-        .isTechnical = false,
-    };
+    SceneBeat beat = zorv::testing_support::plainBeat(bookId, index, page, text, "english");
+    beat.emotionES = "Tensión";
+    beat.emotionEN = "Tension";
+    beat.foleyCue = cue;
+    return beat;
 }
 
 // Two books: "b1" (5 pages, bookmark 2, a spoiler on page 4) and "b2" (20 beats

@@ -184,12 +184,8 @@ TEST(RoomServerLimits, SilentConnectionsDoNotStallOthersAndAreClosedAtTheDeadlin
     server.start(0, false);
     const std::uint16_t port = server.activePort();
 
-    std::vector<int> silent;
-    for (int i = 0; i < 200; ++i) {
-        const int fd = room_test::connectLoopback(port);
-        ASSERT_GE(fd, 0);
-        silent.push_back(fd);
-    }
+    const std::vector<int> silent = room_test::connectSilently(port, 200);
+    ASSERT_EQ(silent.size(), 200u);
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(room_test::exchange(port, "GET /api/state HTTP/1.1\r\n\r\n"),
               jsonResponse(kSceneJson));

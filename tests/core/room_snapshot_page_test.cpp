@@ -101,3 +101,13 @@ TEST(RoomPage, EmptyTextsAndZeroPagesGiveEmptyElements) {
     EXPECT_NE(page.find("<div id=\"excerpt\"></div>"), std::string::npos);
     EXPECT_NE(page.find("<span id=\"ambient\">Ambiente: </span>"), std::string::npos);
 }
+
+TEST(RoomPage, EveryTemplateSlotIsFilledFromTheEmbeddedFiles) {
+    // The page's files are embedded at build time: a slot the renderer does not
+    // know would reach the browser as "{{name}}".
+    const std::string page = zorv::renderRoomPage({});
+    EXPECT_EQ(page.find("{{"), std::string::npos);
+    EXPECT_NE(page.find("cursor:pointer}\n</style>"), std::string::npos);
+    EXPECT_NE(page.find("setInterval(poll, 2500);\n</script>\n</body>\n</html>\n"),
+              std::string::npos);
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace room_test {
 
@@ -30,6 +31,20 @@ inline int connectLoopback(std::uint16_t port) {
         return -1;
     }
     return fd;
+}
+
+// `count` connections that send nothing, all open; empty when one cannot be made.
+inline std::vector<int> connectSilently(std::uint16_t port, int count) {
+    std::vector<int> fds;
+    for (int i = 0; i < count; ++i) {
+        const int fd = connectLoopback(port);
+        if (fd < 0) {
+            for (int open : fds) ::close(open);
+            return {};
+        }
+        fds.push_back(fd);
+    }
+    return fds;
 }
 
 inline bool sendAll(int fd, std::string_view bytes) {

@@ -19,6 +19,7 @@ struct GraphemeCase {
     std::string firstTwo;
     std::string lastOne;
 };
+void PrintTo(const GraphemeCase& c, std::ostream* out) { *out << c.name; }
 
 const GraphemeCase kGraphemeCases[] = {
     {"PrecomposedSpanish", "\u00C1rbol ca\u00F1\u00F3n", 11, "\u00C1r", "n"},

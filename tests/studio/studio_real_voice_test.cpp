@@ -4,7 +4,7 @@
 
 #include "engines/voice_ear_adapter.h"
 #include "studio_test_support.h"
-#include "voice/scripted_audio_input.h"
+#include "listening/scripted_audio_input.h"
 
 namespace zorv::studiotest {
 namespace {

@@ -21,6 +21,8 @@
 #include "library/zorvane_index.h"
 #include "model/book_record.h"
 #include "model/scene_beat.h"
+#include "support/temp_home.h"
+#include "support/test_books.h"
 #include "zorvane_view_model.h"
 
 namespace zorv::studiotest {
@@ -56,23 +58,7 @@ inline void pumpFor(std::chrono::milliseconds duration) {
 }
 
 // A fresh folder standing in for the user's home, removed at the end.
-class TempHome {
-public:
-    TempHome() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zorv-studio-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        m_path = pattern;
-    }
-    ~TempHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempHome = testing_support::TempHome;
 
 // Holds the library file's write lock, as the bridge does while it writes: every
 // write of the studio then fails with SQLite's busy code (at once: the index's own
@@ -206,54 +192,24 @@ public:
 
 inline BookRecord makeBook(const std::string& id, std::int64_t totalPages, std::int64_t bookmark,
                            double addedAt = 1000.0) {
-    return BookRecord{
-        .id = id,
-        .titleES = "Libro " + id,
-        .titleEN = "Book " + id,
-        .author = "Autora",
-        .format = BookSourceFormat::text,
-        .sourcePath = "/tmp/" + id + ".txt",
-        .totalPages = totalPages,
-        .currentBookmarkPage = bookmark,
-        .isBundledClassic = false,
-        .isScientificCanvasEnabled = false,
-        .defaultAmbient = AmbientSoundscape::studyFireplace,
-        .protagonistName = "Ana",
-        .anchorProfile = {.anchorAssetName = "studio_hero",
-                          .eraAndSettingES = "Época",
-                          .eraAndSettingEN = "Era",
-                          .protagonistAppearanceES = "Aspecto",
-                          .protagonistAppearanceEN = "Look",
-                          .paletteDirective = "#D4AF37",
-                          .cameraAndLighting = "35mm"},
-        .cast = {},
-        .panels = {},
-        .addedAtEpoch = addedAt,
-    };
+    BookRecord book = testing_support::plainBook(id, totalPages, bookmark, addedAt);
+    book.sourcePath = "/tmp/" + id + ".txt";
+    book.defaultAmbient = AmbientSoundscape::studyFireplace;
+    book.anchorProfile.paletteDirective = "#D4AF37";
+    return book;
 }
 
 inline SceneBeat makeBeat(const std::string& bookId, std::int64_t beatIndex, std::int64_t page,
                           const std::string& speaker = "Narrador", std::int64_t panel = 1) {
     const std::string n = std::to_string(beatIndex);
-    return SceneBeat{
-        .id = bookId + "-b" + n,
-        .bookId = bookId,
-        .chapterIndex = 1,
-        .chapterTitleES = "Capítulo " + n,
-        .chapterTitleEN = "Chapter " + n,
-        .pageIndex = page,
-        .beatIndex = beatIndex,
-        .speakerName = speaker,
-        .speakerRole = speaker == "Narrador" ? SpeakerRole::narrator : SpeakerRole::character,
-        .textES = "Texto " + n + " de " + bookId,
-        .textEN = "Text " + n + " of " + bookId,
-        .emotionES = "Calma",
-        .emotionEN = "Calm",
-        .foleyCue = std::nullopt,
-        .ambientScene = AmbientSoundscape::nightRain,
-        .visualPanelIndex = panel,
-        .isTechnical = false,
-    };
+    SceneBeat beat = testing_support::plainBeat(
+        bookId, beatIndex, page, "Texto " + n + " de " + bookId, "Text " + n + " of " + bookId);
+    beat.chapterTitleES = "Capítulo " + n;
+    beat.chapterTitleEN = "Chapter " + n;
+    beat.speakerName = speaker;
+    beat.speakerRole = speaker == "Narrador" ? SpeakerRole::narrator : SpeakerRole::character;
+    beat.visualPanelIndex = panel;
+    return beat;
 }
 
 // A view model on a temporary home with scripted engines; the library is in memory

@@ -1,12 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "stage_display_mode.h"
 #include "theme/zorv_color.h"
 #include "theme/zorv_media_paths.h"
 #include "theme/zorv_palette.h"
 #include "theme/zorv_type_scale.h"
-#include "stage_display_mode.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace zorv;
 
@@ -71,6 +72,15 @@ TEST(ZorvMediaLoader, CandidatesFollowTheLookupOrder) {
     EXPECT_EQ(candidates[3], "studio_hero");
     EXPECT_EQ(ZorvMediaLoader::appIconPreviewPath(), "/res/AppIconPreview.png");
     ZorvMediaLoader::setResourceRoot(std::nullopt);
+}
+
+// Without a root of its own the loader finds share/zorvane above the program: for a
+// built program, the build folder's link to the sources' resources.
+TEST(ZorvMediaLoader, FindsTheResourcesAboveTheProgram) {
+    const std::filesystem::path root = ZorvMediaLoader::resourceRoot();
+    EXPECT_EQ(root.filename(), "zorvane");
+    EXPECT_EQ(root.parent_path().filename(), "share");
+    EXPECT_TRUE(std::filesystem::is_directory(root)) << root;
 }
 
 TEST(StageDisplayMode, RawValuesAreExact) {

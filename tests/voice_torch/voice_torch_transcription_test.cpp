@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "voice/local_voice_ear_engine.h"
-#include "voice/scripted_audio_input.h"
-#include "voice/torch_transcription_backend.h"
+#include "listening/local_voice_ear_engine.h"
+#include "listening/scripted_audio_input.h"
+#include "listening/torch_transcription_backend.h"
 #include "voice_test_support.h"
 
 namespace zorv::audio {

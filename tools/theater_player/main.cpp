@@ -12,7 +12,7 @@
 #include "library/bundled_classics_catalog.h"
 #include "output/pulse_audio_output.h"
 #include "theater/multi_voice_theater_engine.h"
-#include "voices/espeak_speech_synthesizer.h"
+#include "speech/espeak_speech_synthesizer.h"
 
 using namespace zorv;
 using namespace zorv::audio;

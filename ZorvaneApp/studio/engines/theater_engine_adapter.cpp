@@ -1,8 +1,8 @@
 #include "engines/theater_engine_adapter.h"
 
 #include "output/pulse_audio_output.h"
-#include "voices/espeak_speech_synthesizer.h"
-#include "voices/voice_casting.h"
+#include "speech/espeak_speech_synthesizer.h"
+#include "speech/voice_casting.h"
 
 namespace zorv {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "iVoiceEar.h"
-#include "voice/local_voice_ear_engine.h"
+#include "listening/local_voice_ear_engine.h"
 
 namespace zorv {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "text/ascii.h"
 #include "text/trimming.h"
 
 namespace zorv {
@@ -22,13 +23,6 @@ std::string_view trimNonAlphanumeric(std::string_view text) {
     return text::trimmedWhere(text, [](std::int32_t c) { return c < 0 || !isAlphanumeric(c); });
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 ZorvColor ZorvColor::fromHex(std::uint32_t hex, double alpha) {
@@ -44,7 +38,7 @@ ZorvColor ZorvColor::fromHexString(std::string_view text) {
     // Wraps past 16 digits like an unsigned scan that keeps the low bits; only 24 bits count.
     std::uint64_t value = 0;
     for (char c : digits) {
-        const int d = hexDigit(c);
+        const int d = text::hexDigitValue(c);
         if (d < 0) break;
         value = (value << 4) | static_cast<std::uint64_t>(d);
     }

@@ -1,13 +1,17 @@
 #include "theme/zorv_media_paths.h"
 
+#include <unistd.h>
+
 #include <mutex>
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
-
 namespace zorv::ZorvMediaLoader {
 namespace {
+
+// Deep enough for every program of the build tree (build/ZorvaneApp/app,
+// build/tests/studio), shallow enough never to wander far from it.
+constexpr int kAncestorsSearched = 3;
 
 std::mutex g_rootMutex;
 std::optional<std::filesystem::path> g_rootOverride;
@@ -30,14 +34,19 @@ std::filesystem::path resourceRoot() {
         std::lock_guard lock(g_rootMutex);
         if (g_rootOverride) return *g_rootOverride;
     }
-    std::error_code error;
-    const auto installed = executableFolder().parent_path() / "share" / "zorvane";
-    if (std::filesystem::is_directory(installed, error)) return installed;
-#ifdef ZORV_SOURCE_RESOURCES
-    return std::filesystem::path(ZORV_SOURCE_RESOURCES);
-#else
+    return resourceRootFor(executableFolder());
+}
+
+std::filesystem::path resourceRootFor(const std::filesystem::path& executableFolder) {
+    const auto installed = executableFolder.parent_path() / "share" / "zorvane";
+    auto ancestor = executableFolder;
+    for (int i = 0; i < kAncestorsSearched && ancestor.has_relative_path(); ++i) {
+        ancestor = ancestor.parent_path();
+        const auto candidate = ancestor / "share" / "zorvane";
+        std::error_code error;
+        if (std::filesystem::is_directory(candidate, error)) return candidate;
+    }
     return installed;
-#endif
 }
 
 std::vector<std::filesystem::path> imageCandidates(std::string_view name) {
