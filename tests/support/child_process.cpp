@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 extern char** environ;
 
@@ -122,16 +123,22 @@ bool ChildProcess::send(std::string_view text) {
 }
 
 std::string ChildProcess::readLine() {
-    std::string line;
-    char c;
-    while (m_out >= 0 && ::read(m_out, &c, 1) == 1) {
-        if (c == '\n') return line;
-        line += c;
+    char buffer[65536];
+    for (std::size_t searched = 0;;) {
+        if (const auto end = m_pending.find('\n', searched); end != std::string::npos) {
+            std::string line = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
+            return line;
+        }
+        searched = m_pending.size();
+        const ssize_t got = m_out >= 0 ? ::read(m_out, buffer, sizeof buffer) : 0;
+        if (got <= 0) break;
+        m_pending.append(buffer, static_cast<std::size_t>(got));
     }
-    return line + "<EOF>";
+    return std::exchange(m_pending, {}) + "<EOF>";
 }
 
-std::string ChildProcess::readAll() { return readToEnd(m_out); }
+std::string ChildProcess::readAll() { return std::exchange(m_pending, {}) + readToEnd(m_out); }
 
 std::string ChildProcess::readError() { return readToEnd(m_err); }
 

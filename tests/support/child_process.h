@@ -56,6 +56,9 @@ private:
     int m_in = -1;
     int m_out = -1;
     int m_err = -1;
+    // Output read past the last line returned: lines are read in chunks, not a
+    // byte per system call, so a long reply costs what it would cost an assistant.
+    std::string m_pending;
 };
 
 // A run with no input to its end.
