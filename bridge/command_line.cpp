@@ -30,7 +30,8 @@ bool containsArgument(std::string_view word, const std::vector<std::string>& arg
     return std::find(arguments.begin(), arguments.end(), word) != arguments.end();
 }
 
-std::optional<std::string> argumentValue(std::string_view flag, const std::vector<std::string>& arguments) {
+std::optional<std::string> argumentValue(std::string_view flag,
+                                         const std::vector<std::string>& arguments) {
     const auto found = std::find(arguments.begin(), arguments.end(), flag);
     if (found == arguments.end() || std::next(found) == arguments.end()) return std::nullopt;
     return *std::next(found);
@@ -105,7 +106,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const Places& user
             writeWhole(err, usageText());
             return kExitOk;
         case BridgeOptions::Command::serve:
-            return runStdioService(*options, in, out);
+            return runStdioService(*options, in, out, err);
     }
     return kExitOk;
 }

@@ -17,14 +17,16 @@ bool containsArgument(std::string_view word, const std::vector<std::string>& arg
 
 // The element after the first one equal to `flag`, whatever it is; none when
 // the flag is absent or stands last.
-std::optional<std::string> argumentValue(std::string_view flag, const std::vector<std::string>& arguments);
+std::optional<std::string> argumentValue(std::string_view flag,
+                                         const std::vector<std::string>& arguments);
 
 // The six-line usage text; its last line ends in a newline too, so a shell
 // prompt never lands on it.
 std::string usageText();
 
 // The error line written when --db names a place outside the allowed roots.
-inline constexpr std::string_view kPathRejectedLine = "Error: path rejected outside authorized container.\n";
+inline constexpr std::string_view kPathRejectedLine =
+    "Error: path rejected outside authorized container.\n";
 
 // Exit statuses of the program.
 inline constexpr int kExitOk = 0;

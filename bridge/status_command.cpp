@@ -4,39 +4,33 @@
 #include <ostream>
 
 #include "assistants/zorvane_mcp_auto_configurator.h"
+#include "command_line.h"
 #include "json/json_writer.h"
 #include "library/zorvane_index.h"
+#include "library_opening.h"
 #include "mcp/zorvane_mcp_service.h"
 
 namespace zorv::bridge {
 namespace {
 
-nlohmann::json bookObjects(const BridgeOptions& options) {
+nlohmann::json bookObjects(ZorvaneIndex& index) {
     nlohmann::json books = nlohmann::json::array();
     try {
-        ZorvaneIndex index(
-            resolveDataFileURL(options.databaseLocation, dataFolderOf(options), kLibraryFileName));
-        try {
-            index.seedBundledClassicsIfNeeded();
-        } catch (const std::exception&) {
-            // The books already there are still worth listing.
-        }
-        for (const BookRecord& book : index.listBooks()) {
-            books.push_back({{"book_id", book.id},
-                             {"title", book.titleES},
-                             {"pages", book.totalPages},
-                             {"bookmark_page", book.currentBookmarkPage}});
-        }
+        index.seedBundledClassicsIfNeeded();
     } catch (const std::exception&) {
-        // An unusable library is reported as an empty one.
-        return nlohmann::json::array();
+        // The books already there are still worth listing.
+    }
+    for (const BookRecord& book : index.listBooks()) {
+        books.push_back({{"book_id", book.id},
+                         {"title", book.titleES},
+                         {"pages", book.totalPages},
+                         {"bookmark_page", book.currentBookmarkPage}});
     }
     return books;
 }
 
-}  // namespace
-
-std::string statusReport(const BridgeOptions& options, const std::string& commandPath) {
+std::string report(const BridgeOptions& options, const std::string& commandPath,
+                   const OpenedLibrary& library) {
     nlohmann::json agents = nlohmann::json::array();
     for (const ZorvAIAgentStatus& status :
          ZorvaneMCPAutoConfigurator::allStatuses(options.homeFolder, commandPath)) {
@@ -44,25 +38,45 @@ std::string statusReport(const BridgeOptions& options, const std::string& comman
                           {"name", displayName(status.agent, AppLanguage::english)},
                           {"connected", status.isConnected}});
     }
-    const nlohmann::json report = {{"service", ZorvaneMCPService::serverName},
-                                   {"version", ZorvaneMCPService::serverVersion},
-                                   {"mode", "read_only"},
-                                   {"books", bookObjects(options)},
-                                   {"agents", std::move(agents)}};
+    nlohmann::json report = {
+        {"service", ZorvaneMCPService::serverName},
+        {"version", ZorvaneMCPService::serverVersion},
+        {"mode", "read_only"},
+        {"books", library.index ? bookObjects(*library.index) : nlohmann::json::array()},
+        {"agents", std::move(agents)}};
+    // An unusable library is an empty one, and says why: the service loop
+    // would be serving the classics from memory instead.
+    if (library.failure) {
+        report["library_error"] = {{"file", library.failure->file.string()},
+                                   {"reason", library.failure->reason}};
+    }
     // A stored title that is not UTF-8 must not cost the whole report.
     return json::writeSortedPretty(report, json::InvalidUtf8::replace);
 }
 
+}  // namespace
+
+std::string statusReport(const BridgeOptions& options, const std::string& commandPath) {
+    return report(options, commandPath, openLibrary(options, false));
+}
+
 int runStatusCommand(const BridgeOptions& options, std::ostream& out, std::ostream& err) {
-    std::string report;
+    const OpenedLibrary library = openLibrary(options, false);
+    std::string text;
     try {
-        report = statusReport(options, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath());
+        text = report(options, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath(), library);
     } catch (const std::exception&) {
-        return 0;
+        text.clear();
     }
-    out.write(report.data(), static_cast<std::streamsize>(report.size()));
-    out.flush();
-    return 0;
+    if (!text.empty()) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+    }
+    if (!library.failure) return kExitOk;
+    const std::string line = libraryFailureLine(*library.failure, false);
+    err.write(line.data(), static_cast<std::streamsize>(line.size()));
+    err.flush();
+    return kExitFailure;
 }
 
 }  // namespace zorv::bridge

@@ -1,34 +1,16 @@
 #include "stdio_service.h"
 
-#include <chrono>
 #include <istream>
-#include <memory>
 #include <ostream>
 
 #include "library/zorvane_index.h"
+#include "library_opening.h"
 #include "mcp/zorvane_mcp_service.h"
 #include "text/trimming.h"
 #include "text/utf8_decoding.h"
 #include "text/utf8_repair.h"
 
 namespace zorv::bridge {
-namespace {
-
-std::unique_ptr<ZorvaneIndex> openLibrary(const BridgeOptions& options) {
-    try {
-        return std::make_unique<ZorvaneIndex>(
-            resolveDataFileURL(options.databaseLocation, dataFolderOf(options), kLibraryFileName));
-    } catch (const std::exception&) {
-        // An unusable data file still leaves the classics, from memory.
-    }
-    try {
-        return std::make_unique<ZorvaneIndex>(std::nullopt);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
-
-}  // namespace
 
 LineRead readBoundedLine(std::istream& in, std::string& line, std::size_t maxBytes) {
     line.clear();
@@ -47,15 +29,25 @@ LineRead readBoundedLine(std::istream& in, std::string& line, std::size_t maxByt
     }
 }
 
-int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream& out) {
-    const std::unique_ptr<ZorvaneIndex> index = openLibrary(options);
-    if (!index) return 1;
+int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+    const OpenedLibrary library = openLibrary(options, true);
+    // An unusable data file still leaves the classics, from memory; the user
+    // hears of it, or the assistant's answers and `status` would disagree
+    // without a word.
+    if (library.failure) {
+        const std::string line = libraryFailureLine(*library.failure, library.index != nullptr);
+        err.write(line.data(), static_cast<std::streamsize>(line.size()));
+        err.flush();
+    }
+    if (!library.index) return 1;
+    ZorvaneIndex* const index = library.index.get();
     try {
         index->seedBundledClassicsIfNeeded();
     } catch (const std::exception&) {
         // The loop serves whatever the library holds.
     }
-    ZorvaneMCPService service(*index, options.allowedRoots, [] { return std::chrono::system_clock::now(); });
+    ZorvaneMCPService service(*index, options.allowedRoots, ZorvaneMCPService::monotonicClock());
 
     std::string line;
     while (readBoundedLine(in, line, ZorvaneMCPService::kMaxLineBytes) == LineRead::line) {

@@ -16,11 +16,13 @@ enum class LineRead { line, endOfInput };
 // `line` then holds maxBytes + 1 bytes, which the service refuses as too long.
 LineRead readBoundedLine(std::istream& in, std::string& line, std::size_t maxBytes);
 
-// The service loop: opens the library (the data file, else an in-memory one),
-// seeds the built-in classics and answers one reply line per request line, each
-// written and flushed whole before the next line is read. Returns the exit
-// status: 0 at the end of input or when the reader closed the output, 1 when no
-// library could be opened at all.
-int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream& out);
+// The service loop: opens the library (the data file, else an in-memory one,
+// which is reported on `err` with the file and the reason), seeds the
+// built-in classics and answers one reply line per request line, each written
+// and flushed whole before the next line is read. The rate limit counts on the
+// monotonic clock. Returns the exit status: 0 at the end of input or when the
+// reader closed the output, 1 when no library could be opened at all.
+int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream& out,
+                    std::ostream& err);
 
 }  // namespace zorv::bridge

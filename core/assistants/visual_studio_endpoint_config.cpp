@@ -18,6 +18,9 @@ constexpr std::string_view kDefaultModelLabel = "Estudio Visual Local / BYOK";
 
 // The settings file is three members; anything deeper is not one.
 constexpr int kMaxSettingsDepth = 16;
+// Far past three members: a larger file, or something that is not a regular
+// file (a FIFO would hold the caller, a device never end), gives the defaults.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
 
 const nlohmann::json& requiredMember(const nlohmann::json& object, const char* key) {
     const auto it = object.find(key);
@@ -42,7 +45,7 @@ fs::path VisualStudioEndpointConfig::defaultConfigURL(const fs::path& home) {
 VisualStudioEndpointConfig VisualStudioEndpointConfig::load(const fs::path& at) {
     try {
         return fromJson<VisualStudioEndpointConfig>(
-            json::parseJson(readWholeFile(at), kMaxSettingsDepth));
+            json::parseJson(readRegularFile(at, kMaxSettingsBytes), kMaxSettingsDepth));
     } catch (const std::exception&) {
         // Never a mix of stored and default fields.
         return defaults();

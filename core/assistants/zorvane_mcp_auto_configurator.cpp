@@ -33,6 +33,9 @@ constexpr std::string_view kMcpServersKey = "mcpServers";
 constexpr std::string_view kOpenCodeKey = "mcp";
 // Deep enough for any real configuration, shallow enough for the stack.
 constexpr int kMaxConfigDepth = 512;
+// Far past any real configuration file; a file beyond it (or one that never
+// ends, like a device) is refused rather than read into memory.
+constexpr std::size_t kMaxConfigBytes = std::size_t{16} << 20;
 
 bool isExecutableFile(const fs::path& path) {
     std::error_code error;
@@ -96,6 +99,17 @@ bool isBridgeCommand(std::string_view command, std::string_view commandPath) {
     throw assistants::unreadableConfigError(url);
 }
 
+// A configuration file's bytes. Only a regular file within the cap is read,
+// so a FIFO, a device, a socket or a folder in its place (or at the end of its
+// link) is refused as a file we cannot read, before anything is touched.
+std::string readConfigBytes(const fs::path& url) {
+    try {
+        return readRegularFile(url, kMaxConfigBytes);
+    } catch (const UnsuitableFileError&) {
+        throwUnreadable(url);
+    }
+}
+
 // The owner-only step after a write may fail (another owner, an odd file
 // system); the write itself has succeeded, so that failure is not the caller's.
 void restrictQuietly(const fs::path& url) {
@@ -150,7 +164,7 @@ bool openCodeConnected(const json& root, std::string_view commandPath) {
 
 // The Codex file's text; a file that is not UTF-8 is not one we can edit.
 std::string readCodexText(const fs::path& url) {
-    std::string bytes = readWholeFile(url);
+    std::string bytes = readConfigBytes(url);
     if (!text::isValidUtf8(bytes)) throwUnreadable(url);
     return bytes;
 }
@@ -377,7 +391,7 @@ ZorvAIAgentMutationResult disconnect(ZorvAIAgentKind agent, const fs::path& home
 
 json readJSONConfig(const fs::path& url) {
     if (!fileExists(url)) return json::object();
-    const std::string bytes = readWholeFile(url);
+    const std::string bytes = readConfigBytes(url);
     if (bytes.empty()) return json::object();
     // Text that is not UTF-8 could not be written back as it was: the file is left alone.
     if (!text::isValidUtf8(bytes)) throwUnreadable(url);
@@ -403,7 +417,7 @@ std::optional<fs::path> backupConfigFile(const fs::path& url) {
     if (!fileExists(url)) return std::nullopt;
     fs::path backup = url;
     backup += ".bak";
-    assistants::writeOwnerOnlyCopy(backup, readWholeFile(url));
+    assistants::writeOwnerOnlyCopy(backup, readConfigBytes(url));
     return backup;
 }
 

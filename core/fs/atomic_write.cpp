@@ -83,7 +83,8 @@ public:
     }
 
     void renameOver(const fs::path& target) {
-        if (::rename(m_path.c_str(), target.c_str()) != 0) fail("cannot replace file", target, errno);
+        if (::rename(m_path.c_str(), target.c_str()) != 0)
+            fail("cannot replace file", target, errno);
         m_placed = true;
     }
 
@@ -107,8 +108,14 @@ void syncFolder(const fs::path& target) {
 
 void writeFileAtomically(const fs::path& path, std::string_view bytes) {
     const fs::path target = finalTarget(path);
-    std::error_code error;
-    if (fs::is_directory(target, error)) fail("cannot replace a folder", target, EISDIR);
+    // Only a regular file is ever replaced: renaming over a device, a FIFO or
+    // a socket that a link leads to would destroy it (as root, a link to
+    // /dev/null would replace the system's own).
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (S_ISDIR(info.st_mode)) fail("cannot replace a folder", target, EISDIR);
+        fail("cannot replace something that is not a regular file", target, EINVAL);
+    }
     TemporaryFile temporary(target);
     temporary.write(bytes);
     temporary.flushAndClose();

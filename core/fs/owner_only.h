@@ -5,8 +5,17 @@
 namespace zorv {
 
 // Makes an existing file readable and writable by its owner alone (mode 0600),
-// leaving its content, owner and dates as they are. Throws
-// std::filesystem::filesystem_error unchanged (a missing file, another owner).
+// leaving its content, owner and dates as they are. A symbolic link is
+// followed; what it finally names is changed only when it is a regular file
+// owned by the running user, so no device, FIFO, socket, folder or other
+// user's file ever has its mode changed. Throws
+// std::filesystem::filesystem_error (a missing file, anything else refused).
 void restrictToOwnerReadWrite(const std::filesystem::path& url);
+
+// Makes a folder of the running user's that others may enter or list
+// owner-only (mode 0700), following symbolic links. A folder of another user
+// is left as it is. Throws std::filesystem::filesystem_error (a missing
+// folder, something else in its place).
+void restrictFolderToOwner(const std::filesystem::path& folder);
 
 }  // namespace zorv

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 #include <string_view>
 
@@ -15,7 +14,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses one complete JSON text (UTF-8, nothing after it but blanks). Arrays and
+// Parses one complete JSON text (UTF-8, nothing after it but blanks; a NUL
+// byte anywhere refuses it). Arrays and
 // objects nested deeper than `maxDepth` levels are refused before they are
 // built, so hostile input cannot exhaust memory or the stack.
 nlohmann::json parseJson(std::string_view text, int maxDepth = 128);

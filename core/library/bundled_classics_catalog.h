@@ -20,6 +20,8 @@ namespace BundledClassicsCatalog {
 
 inline constexpr std::string_view sherlockBookId = "classic-sherlock-anden";
 inline constexpr std::string_view relativityBookId = "classic-brannoch-relatividad";
+// The ids of allClassics(), in its order, known without building the books.
+inline constexpr std::string_view allClassicIds[] = {sherlockBookId, relativityBookId};
 
 BundledClassic sherlockClassic();
 BundledClassic relativityClassic();

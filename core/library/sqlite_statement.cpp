@@ -91,6 +91,10 @@ std::int64_t SqliteStatement::int32(int column) const {
     return clampToInt32(sqlite3_column_int64(m_statement, column));
 }
 
+std::int64_t SqliteStatement::int64(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
+
 double SqliteStatement::real(int column) const {
     return sqlite3_column_double(m_statement, column);
 }

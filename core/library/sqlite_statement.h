@@ -55,6 +55,7 @@ public:
     std::string text(int column) const;
     // Clamped to the 32-bit signed range, like everything the index binds.
     std::int64_t int32(int column) const;
+    std::int64_t int64(int column) const;
     double real(int column) const;
 
     sqlite3_stmt* handle() const noexcept { return m_statement; }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "error/zorv_error.h"
+#include "fs/file_descriptor.h"
 #include "fs/owner_only.h"
 #include "fs/places.h"
 #include "library/bundled_classics_catalog.h"
@@ -24,6 +25,7 @@ constexpr const char* kDomain = SqliteConnection::kErrorDomain;
 constexpr const char* kPrepareFailed = "Error al preparar operación";
 constexpr const char* kScenesNotStored = "No se pudo guardar escenas";
 constexpr const char* kSaveFailed = "Error al guardar cambios";
+constexpr const char* kNotRegularLibrary = "library file is not a regular file";
 constexpr int kCodeScenesNotStored = 2;
 constexpr int kCodePrepareFailed = 3;
 // A write that meets the other program's write waits this long instead of
@@ -99,6 +101,10 @@ constexpr const char* kSetAutomerge =
 constexpr const char* kSelectBeats =
     "SELECT " ZORV_BEAT_COLUMNS
     " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC;";
+constexpr const char* kSelectBeatsUpToPage =
+    "SELECT " ZORV_BEAT_COLUMNS
+    " FROM scene_beats WHERE book_id = ? AND page_index <= ? ORDER BY page_index ASC, beat_index "
+    "ASC;";
 constexpr const char* kFallbackFirstBeats =
     "SELECT " ZORV_BEAT_COLUMNS
     " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC LIMIT ?;";
@@ -166,6 +172,7 @@ constexpr const char* kUpdateBookmark =
     "UPDATE books SET json_blob = ?, current_bookmark_page = ? WHERE id = ?;";
 constexpr const char* kUpdateJson = "UPDATE books SET json_blob = ? WHERE id = ?;";
 constexpr const char* kListBooks = "SELECT json_blob FROM books ORDER BY added_at ASC;";
+constexpr const char* kDataVersion = "PRAGMA data_version;";
 constexpr const char* kLoadBook = "SELECT json_blob FROM books WHERE id = ? LIMIT 1;";
 
 constexpr const char* kBegin = "BEGIN IMMEDIATE TRANSACTION;";
@@ -229,13 +236,24 @@ void createFoldersOwnerOnly(const std::filesystem::path& folder) {
     }
 }
 
+[[noreturn]] void refuseLibraryFile(const std::filesystem::path& file) {
+    throw std::filesystem::filesystem_error(kNotRegularLibrary, file,
+                                            std::make_error_code(std::errc::invalid_argument));
+}
+
 // The database file is made owner-only before SQLite writes anything; SQLite
-// creates its -wal and -shm files with the database file's mode.
+// creates its -wal and -shm files with the database file's mode. The file (or
+// what its link finally names) must be a regular file or not exist yet:
+// SQLite would take a device or a FIFO for an empty database and lose every
+// write, and its mode must never be changed. Such a file is refused untouched.
 void prepareOwnerOnlyFiles(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        (void)::fchmod(fd, 0600);
-        ::close(fd);
+    struct stat info {};
+    if (::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) refuseLibraryFile(file);
+    const FileDescriptor opened(
+        ::open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    if (opened.get() >= 0) {
+        if (::fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode)) refuseLibraryFile(file);
+        if (info.st_uid == ::geteuid()) (void)::fchmod(opened.get(), 0600);
     }
     restrictIfPresent(file.string() + "-wal");
     restrictIfPresent(file.string() + "-shm");
@@ -310,8 +328,6 @@ std::filesystem::path ZorvaneIndex::databaseURLIn(const std::filesystem::path& d
 std::filesystem::path ZorvaneIndex::defaultDatabaseURL(const std::filesystem::path& home) {
     return databaseURLIn(resolvePlaces(home).dataFolder);
 }
-
-void ZorvaneIndex::executeScript(const char* sql) { m_db.executeScript(sql); }
 
 template <class Body>
 void ZorvaneIndex::inWriteTransaction(Body&& body) {
@@ -399,12 +415,14 @@ void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& 
 void ZorvaneIndex::upsert(const BookRecord& book, const std::vector<SceneBeat>& beats) {
     const std::string json = encodeBookRecord(book);
     std::lock_guard guard(m_lock);
+    ++m_ownWrites;
     StoreCacheScope cache(m_db);
     inWriteTransaction([&] { storeBookUnlocked(book, json, beats); });
 }
 
 void ZorvaneIndex::deleteBook(const std::string& id) {
     std::lock_guard guard(m_lock);
+    ++m_ownWrites;
     inWriteTransaction([&] {
         runWriteStatement(kDeleteBook, {id});
         runWriteStatement(kDeleteFts, {id});
@@ -416,6 +434,7 @@ void ZorvaneIndex::deleteBook(const std::string& id) {
 // a change made by the other program in between is never overwritten.
 void ZorvaneIndex::updateBookmark(const std::string& bookId, std::int64_t page) {
     std::lock_guard guard(m_lock);
+    ++m_ownWrites;
     inWriteTransaction([&] {
         std::optional<BookRecord> book = loadBookUnlocked(bookId);
         if (!book) return;
@@ -431,6 +450,7 @@ void ZorvaneIndex::updateBookmark(const std::string& bookId, std::int64_t page) 
 
 void ZorvaneIndex::appendVisualPanel(const std::string& bookId, const VisualPanelItem& panel) {
     std::lock_guard guard(m_lock);
+    ++m_ownWrites;
     inWriteTransaction([&] {
         std::optional<BookRecord> book = loadBookUnlocked(bookId);
         if (!book) return;
@@ -445,14 +465,32 @@ void ZorvaneIndex::appendVisualPanel(const std::string& bookId, const VisualPane
 
 std::vector<BookRecord> ZorvaneIndex::listBooks() {
     std::lock_guard guard(m_lock);
+    const std::int64_t version = dataVersionUnlocked();
+    if (m_bookList && version >= 0 && m_bookList->dataVersion == version &&
+        m_bookList->ownWrites == m_ownWrites) {
+        return m_bookList->books;
+    }
     std::vector<BookRecord> books;
     auto statement = m_db.prepare(kListBooks);
     if (!statement) return books;
-    while (statement->step().isRow()) {
+    SqliteStatement::Step step{};
+    while ((step = statement->step()).isRow()) {
         if (auto book = decodeStoredBook(statement->optionalText(0)))
             books.push_back(std::move(*book));
     }
+    // A listing cut short by a failed step is not kept.
+    if (version >= 0 && step.isDone()) {
+        m_bookList = BookListCache{version, m_ownWrites, books};
+    } else {
+        m_bookList.reset();
+    }
     return books;
+}
+
+std::int64_t ZorvaneIndex::dataVersionUnlocked() {
+    auto statement = m_db.prepare(kDataVersion);
+    if (!statement || !statement->step().isRow()) return -1;
+    return statement->int64(0);
 }
 
 std::optional<BookRecord> ZorvaneIndex::loadBook(const std::string& id) {
@@ -632,6 +670,7 @@ std::vector<std::string> ZorvaneIndex::decodableBookIdsOrThrow() {
 void ZorvaneIndex::insertIfAbsent(const BookRecord& book, const std::vector<SceneBeat>& beats) {
     const std::string json = encodeBookRecord(book);
     std::lock_guard guard(m_lock);
+    ++m_ownWrites;
     StoreCacheScope cache(m_db);
     inWriteTransaction([&] {
         // The other program may have stored it since the listing; its copy,
@@ -645,7 +684,20 @@ void ZorvaneIndex::insertIfAbsent(const BookRecord& book, const std::vector<Scen
     });
 }
 
+bool ZorvaneIndex::allClassicsStored() {
+    std::lock_guard guard(m_lock);
+    for (const std::string_view id : BundledClassicsCatalog::allClassicIds) {
+        const std::string key(id);
+        const std::optional<BookRecord> book = loadBookUnlocked(key);
+        if (!book || book->id != key) return false;
+    }
+    return true;
+}
+
 void ZorvaneIndex::seedBundledClassicsIfNeeded() {
+    // The everyday case, a library that has them, costs two key lookups; any
+    // doubt falls through to the listing, which decides as always.
+    if (allClassicsStored()) return;
     const std::vector<std::string> present = decodableBookIdsOrThrow();
     for (const BundledClassic& classic : BundledClassicsCatalog::allClassics()) {
         if (std::find(present.begin(), present.end(), classic.book.id) != present.end()) continue;

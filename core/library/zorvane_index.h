@@ -23,7 +23,9 @@ class ZorvaneIndex {
 public:
     // Opens (creating when missing) the database at `databaseURL`, or an
     // in-memory one without a location, and runs the schema. Throws ZorvError
-    // ("Zorvane.Index") or the file system's error for the folder.
+    // ("Zorvane.Index") or the file system's error for the folder, or for a
+    // location (or the end of its link) that is not a regular file, which is
+    // left untouched.
     explicit ZorvaneIndex(std::optional<std::filesystem::path> databaseURL);
     ZorvaneIndex(const ZorvaneIndex&) = delete;
     ZorvaneIndex& operator=(const ZorvaneIndex&) = delete;
@@ -39,7 +41,8 @@ public:
         return m_databaseURL;
     }
 
-    // Every decodable book in the order it was added. Never throws.
+    // Every decodable book in the order it was added, decoded again only after
+    // the file has changed. Never throws.
     std::vector<BookRecord> listBooks();
     std::optional<BookRecord> loadBook(const std::string& id);
     // A book's beats in page, then beat order, up to `maxPage` when given.
@@ -68,27 +71,48 @@ public:
     // its bookmark and panels. Throws the first storing or listing error.
     void seedBundledClassicsIfNeeded();
 
-    // For readers of the core that run their own statements (the dialogue
-    // engine, the bridge tools): hold lock() while using anything below.
-    std::mutex& lock() noexcept { return m_lock; }
-    SqliteConnection& connection() noexcept { return m_db; }
+    // The connection for statements of the caller's own (maintenance, tests),
+    // reachable only through this guard, which holds the index's lock for as
+    // long as it lives: no caller can forget the lock. Call no operation of
+    // the index while holding one (the lock is not re-entrant). Whatever the
+    // caller changed is seen by the next listing.
+    class LockedConnection {
+    public:
+        SqliteConnection& operator*() const noexcept { return m_index->m_db; }
+        SqliteConnection* operator->() const noexcept { return &m_index->m_db; }
+        LockedConnection(const LockedConnection&) = delete;
+        LockedConnection& operator=(const LockedConnection&) = delete;
+        ~LockedConnection() { ++m_index->m_ownWrites; }
+
+    private:
+        friend class ZorvaneIndex;
+        explicit LockedConnection(ZorvaneIndex& index) : m_index(&index), m_hold(index.m_lock) {}
+        ZorvaneIndex* m_index;
+        std::unique_lock<std::mutex> m_hold;
+    };
+    LockedConnection lockedConnection() { return LockedConnection(*this); }
+
+private:
+    // The decoded book list as of a state of the file: valid while this
+    // connection has written nothing and no other connection has committed
+    // (SQLite's data version), so a running program decodes its books once
+    // and not at every call.
+    struct BookListCache {
+        std::int64_t dataVersion = -1;
+        std::uint64_t ownWrites = 0;
+        std::vector<BookRecord> books;
+    };
+
     std::optional<BookRecord> loadBookUnlocked(const std::string& id);
     std::vector<SceneBeat> beatsUnlocked(const std::string& bookId,
                                          std::optional<std::int64_t> maxPage);
     // The row's first seventeen columns are scene_beats' in table order.
     static SceneBeat decodeBeatRow(const SqliteStatement& statement);
-    void executeScript(const char* sql);
-
-    // The fixed select of the seventeen beat columns, for readers of the core.
-    static constexpr const char* kSelectBeatsUpToPage =
-        "SELECT id, book_id, chapter_index, chapter_title_es, chapter_title_en, page_index, "
-        "beat_index, "
-        "speaker_name, speaker_role, text_es, text_en, emotion_es, emotion_en, foley_cue, "
-        "ambient_scene, "
-        "visual_panel_index, is_technical FROM scene_beats WHERE book_id = ? AND page_index <= ? "
-        "ORDER BY page_index ASC, beat_index ASC;";
-
-private:
+    // SQLite's count of commits by other connections; -1 when unknown.
+    std::int64_t dataVersionUnlocked();
+    // Whether every built-in classic is stored under its own id and decodes,
+    // found by key instead of decoding the whole library.
+    bool allClassicsStored();
     static SqliteConnection openConnection(const std::optional<std::filesystem::path>& databaseURL);
     void tuneFullTextMerging();
     std::vector<SceneBeat> searchOneBookJoined(const std::string& expression,
@@ -111,6 +135,9 @@ private:
     std::optional<std::filesystem::path> m_databaseURL;
     SqliteConnection m_db;
     std::mutex m_lock;
+    // Counts this index's own changes, which SQLite's data version leaves out.
+    std::uint64_t m_ownWrites = 0;
+    std::optional<BookListCache> m_bookList;
 };
 
 }  // namespace zorv

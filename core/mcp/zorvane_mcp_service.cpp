@@ -58,10 +58,12 @@ Json initializeResult(const Json& params) {
             if (*requested == version) negotiated = std::string(version);
         }
     }
-    return Json{{"protocolVersion", negotiated},
-                {"capabilities", {{"tools", {{"listChanged", false}}}}},
-                {"serverInfo", {{"name", ZorvaneMCPService::serverName}, {"version", ZorvaneMCPService::serverVersion}}},
-                {"instructions", kInstructions}};
+    return Json{
+        {"protocolVersion", negotiated},
+        {"capabilities", {{"tools", {{"listChanged", false}}}}},
+        {"serverInfo",
+         {{"name", ZorvaneMCPService::serverName}, {"version", ZorvaneMCPService::serverVersion}}},
+        {"instructions", kInstructions}};
 }
 
 Json property(const char* type, const char* description) {
@@ -76,33 +78,49 @@ Json tool(const char* name, const char* description, Json properties) {
 
 }  // namespace
 
-ZorvaneMCPService::ZorvaneMCPService(ZorvaneIndex& index, std::vector<std::filesystem::path> allowedRoots,
+ZorvaneMCPService::ZorvaneMCPService(ZorvaneIndex& index,
+                                     std::vector<std::filesystem::path> allowedRoots,
                                      DateProvider dateProvider)
-    : m_index(index), m_allowedRoots(std::move(allowedRoots)), m_dateProvider(std::move(dateProvider)) {}
+    : m_index(index),
+      m_allowedRoots(std::move(allowedRoots)),
+      m_dateProvider(std::move(dateProvider)) {}
 
 Json ZorvaneMCPService::toolDefinitions() {
     Json tools = Json::array();
-    tools.push_back(tool("search_library",
-                         "Read-only search across local Zorvane books with optional anti-spoiler max_page bound.",
-                         {{"query", property("string", "Search keywords (leave empty to list books)")},
-                          {"book_id", property("string", "Optional book identifier")},
-                          {"max_page", property("integer", "Hard upper page limit for spoiler-safe queries")},
-                          {"limit", property("integer", "Max results (1..15)")}}));
-    tools.push_back(tool("get_chapter_scene",
-                         "Read-only retrieval of scene beats, Foley cues, ambient profile, and Anchor Photo profile "
-                         "for visual generation.",
-                         {{"book_id", property("string", "Book identifier")},
-                          {"max_page", property("integer", "Maximum page to include")}}));
-    tools.push_back(tool("get_character_bible_spoiler_safe",
-                         "Read-only character bible strictly capped at or below the reader's current bookmark page "
-                         "(zero spoilers).",
-                         {{"book_id", property("string", "Book identifier")},
-                          {"max_page", property("integer", "Optional lower page cap")}}));
-    tools.push_back(tool("cross_book_synthesis",
-                         "Read-only Deep Author synthesis across all indexed books in the local collection with "
-                         "exact page citations.",
-                         {{"topic", property("string", "Theme or comparative question across books")}}));
+    tools.push_back(tool(
+        "search_library",
+        "Read-only search across local Zorvane books with optional anti-spoiler max_page bound.",
+        {{"query", property("string", "Search keywords (leave empty to list books)")},
+         {"book_id", property("string", "Optional book identifier")},
+         {"max_page", property("integer", "Hard upper page limit for spoiler-safe queries")},
+         {"limit", property("integer", "Max results (1..15)")}}));
+    tools.push_back(tool(
+        "get_chapter_scene",
+        "Read-only retrieval of scene beats, Foley cues, ambient profile, and Anchor Photo profile "
+        "for visual generation.",
+        {{"book_id", property("string", "Book identifier")},
+         {"max_page", property("integer", "Maximum page to include")}}));
+    tools.push_back(tool(
+        "get_character_bible_spoiler_safe",
+        "Read-only character bible strictly capped at or below the reader's current bookmark page "
+        "(zero spoilers).",
+        {{"book_id", property("string", "Book identifier")},
+         {"max_page", property("integer", "Optional lower page cap")}}));
+    tools.push_back(tool(
+        "cross_book_synthesis",
+        "Read-only Deep Author synthesis across all indexed books in the local collection with "
+        "exact page citations.",
+        {{"topic", property("string", "Theme or comparative question across books")}}));
     return tools;
+}
+
+ZorvaneMCPService::DateProvider ZorvaneMCPService::monotonicClock() {
+    return [] {
+        using std::chrono::system_clock;
+        const auto sinceStart = std::chrono::steady_clock::now().time_since_epoch();
+        return system_clock::time_point(
+            std::chrono::duration_cast<system_clock::duration>(sinceStart));
+    };
 }
 
 bool ZorvaneMCPService::allowToolCall() {
@@ -116,7 +134,8 @@ bool ZorvaneMCPService::allowToolCall() {
     return true;
 }
 
-std::optional<std::string> ZorvaneMCPService::errorReply(const Json& id, int code, std::string_view message) {
+std::optional<std::string> ZorvaneMCPService::errorReply(const Json& id, int code,
+                                                         std::string_view message) {
     Json reply = replyEnvelope(id);
     reply["error"] = Json{{"code", code}, {"message", std::string(message)}};
     return encode(reply);
@@ -125,13 +144,15 @@ std::optional<std::string> ZorvaneMCPService::errorReply(const Json& id, int cod
 std::optional<std::string> ZorvaneMCPService::toolResultReply(const Json& id, const Json& payload) {
     std::string text = encode(payload).value_or("{}");
     Json reply = replyEnvelope(id);
-    reply["result"] = Json{{"content", Json::array({Json{{"type", "text"}, {"text", std::move(text)}}})},
-                           {"isError", false}};
+    reply["result"] =
+        Json{{"content", Json::array({Json{{"type", "text"}, {"text", std::move(text)}}})},
+             {"isError", false}};
     return encode(reply);
 }
 
 std::optional<std::string> ZorvaneMCPService::handleJSONLine(std::string_view line) {
-    if (line.size() > kMaxLineBytes) return errorReply(nullptr, kInvalidRequest, kInvalidRequestMessage);
+    if (line.size() > kMaxLineBytes)
+        return errorReply(nullptr, kInvalidRequest, kInvalidRequestMessage);
     Json request;
     try {
         request = zorv::json::parseJson(line, kMaxNestingDepth);
@@ -192,8 +213,9 @@ std::optional<std::string> ZorvaneMCPService::handleToolCall(const Json& id, con
     const auto name = mcp::textArgument(params, "name");
     if (!name) return errorReply(id, kInvalidParams, kMissingToolNameMessage);
     const auto argumentsMember = params.find("arguments");
-    const Json arguments =
-        argumentsMember != params.end() && argumentsMember->is_object() ? *argumentsMember : Json::object();
+    const Json arguments = argumentsMember != params.end() && argumentsMember->is_object()
+                               ? *argumentsMember
+                               : Json::object();
 
     if (const auto resourcePath = mcp::textArgument(arguments, "resource_path")) {
         if (!SafePathValidator::validatePath(*resourcePath, m_allowedRoots)) {

@@ -7,12 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace zorv {
 
@@ -46,25 +45,37 @@ public:
     // called from several threads at once.
     std::optional<std::string> handleJSONLine(std::string_view line);
 
+    // The clock a running service counts its window on: the monotonic clock,
+    // carried in the service's time type, so that no step of the wall clock can
+    // open the window early or keep it shut. Its instants mean nothing as dates.
+    static DateProvider monotonicClock();
+
     // The four tool descriptions "tools/list" sends, built anew on every call.
     static nlohmann::json toolDefinitions();
 
     // The rate-limit step: true when this tool call may proceed (and is counted).
     bool allowToolCall();
 
-    static std::optional<std::string> errorReply(const nlohmann::json& id, int code, std::string_view message);
-    static std::optional<std::string> toolResultReply(const nlohmann::json& id, const nlohmann::json& payload);
+    static std::optional<std::string> errorReply(const nlohmann::json& id, int code,
+                                                 std::string_view message);
+    static std::optional<std::string> toolResultReply(const nlohmann::json& id,
+                                                      const nlohmann::json& payload);
 
     // The tools: each takes the request id and the arguments object and returns
     // the finished reply line.
-    std::optional<std::string> toolSearchLibrary(const nlohmann::json& id, const nlohmann::json& arguments);
-    std::optional<std::string> toolChapterScene(const nlohmann::json& id, const nlohmann::json& arguments);
-    std::optional<std::string> toolCharacterBible(const nlohmann::json& id, const nlohmann::json& arguments);
-    std::optional<std::string> toolCrossBookSynthesis(const nlohmann::json& id, const nlohmann::json& arguments);
+    std::optional<std::string> toolSearchLibrary(const nlohmann::json& id,
+                                                 const nlohmann::json& arguments);
+    std::optional<std::string> toolChapterScene(const nlohmann::json& id,
+                                                const nlohmann::json& arguments);
+    std::optional<std::string> toolCharacterBible(const nlohmann::json& id,
+                                                  const nlohmann::json& arguments);
+    std::optional<std::string> toolCrossBookSynthesis(const nlohmann::json& id,
+                                                      const nlohmann::json& arguments);
 
 private:
     std::optional<std::string> dispatch(const nlohmann::json& request);
-    std::optional<std::string> handleToolCall(const nlohmann::json& id, const nlohmann::json& params);
+    std::optional<std::string> handleToolCall(const nlohmann::json& id,
+                                              const nlohmann::json& params);
 
     ZorvaneIndex& m_index;
     std::vector<std::filesystem::path> m_allowedRoots;

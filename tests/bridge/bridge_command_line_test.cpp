@@ -22,7 +22,8 @@ protected:
         fs::create_directories(m_user.path() / "Documents");
         fs::create_directories(m_other.path() / "Documents");
         fs::create_directory_symlink("/etc", m_user.path() / "etc-link");
-        fs::create_symlink(m_user.path() / "Documents/real.sqlite", m_user.path() / "db-link.sqlite");
+        fs::create_symlink(m_user.path() / "Documents/real.sqlite",
+                           m_user.path() / "db-link.sqlite");
         m_previous = fs::current_path();
         fs::current_path(m_other.path());
     }
@@ -74,9 +75,12 @@ TEST_F(CommandLineTest, BuildsHomeRootsAndDatabaseLocation) {
         {{"--db"}, user, std::nullopt},
         {{"--db", (user / "Documents/lib.sqlite").string()}, user, user / "Documents/lib.sqlite"},
         {{"--db", "  " + (user / "lib.sqlite").string() + " \t"}, user, user / "lib.sqlite"},
-        {{"--home", other.string(), "--db", (other / "Documents/a.sqlite").string()}, other,
+        {{"--home", other.string(), "--db", (other / "Documents/a.sqlite").string()},
+         other,
          other / "Documents/a.sqlite"},
-        {{"--db", "Documents/rel.sqlite", "--home", "."}, other / ".", other / "Documents/rel.sqlite"},
+        {{"--db", "Documents/rel.sqlite", "--home", "."},
+         other / ".",
+         other / "Documents/rel.sqlite"},
         {{"--db", (user / "db-link.sqlite").string()}, user, user / "Documents/real.sqlite"},
     };
     for (const auto& c : cases) {
@@ -84,7 +88,8 @@ TEST_F(CommandLineTest, BuildsHomeRootsAndDatabaseLocation) {
         ASSERT_TRUE(options.has_value()) << ::testing::PrintToString(c.arguments);
         EXPECT_EQ(options->homeFolder, c.home);
         EXPECT_EQ(options->databaseLocation, c.database) << ::testing::PrintToString(c.arguments);
-        const std::vector<fs::path> roots = {c.home / ".local/share/Zorvane", c.home / "Documents", c.home};
+        const std::vector<fs::path> roots = {c.home / ".local/share/Zorvane", c.home / "Documents",
+                                             c.home};
         EXPECT_EQ(options->allowedRoots, roots);
     }
 }
@@ -101,7 +106,8 @@ TEST_F(CommandLineTest, RefusesDatabaseOutsideTheRootsWhateverTheCommand) {
         {"--db", (user / "etc-link/passwd").string()},
     };
     for (const auto& arguments : refused) {
-        EXPECT_FALSE(parseCommandLine(arguments, user).has_value()) << ::testing::PrintToString(arguments);
+        EXPECT_FALSE(parseCommandLine(arguments, user).has_value())
+            << ::testing::PrintToString(arguments);
         std::istringstream in;
         std::ostringstream out, err;
         EXPECT_EQ(runCommandLine(arguments, user, in, out, err), 2);
@@ -128,7 +134,8 @@ TEST_F(CommandLineTest, UsageTextIsSixAlignedLinesOnStandardError) {
     EXPECT_EQ(out.str(), "");
     const std::string usage = err.str();
     EXPECT_EQ(usage, usageText());
-    EXPECT_TRUE(usage.starts_with("ZorvaneMCP v1.0.0 (Zorvane Fail-Closed Read-Only Local Bridge)\nUsage:\n"));
+    EXPECT_TRUE(usage.starts_with(
+        "ZorvaneMCP v1.0.0 (Zorvane Fail-Closed Read-Only Local Bridge)\nUsage:\n"));
     EXPECT_TRUE(usage.ends_with("Connect a single assistant\n"));
     std::vector<std::string> lines;
     std::istringstream split(usage);
@@ -136,7 +143,8 @@ TEST_F(CommandLineTest, UsageTextIsSixAlignedLinesOnStandardError) {
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[2], "  ZorvaneMCP                       Start JSON-RPC 2.0 local service");
     EXPECT_EQ(lines[4],
-              "  ZorvaneMCP setup --all           Connect Antigravity, Claude Desktop/Code, Codex, and OpenCode (.bak)");
+              "  ZorvaneMCP setup --all           Connect Antigravity, Claude Desktop/Code, Codex, "
+              "and OpenCode (.bak)");
     EXPECT_EQ(lines[5], "  ZorvaneMCP setup --agent NAME    Connect a single assistant");
     EXPECT_TRUE(lines[3].starts_with("  ZorvaneMCP status [--home DIR]   "));
     EXPECT_NE(lines[3][35], ' ');
@@ -151,13 +159,16 @@ TEST_F(CommandLineTest, StatusAndSetupWordsReachTheirCommands) {
     const std::string home = m_other.path().string();
     std::istringstream in;
     std::ostringstream statusOut, statusErr;
-    EXPECT_EQ(runCommandLine({"status", "--home", home, "setup"}, m_user.path(), in, statusOut, statusErr), 0);
-    EXPECT_NE(statusOut.str().find("\"service\": \"zorvane\""), std::string::npos) << statusOut.str();
+    EXPECT_EQ(runCommandLine({"status", "--home", home, "setup"}, m_user.path(), in, statusOut,
+                             statusErr),
+              0);
+    EXPECT_NE(statusOut.str().find("\"service\": \"zorvane\""), std::string::npos)
+        << statusOut.str();
     EXPECT_EQ(statusErr.str(), "");
 
     std::ostringstream setupOut, setupErr;
-    EXPECT_EQ(runCommandLine({"--home", home, "setup", "--agent", "opencode", "--help"}, m_user.path(), in, setupOut,
-                             setupErr),
+    EXPECT_EQ(runCommandLine({"--home", home, "setup", "--agent", "opencode", "--help"},
+                             m_user.path(), in, setupOut, setupErr),
               0);
     EXPECT_EQ(setupOut.str(), "[OK] OpenCode connected\n");
     EXPECT_EQ(setupErr.str(), "");

@@ -93,18 +93,34 @@ TEST(StatusReport, ListsStoredBooksWithSlashesUnescapedAndConnectedAssistants) {
     EXPECT_EQ(parsed["agents"][0]["connected"], false);
 }
 
-TEST(StatusReport, UnusableLibraryGivesNoBooksButEveryAssistant) {
+TEST(StatusReport, UnusableLibraryGivesNoBooksButEveryAssistantAndSaysWhy) {
     TempHome home;
     home.write("blocker", "a file where a folder should be");
+    const fs::path file = home.path() / "blocker/library.sqlite";
     std::ostringstream out;
     std::ostringstream err;
-    const int status = zorv::bridge::runStatusCommand(
-        optionsFor(home.path(), home.path() / "blocker/library.sqlite"), out, err);
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(err.str().empty());
+    const int status = zorv::bridge::runStatusCommand(optionsFor(home.path(), file), out, err);
+    EXPECT_EQ(status, 1);
     const json parsed = json::parse(out.str());
     EXPECT_EQ(parsed["books"], json::array());
     EXPECT_EQ(parsed["agents"].size(), 4u);
+    EXPECT_EQ(parsed["library_error"]["file"], file.string());
+    EXPECT_NE(parsed["library_error"]["reason"].get<std::string>().find("Not a directory"),
+              std::string::npos);
+    EXPECT_EQ(err.str().rfind("ZorvaneMCP: cannot open the library " + file.string() + " (", 0), 0u)
+        << err.str();
+}
+
+TEST(StatusReport, AnOwnDataFolderOpenToOthersBecomesOwnerOnly) {
+    TempHome home;
+    const fs::path folder = home.path() / ".local/share/Zorvane";
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms(0755), fs::perm_options::replace);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(zorv::bridge::runStatusCommand(optionsFor(home.path()), out, err), 0);
+    EXPECT_EQ(zorv::testing_support::fileMode(folder), 0700u);
+    EXPECT_EQ(json::parse(out.str())["books"].size(), 2u);
 }
 
 }  // namespace

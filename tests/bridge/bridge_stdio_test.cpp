@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command_line.h"
@@ -21,16 +26,29 @@ using namespace zorv::bridge;
 namespace {
 
 const std::string kPing1 = R"({"id":1,"jsonrpc":"2.0","result":{}})";
-const std::string kInvalid = R"({"error":{"code":-32700,"message":"Invalid JSON-RPC request"},"id":null,"jsonrpc":"2.0"})";
+const std::string kInvalid =
+    R"({"error":{"code":-32700,"message":"Invalid JSON-RPC request"},"id":null,"jsonrpc":"2.0"})";
 
-std::string serve(const fs::path& home, const std::string& input, const std::vector<std::string>& extra = {}) {
+struct Served {
+    std::string out;
+    std::string err;
+};
+
+Served serveReporting(const fs::path& home, const std::string& input,
+                      const std::vector<std::string>& extra = {}) {
     std::vector<std::string> arguments = {"--home", home.string()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     std::istringstream in(input);
     std::ostringstream out, err;
     EXPECT_EQ(runCommandLine(arguments, home, in, out, err), 0);
-    EXPECT_EQ(err.str(), "");
-    return out.str();
+    return {out.str(), err.str()};
+}
+
+std::string serve(const fs::path& home, const std::string& input,
+                  const std::vector<std::string>& extra = {}) {
+    const Served served = serveReporting(home, input, extra);
+    EXPECT_EQ(served.err, "");
+    return served.out;
 }
 
 std::vector<std::string> bookIdsListed(const std::string& replyLine) {
@@ -41,8 +59,10 @@ std::vector<std::string> bookIdsListed(const std::string& replyLine) {
     return ids;
 }
 
-const std::vector<std::string> kClassics = {"classic-sherlock-anden", "classic-brannoch-relatividad"};
-const std::string kListBooks = R"({"id":2,"method":"tools/call","params":{"name":"search_library"}})";
+const std::vector<std::string> kClassics = {"classic-sherlock-anden",
+                                            "classic-brannoch-relatividad"};
+const std::string kListBooks =
+    R"({"id":2,"method":"tools/call","params":{"name":"search_library"}})";
 
 TEST(StdioService, AnswersNonBlankLinesInOrderOnePerLine) {
     zorv::testing_support::TempHome home;
@@ -55,7 +75,8 @@ TEST(StdioService, AnswersNonBlankLinesInOrderOnePerLine) {
         {"\n \t \n\r\n", ""},
         {R"({"id":1,"method":"ping"})", kPing1 + "\n"},
         {"  {\"id\":1,\"method\":\"ping\"}\r\n", kPing1 + "\n"},
-        {"{\"method\":\"notifications/initialized\"}\n{\"id\":1,\"method\":\"ping\"}\n", kPing1 + "\n"},
+        {"{\"method\":\"notifications/initialized\"}\n{\"id\":1,\"method\":\"ping\"}\n",
+         kPing1 + "\n"},
         {"{\"id\":1,\"method\":\"ping\"}\nbroken\n{\"id\":3,\"method\":\"ping\"}\n",
          kPing1 + "\n" + kInvalid + "\n" + R"({"id":3,"jsonrpc":"2.0","result":{}})" + "\n"},
     };
@@ -75,20 +96,38 @@ TEST(StdioService, FallsBackToAnInMemoryLibraryWhenTheFileCannotBeOpened) {
     fs::create_directories(home.path() / "Documents");
     std::ofstream(home.path() / "Documents" / "plain-file") << "x";
     // A folder where a file is expected: the data file cannot be created.
-    const std::string out = serve(home.path(), kListBooks + "\n",
-                                  {"--db", (home.path() / "Documents/plain-file/library.sqlite").string()});
-    EXPECT_EQ(bookIdsListed(out), kClassics);
+    const fs::path file = home.path() / "Documents/plain-file/library.sqlite";
+    const Served served = serveReporting(home.path(), kListBooks + "\n", {"--db", file.string()});
+    EXPECT_EQ(bookIdsListed(served.out), kClassics);
+    // Not silently: one line names the file, the reason and the fallback.
+    EXPECT_EQ(served.err.rfind("ZorvaneMCP: cannot open the library " + file.string() + " (", 0),
+              0u)
+        << served.err;
+    EXPECT_NE(served.err.find("Not a directory"), std::string::npos) << served.err;
+    EXPECT_TRUE(
+        served.err.ends_with("; serving an in-memory library with the built-in classics only\n"));
+    EXPECT_EQ(std::count(served.err.begin(), served.err.end(), '\n'), 1);
 }
 
 TEST(StdioService, BytesThatAreNotUtf8AreReadAsReplacementCharacters) {
     zorv::testing_support::TempHome home;
     // The request keeps its id: an answer with a null id would leave the
     // assistant waiting for request 4 forever.
-    const std::string input = "{\"id\":4,\"method\":\"pi\xffng\"}\n{\"id\":5,\"method\":\"ping\",\"x\":\"\xC3\"}\n";
+    const std::string input =
+        "{\"id\":4,\"method\":\"pi\xffng\"}\n{\"id\":5,\"method\":\"ping\",\"x\":\"\xC3\"}\n";
     EXPECT_EQ(serve(home.path(), input),
-              "{\"error\":{\"code\":-32601,\"message\":\"Unsupported method: pi\xEF\xBF\xBDng\"},\"id\":4,"
+              "{\"error\":{\"code\":-32601,\"message\":\"Unsupported method: "
+              "pi\xEF\xBF\xBDng\"},\"id\":4,"
               "\"jsonrpc\":\"2.0\"}\n"
               "{\"id\":5,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+TEST(StdioService, ALineWithTextAfterANulByteIsUnreadable) {
+    zorv::testing_support::TempHome home;
+    using namespace std::string_literals;
+    EXPECT_EQ(serve(home.path(),
+                    "{\"id\":7,\"method\":\"ping\"}\0garbage\n{\"id\":7,\"method\":\"ping\"}\0\n"s),
+              kInvalid + "\n" + kInvalid + "\n");
 }
 
 TEST(StdioService, OverlongLineIsAnsweredAndTheNextLineStillServed) {
@@ -124,13 +163,17 @@ TEST(StdioService, BoundedLineReaderKeepsOneByteOverTheCap) {
     EXPECT_EQ(readBoundedLine(in, line, 3), LineRead::endOfInput);
 }
 
-// The built program, driven over real pipes.
+// The built program, driven over real pipes. Its standard input is our pipe,
+// or `input` when given (a descriptor the test made); its standard error is
+// kept for errorText() (the bridge writes a line or two there at most).
 class BridgeProcess : public zorv::testing_support::ChildProcess {
 public:
-    explicit BridgeProcess(const std::vector<std::string>& arguments)
-        : ChildProcess(withProgram(arguments)) {}
+    explicit BridgeProcess(const std::vector<std::string>& arguments, int input = -1)
+        : ChildProcess(withProgram(arguments), {.captureError = true, .input = input}) {}
     void send(const std::string& text) { ASSERT_TRUE(trySend(text)); }
     bool trySend(const std::string& text) { return ChildProcess::send(text); }
+    // Everything the program wrote to standard error, up to its end.
+    std::string errorText() { return readError(); }
 
 private:
     static std::vector<std::string> withProgram(const std::vector<std::string>& arguments) {
@@ -140,10 +183,31 @@ private:
     }
 };
 
+// Waits until the process sleeps in a system call (waiting for input) or has
+// ended, without reaping it; false after ten seconds of neither.
+bool waitUntilSleepingOrEnded(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid)
+            return true;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S')
+            return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
 TEST(BridgeProgram, RepliesToEachLineBeforeTheNextIsSent) {
     zorv::testing_support::TempHome home;
     BridgeProcess bridge({"--home", home.path().string()});
-    bridge.send(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})" "\n");
+    bridge.send(
+        R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})"
+        "\n");
     const json initialize = json::parse(bridge.readLine());
     EXPECT_EQ(initialize["result"]["protocolVersion"], "2025-06-18");
     EXPECT_EQ(initialize["result"]["serverInfo"]["name"], "zorvane");
@@ -152,7 +216,9 @@ TEST(BridgeProgram, RepliesToEachLineBeforeTheNextIsSent) {
     EXPECT_EQ(bridge.readLine(), kPing1);
     bridge.send(kListBooks + "\n");
     EXPECT_EQ(bookIdsListed(bridge.readLine()), kClassics);
-    bridge.send(R"({"id":3,"method":"tools/call","params":{"name":"get_character_bible_spoiler_safe","arguments":{"book_id":"classic-sherlock-anden"}}})" "\n");
+    bridge.send(
+        R"({"id":3,"method":"tools/call","params":{"name":"get_character_bible_spoiler_safe","arguments":{"book_id":"classic-sherlock-anden"}}})"
+        "\n");
     const json bible = json::parse(bridge.readLine());
     EXPECT_EQ(bible["id"], 3);
     EXPECT_EQ(bible["result"]["isError"], false);
@@ -170,8 +236,84 @@ TEST(BridgeProgram, EndsQuietlyWhenTheAssistantClosesThePipe) {
     for (int i = 0; i < 50; ++i) bridge.trySend("{\"id\":1,\"method\":\"tools/list\"}\n");
     bridge.closeInput();
     const int status = bridge.wait();
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    ASSERT_TRUE(WIFEXITED(status))
+        << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(BridgeProgram, NonBlockingStandardInputIsWaitedOn) {
+    zorv::testing_support::TempHome home;
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);  // the child keeps no write end of its own
+    ASSERT_EQ(::fcntl(input[0], F_SETFL, ::fcntl(input[0], F_GETFL) | O_NONBLOCK), 0);
+    BridgeProcess bridge({"--home", home.path().string()}, input[0]);
+    ::close(input[0]);
+    const std::string ping = "{\"id\":1,\"method\":\"ping\"}\n";
+    ASSERT_EQ(::write(input[1], ping.data(), ping.size()), ssize_t(ping.size()));
+    EXPECT_EQ(bridge.readLine(), kPing1);
+    // The bridge now meets an empty non-blocking pipe: it must wait, not fail.
+    ASSERT_TRUE(waitUntilSleepingOrEnded(bridge.pid()));
+    ASSERT_EQ(::write(input[1], ping.data(), ping.size()), ssize_t(ping.size()));
+    EXPECT_EQ(bridge.readLine(), kPing1);
+    ::close(input[1]);
+    EXPECT_EQ(bridge.readLine(), "<EOF>");
+    const int status = bridge.wait();
+    ASSERT_TRUE(WIFEXITED(status))
+        << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(bridge.errorText(), "");
+}
+
+TEST(BridgeProgram, UnreadableStandardInputEndsTheRunAsItsEndWouldAndSaysWhy) {
+    zorv::testing_support::TempHome home;
+    // A folder as standard input: every read fails.
+    const int folder = ::open(home.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    BridgeProcess bridge({"--home", home.path().string()}, folder);
+    ::close(folder);
+    EXPECT_EQ(bridge.readLine(), "<EOF>");
+    const int status = bridge.wait();
+    ASSERT_TRUE(WIFEXITED(status))
+        << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(bridge.errorText(),
+              "ZorvaneMCP: standard input could not be read (Is a directory); ending as at the end "
+              "of input\n");
+}
+
+TEST(BridgeProgram, DamagedLibraryFileIsReportedByTheServiceAndByStatus) {
+    zorv::testing_support::TempHome home;
+    const fs::path file = home.path() / ".local/share/Zorvane/library.sqlite";
+    fs::create_directories(file.parent_path());
+    const std::string damaged(4096, 'Z');
+    std::ofstream(file, std::ios::binary) << damaged;
+    const std::string line =
+        "ZorvaneMCP: cannot open the library " + file.string() + " (file is not a database)";
+    {
+        BridgeProcess bridge({"--home", home.path().string()});
+        bridge.send(kListBooks + "\n");
+        EXPECT_EQ(bookIdsListed(bridge.readLine()), kClassics);
+        bridge.closeInput();
+        EXPECT_EQ(WEXITSTATUS(bridge.wait()), 0);
+        EXPECT_EQ(bridge.errorText(),
+                  line + "; serving an in-memory library with the built-in classics only\n");
+    }
+    {
+        BridgeProcess bridge({"--home", home.path().string(), "status"});
+        std::string report;
+        for (std::string part; (part = bridge.readLine()) != "<EOF>";) report += part + "\n";
+        const int status = bridge.wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(bridge.errorText(), line + "\n");
+        const json parsed = json::parse(report);
+        EXPECT_EQ(parsed["library_error"],
+                  (json{{"file", file.string()}, {"reason", "file is not a database"}}));
+        EXPECT_EQ(parsed["books"], json::array());
+    }
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              damaged);
 }
 
 TEST(BridgeProgram, ExitStatusesOfTheFrontEnd) {

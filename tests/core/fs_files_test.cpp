@@ -1,16 +1,19 @@
-#include "fs/atomic_write.h"
-#include "fs/owner_only.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "fs/atomic_write.h"
+#include "fs/owner_only.h"
+#include "fs/read_whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -45,7 +48,8 @@ protected:
     // Everything in the folder: a leftover temporary file shows up here.
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(m_folder)) out.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(m_folder))
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -84,7 +88,8 @@ TEST_F(FsFiles, WritesNewAndReplacedFilesOwnerOnly) {
     EXPECT_EQ(mode(file), 0600u);
     EXPECT_EQ(names(), std::vector<std::string>{"visual_studio.json"});
 
-    const fs::path longName = m_folder / std::string(255, 'n');  // the longest name the system allows
+    const fs::path longName =
+        m_folder / std::string(255, 'n');  // the longest name the system allows
     zorv::writeFileAtomically(longName, "x");
     EXPECT_EQ(read(longName), "x");
 }
@@ -132,6 +137,90 @@ TEST_F(FsFiles, WritesThroughSymbolicLinksAndKeepsThem) {
 
     fs::create_symlink("loop", m_folder / "loop");
     EXPECT_THROW(zorv::writeFileAtomically(m_folder / "loop", "x"), fs::filesystem_error);
+}
+
+// Things that are not regular files, made in the test's folder; the only
+// device used is /dev/null, as the target of a link.
+class NotRegularFiles : public FsFiles {
+protected:
+    void SetUp() override {
+        FsFiles::SetUp();
+        ASSERT_EQ(::stat("/dev/null", &m_devNull), 0);
+        ASSERT_EQ(::mkfifo((m_folder / "fifo").c_str(), 0644), 0);
+        fs::create_symlink(m_folder / "fifo", m_folder / "link-to-fifo");
+        fs::create_symlink("/dev/null", m_folder / "link-to-null");
+        fs::create_directory(m_folder / "folder");
+        fs::create_symlink(m_folder / "folder", m_folder / "link-to-folder");
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, (m_folder / "socket").c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    void TearDown() override {
+        struct stat after {};
+        ASSERT_EQ(::stat("/dev/null", &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode)) << "/dev/null is no longer a device";
+        EXPECT_EQ(after.st_mode, m_devNull.st_mode);
+        EXPECT_EQ(after.st_rdev, m_devNull.st_rdev);
+        FsFiles::TearDown();
+    }
+    // Type, inode and mode of what the path finally names.
+    static std::tuple<mode_t, ino_t> finalNode(const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return {info.st_mode, info.st_ino};
+    }
+
+    const std::vector<std::string> m_names = {"fifo",   "link-to-fifo",   "link-to-null",
+                                              "folder", "link-to-folder", "socket"};
+    struct stat m_devNull {};
+};
+
+TEST_F(NotRegularFiles, AreNeitherReplacedNorRestrictedNorRead) {
+    for (const std::string& name : m_names) {
+        SCOPED_TRACE(name);
+        const fs::path path = m_folder / name;
+        const auto before = finalNode(path);
+        EXPECT_THROW(zorv::writeFileAtomically(path, "x"), fs::filesystem_error);
+        EXPECT_THROW(zorv::restrictToOwnerReadWrite(path), fs::filesystem_error);
+        // Opening a FIFO without a writer would wait forever; this returns at once.
+        EXPECT_THROW(zorv::readRegularFile(path, 1024), zorv::UnsuitableFileError);
+        EXPECT_EQ(finalNode(path), before);
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"fifo", "folder", "link-to-fifo", "link-to-folder",
+                                                 "link-to-null", "socket"}));
+}
+
+TEST_F(FsFiles, RegularFileIsReadUpToItsCapOnly) {
+    const fs::path file = m_folder / "config.json";
+    write(file, "0123456789", 0600);
+    fs::create_symlink(file, m_folder / "link");
+    EXPECT_EQ(zorv::readRegularFile(file, 10), "0123456789");
+    EXPECT_EQ(zorv::readRegularFile(m_folder / "link", 10), "0123456789");
+    EXPECT_THROW(zorv::readRegularFile(file, 9), zorv::UnsuitableFileError);
+    // Sparse: a file far past any cap costs no disk and is refused unread.
+    fs::resize_file(file, std::uintmax_t{1} << 34);
+    EXPECT_THROW(zorv::readRegularFile(file, std::size_t{16} << 20), zorv::UnsuitableFileError);
+    EXPECT_THROW(zorv::readRegularFile(m_folder / "missing", 10), fs::filesystem_error);
+}
+
+TEST_F(FsFiles, OwnFolderOpenToOthersBecomesOwnerOnly) {
+    const fs::path folder = m_folder / "Zorvane";
+    for (const mode_t before : {0755, 0777, 0711, 0700}) {
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), before), 0);
+        std::ofstream(folder / "library.sqlite") << "datos";
+        zorv::restrictFolderToOwner(folder);
+        EXPECT_EQ(mode(folder), 0700u) << std::oct << before;
+        EXPECT_EQ(read(folder / "library.sqlite"), "datos");
+        fs::remove_all(folder);
+    }
+    write(m_folder / "file", "x", 0644);
+    EXPECT_THROW(zorv::restrictFolderToOwner(m_folder / "file"), fs::filesystem_error);
+    EXPECT_EQ(mode(m_folder / "file"), 0644u);
 }
 
 }  // namespace

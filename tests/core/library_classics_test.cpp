@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "error/zorv_error.h"
 #include "library/bundled_classics_catalog.h"
 #include "library/zorvane_index.h"
@@ -82,10 +80,8 @@ TEST(SeedBundledClassics, StoresBothOnceAndKeepsTheReadersState) {
 
 TEST(SeedBundledClassics, AnUndecodableStoredClassicIsRestored) {
     ZorvaneIndex index(std::nullopt);
-    {
-        std::lock_guard guard(index.lock());
-        index.executeScript("INSERT INTO books VALUES ('classic-sherlock-anden', '{}', 1, 1.0);");
-    }
+    index.lockedConnection()->executeScript(
+        "INSERT INTO books VALUES ('classic-sherlock-anden', '{}', 1, 1.0);");
     index.seedBundledClassicsIfNeeded();
     EXPECT_EQ(index.loadBook("classic-sherlock-anden"),
               BundledClassicsCatalog::sherlockClassic().book);

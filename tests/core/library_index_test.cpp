@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <limits>
-#include <mutex>
 
 #include "error/zorv_error.h"
 #include "library/bundled_classics_catalog.h"
@@ -26,9 +25,8 @@ mode_t modeOf(const std::filesystem::path& path) {
 }
 
 std::int64_t bookmarkColumn(ZorvaneIndex& index, const std::string& id) {
-    std::lock_guard guard(index.lock());
-    auto statement =
-        index.connection().prepare("SELECT current_bookmark_page FROM books WHERE id = ?;");
+    const auto db = index.lockedConnection();
+    auto statement = db->prepare("SELECT current_bookmark_page FROM books WHERE id = ?;");
     EXPECT_TRUE(statement);
     statement->bindText(1, id);
     EXPECT_TRUE(statement->step().isRow());
@@ -36,16 +34,13 @@ std::int64_t bookmarkColumn(ZorvaneIndex& index, const std::string& id) {
 }
 
 std::int64_t countRows(ZorvaneIndex& index, const char* sql) {
-    std::lock_guard guard(index.lock());
-    auto statement = index.connection().prepare(sql);
+    const auto db = index.lockedConnection();
+    auto statement = db->prepare(sql);
     EXPECT_TRUE(statement && statement->step().isRow());
     return statement->int32(0);
 }
 
-void execute(ZorvaneIndex& index, const char* sql) {
-    std::lock_guard guard(index.lock());
-    index.executeScript(sql);
-}
+void execute(ZorvaneIndex& index, const char* sql) { index.lockedConnection()->executeScript(sql); }
 
 TEST(ZorvaneIndex, StoresAndLoadsABookWithNonAsciiTextInMemory) {
     ZorvaneIndex index(std::nullopt);
@@ -248,6 +243,67 @@ TEST(ZorvaneIndex, AFileThatIsNotADatabaseIsRefused) {
         EXPECT_EQ(error.code(), 26);  // SQLITE_NOTADB
         EXPECT_EQ(error.description(), "file is not a database");
     }
+}
+
+TEST(ZorvaneIndex, ALibraryFileThatIsNotARegularFileIsRefusedUntouched) {
+    TempFolder temp;
+    struct stat devNull {};
+    ASSERT_EQ(::stat("/dev/null", &devNull), 0);
+    const auto fifo = temp.path() / "fifo.sqlite";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/null", temp.path() / "null.sqlite");
+    std::filesystem::create_symlink(fifo, temp.path() / "link-to-fifo.sqlite");
+    std::filesystem::create_directory(temp.path() / "folder.sqlite");
+    for (const char* name :
+         {"fifo.sqlite", "null.sqlite", "link-to-fifo.sqlite", "folder.sqlite"}) {
+        SCOPED_TRACE(name);
+        const auto url = temp.path() / name;
+        struct stat before {};
+        ASSERT_EQ(::stat(url.c_str(), &before), 0);
+        EXPECT_THROW(ZorvaneIndex{url}, std::filesystem::filesystem_error);
+        struct stat after {};
+        ASSERT_EQ(::stat(url.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_FALSE(std::filesystem::exists(url.string() + "-wal"));
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_mode, devNull.st_mode);
+    // A link to a regular file, or to none yet, is a library like any other.
+    std::filesystem::create_symlink(temp.path() / "real.sqlite", temp.path() / "link.sqlite");
+    ZorvaneIndex linked(temp.path() / "link.sqlite");
+    linked.upsert(makeBook("b", 1, 1, 1.0), {});
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.path() / "link.sqlite"));
+    EXPECT_EQ(modeOf(temp.path() / "real.sqlite"), 0600u);
+}
+
+TEST(ZorvaneIndex, ListingFollowsEveryWriterOfTheFile) {
+    TempFolder temp;
+    const auto url = temp.path() / "library.sqlite";
+    ZorvaneIndex reader(url);
+    ZorvaneIndex other(url);  // the other program
+    const auto ids = [&] {
+        std::vector<std::string> out;
+        for (const BookRecord& book : reader.listBooks())
+            out.push_back(book.id + ":" + std::to_string(book.currentBookmarkPage));
+        return out;
+    };
+    EXPECT_TRUE(ids().empty());
+    other.upsert(makeBook("a", 9, 1, 1.0), {});
+    EXPECT_EQ(ids(), std::vector<std::string>{"a:1"});
+    EXPECT_EQ(ids(), std::vector<std::string>{"a:1"});
+    other.updateBookmark("a", 4);
+    EXPECT_EQ(ids(), std::vector<std::string>{"a:4"});
+    reader.upsert(makeBook("b", 9, 2, 2.0), {});
+    EXPECT_EQ(ids(), (std::vector<std::string>{"a:4", "b:2"}));
+    reader.updateBookmark("b", 3);
+    EXPECT_EQ(ids(), (std::vector<std::string>{"a:4", "b:3"}));
+    reader.lockedConnection()->executeScript("DELETE FROM books WHERE id = 'a';");
+    EXPECT_EQ(ids(), std::vector<std::string>{"b:3"});
+    other.deleteBook("b");
+    EXPECT_TRUE(ids().empty());
 }
 
 TEST(ZorvaneIndex, ADamagedSchemaIsRefusedOrFailsItsWritesNotACrash) {

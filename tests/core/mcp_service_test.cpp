@@ -19,7 +19,8 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-const std::string kInvalid = R"({"error":{"code":-32700,"message":"Invalid JSON-RPC request"},"id":null,"jsonrpc":"2.0"})";
+const std::string kInvalid =
+    R"({"error":{"code":-32700,"message":"Invalid JSON-RPC request"},"id":null,"jsonrpc":"2.0"})";
 const std::string kInitializeResult =
     R"("result":{"capabilities":{"tools":{"listChanged":false}},"instructions":"Read-only local Zorvane bridge )"
     R"(enforcing anti-spoiler bounds and anchor photo continuity.","protocolVersion":"VERSION",)"
@@ -32,8 +33,8 @@ std::string initializeReply(const std::string& id, const std::string& version) {
 }
 
 std::string errorLine(const std::string& id, int code, const std::string& message) {
-    return R"({"error":{"code":)" + std::to_string(code) + R"(,"message":")" + message + R"("},"id":)" + id +
-           R"(,"jsonrpc":"2.0"})";
+    return R"({"error":{"code":)" + std::to_string(code) + R"(,"message":")" + message +
+           R"("},"id":)" + id + R"(,"jsonrpc":"2.0"})";
 }
 
 // A service over an empty in-memory library with a clock the test moves.
@@ -44,7 +45,9 @@ protected:
           m_now(Clock::time_point{} + std::chrono::hours(500000)),
           m_service(m_index, {"/nonexistent-zorv-root"}, [this] { return m_now; }) {}
 
-    std::optional<std::string> call(const std::string& line) { return m_service.handleJSONLine(line); }
+    std::optional<std::string> call(const std::string& line) {
+        return m_service.handleJSONLine(line);
+    }
     std::optional<std::string> toolCall(const std::string& params = R"({"name":"nope"})") {
         return call(R"({"id":1,"method":"tools/call","params":)" + params + "}");
     }
@@ -82,18 +85,22 @@ TEST_F(McpServiceTest, AnswersEachRequestLineWithTheExactReplyLine) {
         {R"({"method":"notifications/cancelled","params":{"requestId":3}})", std::nullopt},
         {R"({"id":7,"method":"notifications/initialized"})",
          errorLine("7", -32601, "Unsupported method: notifications/initialized")},
-        {R"({"method":"resources/list"})", errorLine("null", -32601, "Unsupported method: resources/list")},
+        {R"({"method":"resources/list"})",
+         errorLine("null", -32601, "Unsupported method: resources/list")},
         {R"({"id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26"}})",
          initializeReply("1", "2025-03-26")},
         {R"({"id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18"}})",
          initializeReply("1", "2025-06-18")},
         {R"({"id":1,"method":"initialize","params":{"protocolVersion":"2099-01-01"}})",
          initializeReply("1", "2024-11-05")},
-        {R"({"id":1,"method":"initialize","params":{"protocolVersion":20250326}})", initializeReply("1", "2024-11-05")},
+        {R"({"id":1,"method":"initialize","params":{"protocolVersion":20250326}})",
+         initializeReply("1", "2024-11-05")},
         {R"({"id":"i","method":"initialize"})", initializeReply(R"("i")", "2024-11-05")},
-        {R"({"id":1,"method":"initialize","params":["2025-03-26"]})", initializeReply("1", "2024-11-05")},
+        {R"({"id":1,"method":"initialize","params":["2025-03-26"]})",
+         initializeReply("1", "2024-11-05")},
         {R"({"id":1,"method":"tools/call"})", errorLine("1", -32602, "Missing tool name.")},
-        {R"({"id":1,"method":"tools/call","params":{"name":5}})", errorLine("1", -32602, "Missing tool name.")},
+        {R"({"id":1,"method":"tools/call","params":{"name":5}})",
+         errorLine("1", -32602, "Missing tool name.")},
         {R"({"id":1,"method":"tools/call","params":{"name":"delete_book"}})",
          errorLine("1", -32601, "Unknown read-only tool: delete_book")},
         {R"({"id":1,"method":"tools/call","params":{"name":"delete_book","arguments":{"resource_path":"/etc/passwd"}}})",
@@ -110,7 +117,8 @@ TEST_F(McpServiceTest, AnswersEachRequestLineWithTheExactReplyLine) {
 
 TEST_F(McpServiceTest, RefusesOverlongAndOverdeepLinesWithoutReadingThem) {
     const auto nested = [](int depth) {
-        return R"({"method":"ping","id":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+        return R"({"method":"ping","id":)" + std::string(depth - 1, '[') +
+               std::string(depth - 1, ']') + "}";
     };
     EXPECT_EQ(call(nested(128)).value_or("").substr(0, 7), R"({"id":[)");
     EXPECT_EQ(call(nested(129)), kInvalid);
@@ -120,7 +128,8 @@ TEST_F(McpServiceTest, RefusesOverlongAndOverdeepLinesWithoutReadingThem) {
               R"({"id":")" + std::string(500, '[') + R"(\"","jsonrpc":"2.0","result":{}})");
 
     const std::string filler(ZorvaneMCPService::kMaxLineBytes, ' ');
-    EXPECT_EQ(call(R"({"method":"ping",)" + filler.substr(0, filler.size() - 24) + R"("id":1})").value_or(""),
+    EXPECT_EQ(call(R"({"method":"ping",)" + filler.substr(0, filler.size() - 24) + R"("id":1})")
+                  .value_or(""),
               R"({"id":1,"jsonrpc":"2.0","result":{}})");
     EXPECT_EQ(call(R"({"method":"ping",)" + filler + R"("id":1})"), kInvalid);
 }
@@ -133,7 +142,11 @@ TEST_F(McpServiceTest, ListsTheFourToolsWithTheirSchemas) {
         std::vector<std::pair<const char*, const char*>> properties;  // name, type
     };
     const Expected expected[] = {
-        {"search_library", {{"book_id", "string"}, {"limit", "integer"}, {"max_page", "integer"}, {"query", "string"}}},
+        {"search_library",
+         {{"book_id", "string"},
+          {"limit", "integer"},
+          {"max_page", "integer"},
+          {"query", "string"}}},
         {"get_chapter_scene", {{"book_id", "string"}, {"max_page", "integer"}}},
         {"get_character_bible_spoiler_safe", {{"book_id", "string"}, {"max_page", "integer"}}},
         {"cross_book_synthesis", {{"topic", "string"}}},
@@ -157,7 +170,8 @@ TEST_F(McpServiceTest, ListsTheFourToolsWithTheirSchemas) {
     EXPECT_FALSE(tools[0].contains("properties"));
     EXPECT_EQ(tools[0]["inputSchema"]["properties"]["limit"]["description"], "Max results (1..15)");
     EXPECT_EQ(tools[2]["description"],
-              "Read-only character bible strictly capped at or below the reader's current bookmark page (zero "
+              "Read-only character bible strictly capped at or below the reader's current bookmark "
+              "page (zero "
               "spoilers).");
 }
 
@@ -191,6 +205,26 @@ TEST_F(McpServiceTest, RateLimitCountsExactlyUnderConcurrentCallers) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(accepted.load(), 45);
+}
+
+TEST_F(McpServiceTest, TextAfterANulByteMakesTheLineUnreadable) {
+    using namespace std::string_literals;
+    for (const std::string& line :
+         {"{\"id\":7,\"method\":\"ping\"}\0garbage"s, "{\"id\":7,\"method\":\"ping\"}\0"s,
+          "{\"id\":7,\"method\":\"ping\"} \0 "s, "{\"id\":7,\"method\":\"pi\0ng\"}"s}) {
+        EXPECT_EQ(call(line), kInvalid) << testing::PrintToString(line);
+    }
+}
+
+// The service's own clock reads the monotonic clock: wall-clock steps (a
+// manual change, a time-sync correction) can neither reopen nor shut the window.
+TEST(McpServiceClock, RunningServiceCountsOnTheMonotonicClock) {
+    const ZorvaneMCPService::DateProvider clock = ZorvaneMCPService::monotonicClock();
+    const auto before = std::chrono::steady_clock::now().time_since_epoch();
+    const auto reading = clock().time_since_epoch();
+    const auto after = std::chrono::steady_clock::now().time_since_epoch();
+    EXPECT_LE(before, reading);
+    EXPECT_LE(reading, after);
 }
 
 }  // namespace

@@ -37,12 +37,14 @@ std::string asWritten(std::string text) {
 
 std::size_t countAccents(const std::string& text) {
     std::size_t n = 0;
-    for (std::size_t at = text.find("\xCC\x81"); at != std::string::npos; at = text.find("\xCC\x81", at + 1)) ++n;
+    for (std::size_t at = text.find("\xCC\x81"); at != std::string::npos;
+         at = text.find("\xCC\x81", at + 1))
+        ++n;
     return n;
 }
 
-BookRecord makeBook(const std::string& id, const std::string& title, std::int64_t pages, std::int64_t bookmark,
-                    double addedAt) {
+BookRecord makeBook(const std::string& id, const std::string& title, std::int64_t pages,
+                    std::int64_t bookmark, double addedAt) {
     BookRecord book = zorv::testing_support::plainBook(id, pages, bookmark, addedAt);
     book.titleES = title + " ES";
     book.titleEN = title + " EN";
@@ -76,17 +78,33 @@ BookRecord makeBook(const std::string& id, const std::string& title, std::int64_
                                        .timbreHintEN = "Calm",
                                        .traitsES = "Atento",
                                        .traitsEN = "Attentive"}};
-    book.panels = {VisualPanelItem{.id = id + "-p1", .index = 1, .titleES = "Niebla", .titleEN = "Fog",
-                                   .captionES = "c", .captionEN = "c", .assetName = "studio_hero", .pageStart = 1,
-                                   .pageEnd = 3, .motionCaptionES = "m", .motionCaptionEN = "m"},
-                   VisualPanelItem{.id = id + "-p2", .index = 2, .titleES = "Final", .titleEN = "End",
-                                   .captionES = "c", .captionEN = "c", .assetName = "spatial_room", .pageStart = 4,
-                                   .pageEnd = 5, .motionCaptionES = "m", .motionCaptionEN = "m"}};
+    book.panels = {VisualPanelItem{.id = id + "-p1",
+                                   .index = 1,
+                                   .titleES = "Niebla",
+                                   .titleEN = "Fog",
+                                   .captionES = "c",
+                                   .captionEN = "c",
+                                   .assetName = "studio_hero",
+                                   .pageStart = 1,
+                                   .pageEnd = 3,
+                                   .motionCaptionES = "m",
+                                   .motionCaptionEN = "m"},
+                   VisualPanelItem{.id = id + "-p2",
+                                   .index = 2,
+                                   .titleES = "Final",
+                                   .titleEN = "End",
+                                   .captionES = "c",
+                                   .captionEN = "c",
+                                   .assetName = "spatial_room",
+                                   .pageStart = 4,
+                                   .pageEnd = 5,
+                                   .motionCaptionES = "m",
+                                   .motionCaptionEN = "m"}};
     return book;
 }
 
-SceneBeat makeBeat(const std::string& bookId, std::int64_t index, std::int64_t page, const std::string& text,
-                   std::optional<FoleyCue> cue = std::nullopt) {
+SceneBeat makeBeat(const std::string& bookId, std::int64_t index, std::int64_t page,
+                   const std::string& text, std::optional<FoleyCue> cue = std::nullopt) {
     SceneBeat beat = zorv::testing_support::plainBeat(bookId, index, page, text, "english");
     beat.emotionES = "Tensión";
     beat.emotionEN = "Tension";
@@ -98,15 +116,19 @@ SceneBeat makeBeat(const std::string& bookId, std::int64_t index, std::int64_t p
 // of "luz", bookmark at the end).
 class McpToolsTest : public ::testing::Test {
 protected:
-    McpToolsTest() : m_index(std::nullopt), m_service(m_index, {}, [] { return std::chrono::system_clock::now(); }) {
+    McpToolsTest()
+        : m_index(std::nullopt),
+          m_service(m_index, {}, [] { return std::chrono::system_clock::now(); }) {
         m_b1 = makeBook("b1", "Niebla", 5, 2, 1000);
-        m_index.upsert(m_b1, {makeBeat("b1", 0, 1, "La niebla cubre Londres.\nSegunda línea", FoleyCue::mechanicalClock),
-                              makeBeat("b1", 1, 1, kLongText),
-                              makeBeat("b1", 2, 2, "Holmes mira la niebla"),
-                              makeBeat("b1", 3, 3, "Watson duda \xFF de todo"),
-                              makeBeat("b1", 4, 4, "La niebla revela al culpable")});
+        m_index.upsert(
+            m_b1, {makeBeat("b1", 0, 1, "La niebla cubre Londres.\nSegunda línea",
+                            FoleyCue::mechanicalClock),
+                   makeBeat("b1", 1, 1, kLongText), makeBeat("b1", 2, 2, "Holmes mira la niebla"),
+                   makeBeat("b1", 3, 3, "Watson duda \xFF de todo"),
+                   makeBeat("b1", 4, 4, "La niebla revela al culpable")});
         std::vector<SceneBeat> light;
-        for (int i = 0; i < 20; ++i) light.push_back(makeBeat("b2", i, i + 1, "La luz viaja " + std::to_string(i)));
+        for (int i = 0; i < 20; ++i)
+            light.push_back(makeBeat("b2", i, i + 1, "La luz viaja " + std::to_string(i)));
         m_index.upsert(makeBook("b2", "Relatividad", 30, 30, 2000), light);
     }
 
@@ -123,8 +145,9 @@ protected:
     }
 
     std::string callTool(const std::string& tool, const std::string& arguments) {
-        const auto reply = m_service.handleJSONLine(R"({"id":9,"method":"tools/call","params":{"name":")" + tool +
-                                                    R"(","arguments":)" + arguments + "}}");
+        const auto reply =
+            m_service.handleJSONLine(R"({"id":9,"method":"tools/call","params":{"name":")" + tool +
+                                     R"(","arguments":)" + arguments + "}}");
         EXPECT_TRUE(reply.has_value());
         EXPECT_EQ(reply.value_or("").find('\n'), std::string::npos);
         return reply.value_or("{}");
@@ -139,7 +162,8 @@ TEST_F(McpToolsTest, SearchWithoutQueryListsEveryBook) {
     const json expectedFirst = json::parse(
         R"({"anchor_asset":"studio_hero","author":"Autora","book_id":"b1","current_bookmark_page":2,)"
         R"("protagonist":"Holmes","title_en":"Niebla EN","title_es":"Niebla ES","total_pages":5})");
-    for (const char* arguments : {"{}", R"({"query":"  \n "})", R"({"query":7,"book_id":"b2","limit":1})"}) {
+    for (const char* arguments :
+         {"{}", R"({"query":"  \n "})", R"({"query":7,"book_id":"b2","limit":1})"}) {
         const json listing = payload("search_library", arguments);
         EXPECT_EQ(listing.size(), 2u) << arguments;
         EXPECT_EQ(listing.at("mode"), "read_only");
@@ -190,30 +214,36 @@ TEST_F(McpToolsTest, SearchLimitIsClampedAndMistypedLimitIsAbsent) {
         const char* limit;
         std::size_t count;
     };
-    for (const Case c : {Case{"0", 1}, Case{"-5", 1}, Case{"3", 3}, Case{"100", 15}, Case{R"("3")", 8},
-                         Case{"null", 8}, Case{"2.0", 2}}) {
+    for (const Case c : {Case{"0", 1}, Case{"-5", 1}, Case{"3", 3}, Case{"100", 15},
+                         Case{R"("3")", 8}, Case{"null", 8}, Case{"2.0", 2}}) {
         const json result =
-            payload("search_library", std::string(R"({"query":"luz","book_id":"b2","limit":)") + c.limit + "}");
+            payload("search_library",
+                    std::string(R"({"query":"luz","book_id":"b2","limit":)") + c.limit + "}");
         EXPECT_EQ(result.at("count"), c.count) << c.limit;
     }
 }
 
 TEST_F(McpToolsTest, SearchRowsCarrySpanishFieldsCueAndCutExcerpt) {
-    const json spoiler = payload("search_library", R"({"query":"culpable","book_id":"b1","respect_bookmark":false})");
+    const json spoiler = payload("search_library",
+                                 R"({"query":"culpable","book_id":"b1","respect_bookmark":false})");
     ASSERT_EQ(spoiler.at("count"), 1);
-    EXPECT_EQ(spoiler["results"][0],
-              json::parse(R"({"book_id":"b1","book_title":"Niebla ES","emotion":"Tensión",)"
-                          R"("excerpt":"La niebla revela al culpable","foley_cue":"none","page_index":4,"speaker":"Narrador"})"));
+    EXPECT_EQ(
+        spoiler["results"][0],
+        json::parse(
+            R"({"book_id":"b1","book_title":"Niebla ES","emotion":"Tensión",)"
+            R"("excerpt":"La niebla revela al culpable","foley_cue":"none","page_index":4,"speaker":"Narrador"})"));
     // A book whose record no longer decodes is left out of the listing; its beats
     // still name it by id.
-    m_index.executeScript("UPDATE books SET json_blob = 'not json' WHERE id = 'b2';");
+    m_index.lockedConnection()->executeScript(
+        "UPDATE books SET json_blob = 'not json' WHERE id = 'b2';");
     const json orphan = payload("search_library", R"({"query":"luz","limit":1})");
     ASSERT_EQ(orphan.at("count"), 1);
     EXPECT_EQ(orphan["results"][0]["book_title"], "b2");
     const json clock = payload("search_library", R"({"query":"Londres"})");
     ASSERT_EQ(clock.at("count"), 1);
     EXPECT_EQ(clock["results"][0]["foley_cue"], "mechanical_clock");
-    for (const auto& row : payload("search_library", R"({"query":"niebla","book_id":"b1"})").at("results")) {
+    for (const auto& row :
+         payload("search_library", R"({"query":"niebla","book_id":"b1"})").at("results")) {
         const std::string excerpt = row.at("excerpt");
         if (excerpt.starts_with("niebla ")) {
             EXPECT_EQ(countAccents(excerpt), 260u - 7u);
@@ -228,16 +258,20 @@ TEST_F(McpToolsTest, ChapterSceneBoundsPagesAndSendsAtMostTwelveBeats) {
     EXPECT_EQ(scene.at("mode"), "read_only");
     EXPECT_EQ(scene.at("title_en"), "Niebla EN");
     EXPECT_EQ(scene.at("max_page_included"), 2);
-    EXPECT_EQ(scene.at("anchor_photo_profile"),
-              json::parse(R"({"anchor_asset":"studio_hero","camera_lighting":"35mm, gas","era_setting":"Londres victoriano",)"
-                          R"("palette":"#101010 / ámbar","protagonist_appearance":"Abrigo largo"})"));
+    EXPECT_EQ(
+        scene.at("anchor_photo_profile"),
+        json::parse(
+            R"({"anchor_asset":"studio_hero","camera_lighting":"35mm, gas","era_setting":"Londres victoriano",)"
+            R"("palette":"#101010 / ámbar","protagonist_appearance":"Abrigo largo"})"));
     EXPECT_EQ(scene.at("panels"),
               json::parse(R"([{"asset":"studio_hero","index":1,"pages":"1-3","title":"Niebla"},)"
                           R"({"asset":"spatial_room","index":2,"pages":"4-5","title":"Final"}])"));
     ASSERT_EQ(scene.at("beats").size(), 3u);
-    EXPECT_EQ(scene["beats"][0],
-              json::parse(R"({"ambient":"night_rain","emotion":"Tensión","foley":"mechanical_clock","page":1,)"
-                          R"("speaker":"Narrador","text":"La niebla cubre Londres.\nSegunda línea"})"));
+    EXPECT_EQ(
+        scene["beats"][0],
+        json::parse(
+            R"({"ambient":"night_rain","emotion":"Tensión","foley":"mechanical_clock","page":1,)"
+            R"("speaker":"Narrador","text":"La niebla cubre Londres.\nSegunda línea"})"));
     EXPECT_EQ(countAccents(scene["beats"][1]["text"]), 280u - 7u);
     EXPECT_EQ(scene["beats"][2]["foley"], "none");
 
@@ -257,10 +291,12 @@ TEST_F(McpToolsTest, ChapterSceneBoundsPagesAndSendsAtMostTwelveBeats) {
 
 TEST_F(McpToolsTest, OneBookToolsReportAnUnknownBook) {
     for (const char* tool : {"get_chapter_scene", "get_character_bible_spoiler_safe"}) {
-        EXPECT_EQ(callTool(tool, R"({"book_id":"nope"})"),
-                  R"({"error":{"code":-32602,"message":"Book not found: nope"},"id":9,"jsonrpc":"2.0"})");
-        EXPECT_EQ(callTool(tool, R"({"book_id":" b1"})"),
-                  R"({"error":{"code":-32602,"message":"Book not found:  b1"},"id":9,"jsonrpc":"2.0"})");
+        EXPECT_EQ(
+            callTool(tool, R"({"book_id":"nope"})"),
+            R"({"error":{"code":-32602,"message":"Book not found: nope"},"id":9,"jsonrpc":"2.0"})");
+        EXPECT_EQ(
+            callTool(tool, R"({"book_id":" b1"})"),
+            R"({"error":{"code":-32602,"message":"Book not found:  b1"},"id":9,"jsonrpc":"2.0"})");
     }
 }
 
@@ -270,8 +306,9 @@ TEST_F(McpToolsTest, CharacterBibleNeverPassesTheBookmark) {
         int lockPage;
         std::size_t memories;
     };
-    for (const Case c : {Case{"{}", 2, 3}, Case{R"({"max_page":4})", 2, 3}, Case{R"({"max_page":1})", 1, 2},
-                         Case{R"({"max_page":0})", 1, 2}, Case{R"({"max_page":-8})", 1, 2}}) {
+    for (const Case c :
+         {Case{"{}", 2, 3}, Case{R"({"max_page":4})", 2, 3}, Case{R"({"max_page":1})", 1, 2},
+          Case{R"({"max_page":0})", 1, 2}, Case{R"({"max_page":-8})", 1, 2}}) {
         const json bible = payload("get_character_bible_spoiler_safe", c.arguments);
         EXPECT_EQ(bible.at("spoiler_lock_page"), c.lockPage) << c.arguments;
         EXPECT_EQ(bible.at("known_memories_up_to_page").size(), c.memories) << c.arguments;
@@ -282,8 +319,9 @@ TEST_F(McpToolsTest, CharacterBibleNeverPassesTheBookmark) {
     EXPECT_EQ(bible.at("title"), "Niebla ES");
     EXPECT_EQ(bible.at("protagonist"), "Holmes");
     EXPECT_EQ(bible.at("cast"),
-              json::parse(R"([{"name":"Holmes","role":"character","timbre":"Grave","traits":"Lógico"},)"
-                          R"({"name":"Narrador","role":"narrator","timbre":"Sereno","traits":"Atento"}])"));
+              json::parse(
+                  R"([{"name":"Holmes","role":"character","timbre":"Grave","traits":"Lógico"},)"
+                  R"({"name":"Narrador","role":"narrator","timbre":"Sereno","traits":"Atento"}])"));
     EXPECT_EQ(bible["known_memories_up_to_page"][2],
               json::parse(R"({"page":2,"speaker":"Narrador","text":"Holmes mira la niebla"})"));
     EXPECT_EQ(countAccents(bible["known_memories_up_to_page"][1]["text"]), 240u - 7u);
@@ -309,16 +347,18 @@ TEST_F(McpToolsTest, CrossBookSynthesisAsksTheDialogueEngine) {
     ASSERT_EQ(synthesis.at("citations").size(), expected.citations.size());
     ASSERT_FALSE(expected.citations.empty());
     const auto& first = expected.citations.front();
-    EXPECT_EQ(synthesis["citations"][0],
-              (json{{"book_id", first.bookId}, {"book_title", first.bookTitle}, {"page", first.pageIndex},
-                    {"speaker", first.speakerName}, {"excerpt", asWritten(first.excerpt)}}));
+    EXPECT_EQ(synthesis["citations"][0], (json{{"book_id", first.bookId},
+                                               {"book_title", first.bookTitle},
+                                               {"page", first.pageIndex},
+                                               {"speaker", first.speakerName},
+                                               {"excerpt", asWritten(first.excerpt)}}));
 
     const json byDefault = payload("cross_book_synthesis", R"({"topic":["x"]})");
     EXPECT_EQ(byDefault.at("topic"), "");
     EXPECT_EQ(byDefault.at("synthesis"),
               asWritten(ZorvDialogueEngine(m_index)
-                            .answerDeepAuthor("Compara las ideas principales en toda la biblioteca", m_b1,
-                                              AppLanguage::spanish)
+                            .answerDeepAuthor("Compara las ideas principales en toda la biblioteca",
+                                              m_b1, AppLanguage::spanish)
                             .answer));
 }
 
@@ -326,14 +366,16 @@ TEST(McpToolsEmptyLibrary, ToolsAnswerWithEmptyPayloads) {
     ZorvaneIndex index(std::nullopt);
     ZorvaneMCPService service(index, {}, [] { return std::chrono::system_clock::now(); });
     const auto run = [&](const std::string& tool) {
-        return service.handleJSONLine(R"({"id":1,"method":"tools/call","params":{"name":")" + tool + R"("}})")
+        return service
+            .handleJSONLine(R"({"id":1,"method":"tools/call","params":{"name":")" + tool + R"("}})")
             .value_or("");
     };
     const auto textOf = [](const std::string& reply) {
         return json::parse(reply)["result"]["content"][0]["text"].get<std::string>();
     };
     EXPECT_EQ(textOf(run("search_library")), R"({"books":[],"mode":"read_only"})");
-    EXPECT_EQ(textOf(run("cross_book_synthesis")), R"({"books":0,"mode":"read_only","synthesis":""})");
+    EXPECT_EQ(textOf(run("cross_book_synthesis")),
+              R"({"books":0,"mode":"read_only","synthesis":""})");
     EXPECT_EQ(run("get_chapter_scene"),
               R"({"error":{"code":-32602,"message":"Book not found: "},"id":1,"jsonrpc":"2.0"})");
 }

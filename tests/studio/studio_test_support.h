@@ -66,10 +66,7 @@ using TempHome = testing_support::TempHome;
 class WriteLock {
 public:
     explicit WriteLock(ZorvaneIndex& index) {
-        {
-            std::lock_guard guard(index.lock());
-            index.connection().setBusyTimeout(0);
-        }
+        index.lockedConnection()->setBusyTimeout(0);
         sqlite3_open(index.databaseURL()->c_str(), &m_db);
         sqlite3_exec(m_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
     }

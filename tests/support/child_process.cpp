@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 extern char** environ;
 
@@ -62,17 +63,18 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command)
 ChildProcess::ChildProcess(const std::vector<std::string>& command, Options options) {
     // A child that has gone away must fail our writes, not kill the test.
     ::signal(SIGPIPE, SIG_IGN);
-    int toChild[2], fromChild[2], errorPipe[2] = {-1, -1};
-    if (command.empty() || ::pipe2(toChild, O_CLOEXEC) != 0) return;
+    const bool ownInput = options.input < 0;
+    int toChild[2] = {-1, -1}, fromChild[2], errorPipe[2] = {-1, -1};
+    if (command.empty() || (ownInput && ::pipe2(toChild, O_CLOEXEC) != 0)) return;
     if (::pipe2(fromChild, O_CLOEXEC) != 0 ||
         (options.captureError && ::pipe2(errorPipe, O_CLOEXEC) != 0)) {
-        ::close(toChild[0]);
-        ::close(toChild[1]);
+        closeFd(toChild[0]);
+        closeFd(toChild[1]);
         return;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ownInput ? toChild[0] : options.input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
     if (options.captureError) {
         posix_spawn_file_actions_adddup2(&actions, errorPipe[1], STDERR_FILENO);
@@ -99,7 +101,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& command, Options opti
             : ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(toChild[0]);
+    closeFd(toChild[0]);
     ::close(fromChild[1]);
     if (errorPipe[1] >= 0) ::close(errorPipe[1]);
     m_in = toChild[1];
@@ -121,16 +123,22 @@ bool ChildProcess::send(std::string_view text) {
 }
 
 std::string ChildProcess::readLine() {
-    std::string line;
-    char c;
-    while (m_out >= 0 && ::read(m_out, &c, 1) == 1) {
-        if (c == '\n') return line;
-        line += c;
+    char buffer[65536];
+    for (std::size_t searched = 0;;) {
+        if (const auto end = m_pending.find('\n', searched); end != std::string::npos) {
+            std::string line = m_pending.substr(0, end);
+            m_pending.erase(0, end + 1);
+            return line;
+        }
+        searched = m_pending.size();
+        const ssize_t got = m_out >= 0 ? ::read(m_out, buffer, sizeof buffer) : 0;
+        if (got <= 0) break;
+        m_pending.append(buffer, static_cast<std::size_t>(got));
     }
-    return line + "<EOF>";
+    return std::exchange(m_pending, {}) + "<EOF>";
 }
 
-std::string ChildProcess::readAll() { return readToEnd(m_out); }
+std::string ChildProcess::readAll() { return std::exchange(m_pending, {}) + readToEnd(m_out); }
 
 std::string ChildProcess::readError() { return readToEnd(m_err); }
 

@@ -22,6 +22,10 @@ public:
         bool searchPath = false;
         // Keep standard error on a pipe of its own (readError).
         bool captureError = false;
+        // A descriptor the test made (a non-blocking pipe, a folder) to be the
+        // child's standard input instead of our pipe; send() then writes nothing.
+        // The caller keeps it and closes its own copy.
+        int input = -1;
     };
 
     explicit ChildProcess(const std::vector<std::string>& command);
@@ -31,6 +35,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
+    // The child's process id until wait() has reaped it, else -1.
+    pid_t pid() const { return m_pid; }
     // Whether the whole text was written.
     bool send(std::string_view text);
     // One line without its newline; at the end of the output, what was read
@@ -50,6 +56,9 @@ private:
     int m_in = -1;
     int m_out = -1;
     int m_err = -1;
+    // Output read past the last line returned: lines are read in chunks, not a
+    // byte per system call, so a long reply costs what it would cost an assistant.
+    std::string m_pending;
 };
 
 // A run with no input to its end.

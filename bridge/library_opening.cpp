@@ -1,0 +1,54 @@
+#include "library_opening.h"
+
+#include "error/zorv_error.h"
+#include "fs/owner_only.h"
+
+namespace zorv::bridge {
+namespace {
+
+constexpr const char* kLinePrefix = "ZorvaneMCP: cannot open the library ";
+constexpr const char* kInMemorySuffix =
+    "; serving an in-memory library with the built-in classics only\n";
+constexpr const char* kPlainSuffix = "\n";
+
+std::string reasonOf(const std::exception& error) {
+    if (const auto* own = dynamic_cast<const ZorvError*>(&error)) return own->description();
+    return error.what();
+}
+
+}  // namespace
+
+OpenedLibrary openLibrary(const BridgeOptions& options, bool inMemoryFallback) {
+    const std::filesystem::path folder = dataFolderOf(options);
+    try {
+        // A data folder made by an older run, or by hand, may let others in.
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error)) restrictFolderToOwner(folder);
+    } catch (const std::exception&) {
+        // Only the folder's mode depends on it; the library opens all the same.
+    }
+
+    OpenedLibrary opened;
+    const std::filesystem::path file =
+        resolveDataFileURL(options.databaseLocation, folder, kLibraryFileName);
+    try {
+        opened.index = std::make_unique<ZorvaneIndex>(file);
+        return opened;
+    } catch (const std::exception& error) {
+        opened.failure = LibraryFailure{file, reasonOf(error)};
+    }
+    if (!inMemoryFallback) return opened;
+    try {
+        opened.index = std::make_unique<ZorvaneIndex>(std::nullopt);
+    } catch (const std::exception&) {
+        // Nothing to serve from: the caller ends the run.
+    }
+    return opened;
+}
+
+std::string libraryFailureLine(const LibraryFailure& failure, bool inMemory) {
+    return kLinePrefix + failure.file.string() + " (" + failure.reason + ")" +
+           (inMemory ? kInMemorySuffix : kPlainSuffix);
+}
+
+}  // namespace zorv::bridge
