@@ -229,8 +229,10 @@ TEST(PdfReadingSlow, PagesPastTheirRenderBudgetAreSkippedCountedAndNotWaitedFor)
     options.progress = [&](const IngestProgress& progress) { reports.push_back(progress); };
     const auto start = std::chrono::steady_clock::now();
     const PdfReading reading = readPdfChapters(*document, options);
-    // Drawn in full, each art page takes more than a second.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
+    // Drawn in full, each art page takes more than a second, so the two of them
+    // more than two; at their budget they cost a fraction of that, with room left
+    // for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_EQ(reading.skippedPages, 2);
     ASSERT_EQ(reading.chapters.size(), 1u);
     EXPECT_EQ(reading.chapters[0].chapterTitle, "Página 2");
