@@ -20,13 +20,7 @@ std::string reasonOf(const std::exception& error) {
 
 OpenedLibrary openLibrary(const BridgeOptions& options, bool inMemoryFallback) {
     const std::filesystem::path folder = dataFolderOf(options);
-    try {
-        // A data folder made by an older run, or by hand, may let others in.
-        std::error_code error;
-        if (std::filesystem::is_directory(folder, error)) restrictFolderToOwner(folder);
-    } catch (const std::exception&) {
-        // Only the folder's mode depends on it; the library opens all the same.
-    }
+    restrictDataFolderToOwner(folder);
 
     OpenedLibrary opened;
     const std::filesystem::path file =

@@ -9,6 +9,7 @@
 #include "engines/room_server_adapter.h"
 #include "engines/theater_engine_adapter.h"
 #include "engines/voice_ear_adapter.h"
+#include "fs/owner_only.h"
 #include "ingest/book_ingestion_engine.h"
 #include "model/l10n.h"
 #include "studio_errors.h"
@@ -54,6 +55,7 @@ ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool see
     if (index) {
         m_index = std::move(index);
     } else {
+        restrictDataFolderToOwner(m_places.dataFolder);
         try {
             m_index =
                 std::make_unique<ZorvaneIndex>(ZorvaneIndex::databaseURLIn(m_places.dataFolder));

@@ -61,4 +61,13 @@ void restrictFolderToOwner(const fs::path& folder) {
         fail("cannot restrict folder", folder, errno);
 }
 
+void restrictDataFolderToOwner(const fs::path& folder) noexcept {
+    try {
+        std::error_code error;
+        if (fs::is_directory(folder, error)) restrictFolderToOwner(folder);
+    } catch (const std::exception&) {
+        // Only the folder's mode depends on it; the library opens all the same.
+    }
+}
+
 }  // namespace zorv

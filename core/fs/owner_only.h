@@ -18,4 +18,9 @@ void restrictToOwnerReadWrite(const std::filesystem::path& url);
 // folder, something else in its place).
 void restrictFolderToOwner(const std::filesystem::path& folder);
 
+// The data folder's own rule, for both programs: a data folder left open to
+// others by an older run or by hand is made owner-only; a missing one, or one
+// that cannot be changed, is left to the library's own opening.
+void restrictDataFolderToOwner(const std::filesystem::path& folder) noexcept;
+
 }  // namespace zorv

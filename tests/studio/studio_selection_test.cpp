@@ -67,6 +67,20 @@ TEST(Construction, LibraryOnTheHomeFolderIsOpenedThere) {
     EXPECT_FALSE(studio.vm->statusBanner());
 }
 
+TEST(Construction, DataFolderLeftOpenToOthersBecomesOwnerOnly) {
+    namespace fs = std::filesystem;
+    Studio::Options options;
+    options.noIndex = true;
+    options.prepareHome = [](const fs::path& home) {
+        const fs::path folder = home / ".local/share/Zorvane";
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms(0755));
+    };
+    Studio studio(options);
+    const fs::perms mode = fs::status(studio.databasePath().parent_path()).permissions();
+    EXPECT_EQ(mode & fs::perms::all, fs::perms::owner_all);
+}
+
 TEST(Selection, ReloadKeepsAStillListedSelectionOnlyWithoutTheFlag) {
     Studio studio(threeBooks());
     ZorvaneViewModel& vm = *studio.vm;
