@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
+#include "main_studio_view.h"
 #include "main_studio_window.h"
 #include "sheet_dialog.h"
 #include "sheet_presenter.h"
@@ -102,6 +104,26 @@ TEST(Menus, LanguageShortcutRetitlesEverythingAndWorksWhileASheetIsUp) {
     EXPECT_EQ(studio.vm->language(), AppLanguage::spanish);
     QTest::keySequence(dialog, QKeySequence(QStringLiteral("Ctrl+=")));
     EXPECT_DOUBLE_EQ(studio.vm->uiScale(), 1.15);
+}
+
+TEST(Menus, AFocusedTextFieldKeepsCtrlZForItsOwnUndo) {
+    Studio studio(studiotest::threeBooks());
+    Window w(studio);
+    studio.vm->removeBook(studio.vm->books().back());
+    w.flush();
+    auto* field = new QLineEdit(&w.window.view());
+    field->show();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    QTest::keySequence(field, QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_TRUE(studio.vm->undoEntry()) << "the field's undo, not the menu's";
+    EXPECT_EQ(studio.vm->books().size(), 2u);
+
+    field->clearFocus();
+    w.window.setFocus();
+    QTest::keySequence(&w.window, QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(studio.vm->books().size(), 3u);
 }
 
 }  // namespace
