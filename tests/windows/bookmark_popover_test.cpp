@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 
 #include "studio_button.h"
 #include "top_bar.h"
@@ -130,6 +131,28 @@ TEST(BookmarkPopover, StepperButtonsFollowTheEnds) {
     EXPECT_EQ(open.page(), QStringLiteral("Pág. 1 / 1"));
     EXPECT_FALSE(open.button("bookmarkPopover.minus")->isEnabled());
     EXPECT_FALSE(open.button("bookmarkPopover.plus")->isEnabled());
+}
+
+}  // namespace
+}  // namespace zorv::windows
+
+namespace zorv::windows {
+namespace {
+
+TEST(BookmarkPopover, APressOnTheBadgeClosesItWithoutReopening) {
+    Studio studio(tenPages());
+    Open open(studio);
+    auto* badge = open.host.find(QStringLiteral("topBar.badge"));
+    const QPoint onBadge = badge->mapToGlobal(badge->rect().center());
+    const QPointF local = open.popover().mapFromGlobal(QPointF(onBadge));
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(onBadge), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&open.popover(), &press);
+    open.host.flush();
+    EXPECT_FALSE(open.popover().isVisible());
+    EXPECT_TRUE(open.popover().testAttribute(Qt::WA_NoMouseReplay))
+        << "the press is not replayed to the badge";
+    EXPECT_FALSE(open.host.view.viewState().showBookmarkPopover());
 }
 
 }  // namespace

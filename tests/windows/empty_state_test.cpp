@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 
+#include "hero_image.h"
 #include "theme/zorv_media_paths.h"
 #include "windows_test_support.h"
 #include "work_area.h"
