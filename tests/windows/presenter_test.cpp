@@ -127,6 +127,19 @@ TEST(SheetPresenter, AnotherRescueInfoOpensANewDialog) {
     EXPECT_TRUE(first.isNull());
 }
 
+TEST(SheetPresenter, RescueSheetIsRebuiltInTheNewLanguageInTheSameDialog) {
+    Studio studio(studiotest::threeBooks());
+    Window w(studio);
+    studio.vm->setDrmAlertInfo(info("a.epub"));
+    SheetDialog* dialog = w.dialog();
+    ASSERT_NE(dialog, nullptr);
+    QPointer<QWidget> before = dialog->content();
+    studio.vm->toggleLanguage();
+    EXPECT_EQ(w.dialog(), dialog);
+    EXPECT_NE(dialog->content(), before.data());
+    EXPECT_TRUE(holds(dialog->content(), "zorv::DRMRescueSheet"));
+}
+
 TEST(SheetPresenter, RescueCallbacksOpenTheClassicsAndDismiss) {
     Studio::Options options;
     options.seedClassics = true;
