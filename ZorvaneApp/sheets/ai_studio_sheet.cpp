@@ -209,6 +209,7 @@ void AIStudioSheet::buildAnchorCard(QVBoxLayout& column) {
     texts->addWidget(m_bookTitle);
     texts->addWidget(m_era);
     texts->addWidget(m_appearance);
+    texts->addStretch(1);
     row->addWidget(m_anchorPhoto, 0, Qt::AlignTop);
     row->addLayout(texts, 1);
     card->addLayout(row);

@@ -145,7 +145,7 @@ InteractiveGuideSheet::InteractiveGuideSheet(RegionContext& ctx, QWidget* parent
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sheets::fillWithWindowSurface(*scroll->viewport());
-    auto* content = new QWidget;
+    auto* content = new sheets::ScrollContent;
     content->setObjectName(QStringLiteral("guide.content"));
     sheets::fillWithWindowSurface(*content);
     auto* column = new QVBoxLayout(content);

@@ -47,7 +47,7 @@ SheetPage makeSheetPage(QWidget& owner, int inset, int spacing, const QString& n
     page.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page.scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     fillWithWindowSurface(*page.scroll->viewport());
-    page.content = new QWidget;
+    page.content = new ScrollContent;
     page.content->setObjectName(name + QStringLiteral(".content"));
     fillWithWindowSurface(*page.content);
     page.column = new QVBoxLayout(page.content);

@@ -20,6 +20,15 @@ namespace zorv::sheets {
 // Paints `widget`'s background in the window surface, as every sheet lies on it.
 void fillWithWindowSurface(QWidget& widget);
 
+// The content of a sheet's scroll area. Its minimum height is none: a wrapping text's
+// minimum (the height at its widest word) would otherwise make the scroll area think
+// the content is taller than it is at the width it really has.
+class ScrollContent : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
+};
+
 // The scrolling body shared by the sheets: a scroll area filling `owner`, whose
 // content is a column with the given inset and spacing. Returns that column.
 struct SheetPage {
