@@ -355,6 +355,7 @@ void InteractiveGuideSheet::rebuildTabContent() {
         setTextColour(*text, colour(ZorvPalette::textPrimary()));
         row->addWidget(text);
         m_chipsLayout->addWidget(frame);
+        frame->show();  // now, not by the layout's later posted call
         m_chips.push_back(Chip{frame, text});
     }
     for (Step& step : m_steps) delete step.card;
@@ -378,6 +379,7 @@ void InteractiveGuideSheet::rebuildTabContent() {
         row->addWidget(number, 0, Qt::AlignTop);
         row->addWidget(text, 1, Qt::AlignTop);
         m_stepsLayout->addWidget(card);
+        card->show();
         m_steps.push_back(Step{card, number, text});
     }
     const std::optional<QImage> picture = gui::image(spec.mediaAsset);
