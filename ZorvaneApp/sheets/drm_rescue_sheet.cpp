@@ -31,8 +31,10 @@ constexpr double kCardStrokeOpacity = 0.45;
 constexpr int kClassicsSpacing = 10;
 constexpr int kButtonsWideSpacing = 12;
 constexpr int kButtonsNarrowSpacing = 10;
-// The classic buttons' label sits 8 px from their top and bottom edges.
+// The classic buttons' label sits 8 px from their top and bottom edges; the filled one
+// gets an invisible outline as wide as the bordered one's, so both stand equally tall.
 const QString kClassicPadding = QStringLiteral("QPushButton{padding-top:8px;padding-bottom:8px;}");
+const QString kFilledOutline = QStringLiteral("QPushButton{border:1px solid transparent;}");
 
 widgets::WrapLabel* makeLabel(const QString& name, const QColor& colour, QWidget* parent) {
     auto* label = new widgets::WrapLabel(parent);
@@ -46,7 +48,8 @@ QPushButton* makeClassicButton(const QString& name, widgets::PushKind kind, cons
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     widgets::stylePushButton(*button, kind, tint, label);
-    button->setStyleSheet(button->styleSheet() + kClassicPadding);
+    button->setStyleSheet(button->styleSheet() + kClassicPadding +
+                          (kind == widgets::PushKind::prominent ? kFilledOutline : QString()));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
