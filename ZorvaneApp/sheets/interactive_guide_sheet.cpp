@@ -79,6 +79,14 @@ private:
     int m_hintWidth;
 };
 
+// The media column's own column never asks for more width, so beside the text it keeps
+// its 340 px while the text takes what is left.
+class NonExpandingColumn : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+    Qt::Orientations expandingDirections() const override { return {}; }
+};
+
 // A step's number, centred on an amber circle.
 class NumberBadge : public QLabel {
 public:
@@ -242,7 +250,7 @@ void InteractiveGuideSheet::buildBody(QVBoxLayout& column, QWidget* content) {
     auto* media = new FixedHintColumn(kMediaWidth, body);
     media->setObjectName(QStringLiteral("guide.media"));
     media->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    auto* mediaColumn = new QVBoxLayout(media);
+    auto* mediaColumn = new NonExpandingColumn(media);
     mediaColumn->setContentsMargins(0, 0, 0, 0);
     mediaColumn->setSpacing(kMediaSpacing);
     m_picture = new sheets::PictureFrame(0, kPictureHeight, kPictureRadius, media);
