@@ -179,7 +179,11 @@ void AboutSheet::refresh() {
     m_tagline->setFont(widgets::studioFont(scale, TextStyle::caption));
     m_tagline->setTextIfChanged(kAboutTexts.tagline.qIn(lang));
     m_close->setTexts(QString(), kAboutTexts.close.qIn(lang));
-    m_disclosure->setFont(widgets::studioFont(scale, TextStyle::control));
+    const QFont title = widgets::studioFont(scale, TextStyle::control);
+    m_disclosure->setFont(title);
+    // The expand indicator grows with the title it belongs to.
+    const int arrow = title.pixelSize() * 2 / 3;
+    m_disclosure->setIconSize(QSize(arrow, arrow));
     m_disclosure->setText(kAboutTexts.noticesTitle.qIn(lang));
     m_disclosure->setArrowType(m_showNotices ? Qt::DownArrow : Qt::RightArrow);
     // Only the fixed fallback line depends on the language; the file is shown as it is.

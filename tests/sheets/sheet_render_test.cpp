@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <fstream>
 #include <memory>
 
 #include "about_sheet.h"
@@ -27,6 +28,10 @@ TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
     RegionContext ctx{vm};
     const QString keep = qEnvironmentVariable("ZORV_SHEET_RENDER_DIR");
     const TempHome out;
+    std::ofstream(resources.path() / "THIRD_PARTY_NOTICES.txt")
+        << "Zorvane: avisos de terceros\n\nInter (SIL Open Font License 1.1)\n"
+           "Material Icons (Apache License 2.0)\n";
+    vm.toggleAgentConnection(ZorvAIAgentKind::opencode);
     const DRMDetectionInfo info("Mi libro protegido.epub", BookSourceFormat::epub,
                                 "El archivo usa Adobe ADEPT: no se puede importar.",
                                 "The file uses Adobe ADEPT: it cannot be imported.");
@@ -47,8 +52,19 @@ TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
         {"guide", InteractiveGuideSheet::kIdealSize,
          [&] { return std::make_unique<InteractiveGuideSheet>(ctx); }},
         {"about", AboutSheet::kIdealSize, [&] { return std::make_unique<AboutSheet>(ctx); }},
+        {"about-open", AboutSheet::kIdealSize,
+         [&] {
+             auto about = std::make_unique<AboutSheet>(ctx);
+             about->findChild<QAbstractButton*>("about.disclosure")->click();
+             return about;
+         }},
         {"room", SpatialRoomSheet::kIdealSize,
          [&] { return std::make_unique<SpatialRoomSheet>(ctx); }},
+        {"room-running", SpatialRoomSheet::kIdealSize,
+         [&] {
+             if (!vm.spatialServerRunning()) vm.toggleSpatialRoomServer();
+             return std::make_unique<SpatialRoomSheet>(ctx);
+         }},
     };
     for (const Sheet& sheet : sheets) {
         for (AppLanguage lang : {AppLanguage::spanish, AppLanguage::english}) {
