@@ -44,6 +44,8 @@ TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
     const Sheet sheets[] = {
         {"ai-studio", AIStudioSheet::kIdealSize,
          [&] { return std::make_unique<AIStudioSheet>(ctx); }},
+        // Tall enough to show the whole content at 100%.
+        {"ai-studio-tall", {760, 1000}, [&] { return std::make_unique<AIStudioSheet>(ctx); }},
         {"drm", DRMRescueSheet::kIdealSize,
          [&] {
              return std::make_unique<DRMRescueSheet>(info, vm.language(), vm.typeScale(),
