@@ -53,6 +53,14 @@ TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
          }},
         {"guide", InteractiveGuideSheet::kIdealSize,
          [&] { return std::make_unique<InteractiveGuideSheet>(ctx); }},
+        {"guide-last",
+         {980, 1400},
+         [&] {
+             vm.setGuideInitialTab(5);
+             auto guide = std::make_unique<InteractiveGuideSheet>(ctx);
+             vm.setGuideInitialTab(0);
+             return guide;
+         }},
         {"about", AboutSheet::kIdealSize, [&] { return std::make_unique<AboutSheet>(ctx); }},
         {"about-open", AboutSheet::kIdealSize,
          [&] {
