@@ -25,7 +25,7 @@ constexpr const char* kImportEN = "+ Import EPUB / PDF";
 
 constexpr int kRemoveSymbolPixels = 10;
 // A title longer than this (times the text zoom) is shortened with an ellipsis.
-constexpr int kTitleMaxWidth = 260;
+constexpr int kTitleMaxWidth = 340;
 
 }  // namespace
 

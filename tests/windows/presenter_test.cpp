@@ -154,3 +154,35 @@ TEST(SheetPresenter, SheetsGetTheirMinimumAndIdealSizes) {
 
 }  // namespace
 }  // namespace zorv::windows
+
+namespace zorv {
+namespace {
+
+// A content that asks to close, as every sheet but the rescue sheet does.
+class ClosingContent : public QWidget {
+    Q_OBJECT
+
+signals:
+    void dismissRequested();
+};
+
+TEST(SheetDialog, ContentsDismissRequestFinishesTheDialog) {
+    widgettest::application();
+    QWidget window;
+    SheetDialog dialog(&window, {300, 200}, {400, 300});
+    auto* content = new ClosingContent;
+    dialog.setContent(content);
+    int finished = 0;
+    QObject::connect(&dialog, &QDialog::finished, [&] { ++finished; });
+    dialog.setAttribute(Qt::WA_DontShowOnScreen);
+    dialog.open();
+    emit content->dismissRequested();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.size(), QSize(400, 300));
+}
+
+}  // namespace
+}  // namespace zorv
+
+#include "presenter_test.moc"

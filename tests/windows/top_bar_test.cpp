@@ -130,10 +130,11 @@ TEST(TopBar, IconOnlyButtonsHaveAccessibleNames) {
     Studio studio(studiotest::threeBooks());
     HostedView host(studio);
     for (auto* button : host.view.findChildren<StudioButton*>()) {
-        if (button->text().isEmpty())
+        if (button->text().isEmpty()) {
             EXPECT_FALSE(button->accessibleName().isEmpty())
                 << button->objectName().toStdString() << " in "
                 << button->parent()->objectName().toStdString();
+        }
     }
 }
 
