@@ -81,11 +81,12 @@ bool isUp(const ZorvaneViewModel& vm, Sheet sheet) {
 
 DRMRescueCallbacks rescueCallbacks(ZorvaneViewModel& vm) {
     DRMRescueCallbacks callbacks;
+    // A classic the reader removed is stored again before it is selected.
     callbacks.onOpenSherlock = [&vm] {
-        vm.selectBook(std::string(BundledClassicsCatalog::sherlockBookId));
+        vm.openBundledClassic(std::string(BundledClassicsCatalog::sherlockBookId));
     };
     callbacks.onOpenRelativity = [&vm] {
-        vm.selectBook(std::string(BundledClassicsCatalog::relativityBookId));
+        vm.openBundledClassic(std::string(BundledClassicsCatalog::relativityBookId));
     };
     callbacks.onDismiss = [&vm] { vm.setDrmAlertInfo(std::nullopt); };
     return callbacks;

@@ -59,14 +59,9 @@ std::vector<FlagCase> flagCases() {
     };
 }
 
-// The content's class: a real sheet names itself through its meta-object, a stand-in
-// through its object name; the test accepts either spelling of the class.
+// The content is the sheet's own class (each names itself through its meta-object).
 bool holds(QWidget* content, const char* qualified) {
-    if (content == nullptr) return false;
-    const QString wanted = QString::fromLatin1(qualified).section(QStringLiteral("::"), -1);
-    const QString meta =
-        QString::fromLatin1(content->metaObject()->className()).section(QStringLiteral("::"), -1);
-    return meta == wanted || content->objectName() == wanted || content->inherits(qualified);
+    return content != nullptr && QLatin1String(content->metaObject()->className()) == qualified;
 }
 
 TEST(SheetPresenter, EachFlagOpensItsContentAndARejectWritesItBack) {
