@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/character_voice_profile.h"
+#include "theme/zorv_color.h"
+
+namespace zorv::windows {
+
+// The cast filter after a chip tap. `member` none is the whole-cast chip, which clears
+// the filter; a member's own chip clears it when it is already the filter and moves it
+// there otherwise.
+std::optional<std::string> castFilterAfterTap(const std::optional<std::string>& filter,
+                                              const std::optional<std::string>& member);
+
+// Whether the chip of `member` (none: the whole cast) shows as selected. Names compare
+// exactly, so two members of the same name are selected together.
+bool isCastChipSelected(const std::optional<std::string>& filter,
+                        const std::optional<std::string>& member);
+
+// The colour of a speaker: the first cast member of exactly that name, else blue.
+// `cast` none: no current book.
+ZorvColor speakerTint(const std::vector<CharacterVoiceProfile>* cast, const std::string& speaker);
+
+// A page the reader has not reached: beyond the bookmark (1 without a book).
+bool isBeyondBookmark(std::int64_t bookmarkPage, std::int64_t page);
+
+}  // namespace zorv::windows
