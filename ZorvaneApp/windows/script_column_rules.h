@@ -28,4 +28,10 @@ ZorvColor speakerTint(const std::vector<CharacterVoiceProfile>* cast, const std:
 // A page the reader has not reached: beyond the bookmark (1 without a book).
 bool isBeyondBookmark(std::int64_t bookmarkPage, std::int64_t page);
 
+// The active row's spring (response 0.35 s, damping 0.78): how far a change has come
+// after `seconds`, from 0 to 1 with a slight overshoot; exactly 1 once it has settled.
+double rowSpringProgress(double seconds);
+// The time after which the spring counts as settled.
+inline constexpr double kRowSpringSeconds = 0.6;
+
 }  // namespace zorv::windows

@@ -92,5 +92,14 @@ TEST(ColumnRules, ThumbnailTapsHighlightHeightAndZoom) {
     EXPECT_DOUBLE_EQ(panelZoom(M::interactiveCanvas), 1.0);
 }
 
+TEST(ColumnRules, RowSpringRisesOvershootsAndSettles) {
+    EXPECT_DOUBLE_EQ(rowSpringProgress(0), 0);
+    EXPECT_NEAR(rowSpringProgress(0.1), 0.616, 0.001);
+    EXPECT_GT(rowSpringProgress(0.3), 1.0);  // damping 0.78 overshoots a little
+    EXPECT_LT(rowSpringProgress(0.3), 1.03);
+    EXPECT_DOUBLE_EQ(rowSpringProgress(kRowSpringSeconds), 1);
+    EXPECT_DOUBLE_EQ(rowSpringProgress(5), 1);
+}
+
 }  // namespace
 }  // namespace zorv::windows
