@@ -75,8 +75,9 @@ bool BeatListModel::showsSameIds(const std::vector<const SceneBeat*>& beats) con
 }
 
 bool BeatListModel::setBeats(std::vector<SceneBeat> beats) {
-    const bool same = std::equal(beats.begin(), beats.end(), m_beats.begin(), m_beats.end(),
-                                 [](const SceneBeat& a, const SceneBeat& b) { return a.id == b.id; });
+    const bool same =
+        std::equal(beats.begin(), beats.end(), m_beats.begin(), m_beats.end(),
+                   [](const SceneBeat& a, const SceneBeat& b) { return a.id == b.id; });
     if (same) {
         m_beats = std::move(beats);
         if (!m_beats.empty())
@@ -104,10 +105,13 @@ QVariant BeatListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const SceneBeat& row = beat(index.row());
     switch (role) {
-        case BeatIdRole: return qs(row.id);
+        case BeatIdRole:
+            return qs(row.id);
         case Qt::DisplayRole:
-        case Qt::AccessibleTextRole: return qs(row.speakerName + ": " + row.textES);
-        default: return {};
+        case Qt::AccessibleTextRole:
+            return qs(row.speakerName + ": " + row.textES);
+        default:
+            return {};
     }
 }
 
@@ -171,7 +175,8 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::TextAntialiasing);
 
-    const QRectF card = QRectF(option.rect).adjusted(0, 0, -kTrailingPadding, last ? 0 : -kRowSpacing);
+    const QRectF card =
+        QRectF(option.rect).adjusted(0, 0, -kTrailingPadding, last ? 0 : -kRowSpacing);
     const QPointF centre = card.center();
     const double scale = 1.0 + kActiveScale * look;
     painter->translate(centre);
@@ -202,12 +207,13 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     // Header, trailing side first: the page, then the cue before it.
     const QFontMetricsF badge(m_fonts.badge);
     double right = content.right();
-    const QString page = qs(L10n::s(kTexts.pageES, kTexts.pageEN, lang)) +
-                         QString::number(beat.pageIndex);
+    const QString page =
+        qs(L10n::s(kTexts.pageES, kTexts.pageEN, lang)) + QString::number(beat.pageIndex);
     const double pageWidth = badge.horizontalAdvance(page);
     const bool beyond = isBeyondBookmark(m_style.bookmarkPage, beat.pageIndex);
     painter->setFont(m_fonts.badge);
-    painter->setPen(widgets::colour(beyond ? ZorvPalette::textMuted() : ZorvPalette::verifiedEmerald()));
+    painter->setPen(
+        widgets::colour(beyond ? ZorvPalette::textMuted() : ZorvPalette::verifiedEmerald()));
     painter->drawText(QRectF(right - pageWidth, headerTop, pageWidth, headerHeight),
                       Qt::AlignVCenter | Qt::AlignLeft, page);
     right -= pageWidth;
@@ -215,8 +221,8 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (beat.foleyCue) {
         const QString cue = qs(std::string(label(*beat.foleyCue, lang)));
         const int symbolPixels = m_fonts.badge.pixelSize();
-        const double capsuleWidth = kCuePadH + symbolPixels + kCueSymbolSpacing +
-                                    badge.horizontalAdvance(cue) + kCuePadH;
+        const double capsuleWidth =
+            kCuePadH + symbolPixels + kCueSymbolSpacing + badge.horizontalAdvance(cue) + kCuePadH;
         const double capsuleHeight = badge.height() + 2 * kCuePadV;
         right -= kHeaderSpacing + capsuleWidth;
         const QRectF capsule(right, headerMiddle - capsuleHeight / 2, capsuleWidth, capsuleHeight);
@@ -224,10 +230,10 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         pill.addRoundedRect(capsule, capsuleHeight / 2, capsuleHeight / 2);
         painter->fillPath(pill, widgets::colour(ZorvPalette::windowSurface()));
         const QColor secondary = widgets::colour(ZorvPalette::textSecondary());
-        widgets::paintSymbol(*painter,
-                             QRectF(capsule.left() + kCuePadH, capsule.top(), symbolPixels,
-                                    capsule.height()),
-                             symbolName(*beat.foleyCue), symbolPixels, secondary);
+        widgets::paintSymbol(
+            *painter,
+            QRectF(capsule.left() + kCuePadH, capsule.top(), symbolPixels, capsule.height()),
+            symbolName(*beat.foleyCue), symbolPixels, secondary);
         painter->setFont(m_fonts.badge);
         painter->setPen(secondary);
         painter->drawText(QRectF(capsule.left() + kCuePadH + symbolPixels + kCueSymbolSpacing,
@@ -242,8 +248,8 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawEllipse(QRectF(content.left(), headerMiddle - kDot / 2.0, kDot, kDot));
     double x = content.left() + kDot + kHeaderSpacing;
     const QFontMetricsF control(m_fonts.control);
-    const QString name = control.elidedText(qs(beat.speakerName), Qt::ElideRight,
-                                            std::max(0.0, headerRight - x));
+    const QString name =
+        control.elidedText(qs(beat.speakerName), Qt::ElideRight, std::max(0.0, headerRight - x));
     painter->setFont(m_fonts.control);
     painter->setPen(tint);
     const double nameWidth = control.horizontalAdvance(name);
@@ -251,9 +257,9 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                       Qt::AlignVCenter | Qt::AlignLeft, name);
     x += nameWidth + kHeaderSpacing;
     if (x < headerRight) {
-        const QString emotion = badge.elidedText(
-            QString::fromUtf8(kTexts.emotionLead) + qs(beat.emotion(lang)), Qt::ElideRight,
-            headerRight - x);
+        const QString emotion =
+            badge.elidedText(QString::fromUtf8(kTexts.emotionLead) + qs(beat.emotion(lang)),
+                             Qt::ElideRight, headerRight - x);
         painter->setFont(m_fonts.badge);
         painter->setPen(widgets::colour(ZorvPalette::textMuted()));
         painter->drawText(QRectF(x, headerTop, headerRight - x, headerHeight),
@@ -328,8 +334,7 @@ BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
     m_scheduler->watch(&m_vm, &ZorvaneViewModel::activeBeatIdWillChange,
                        &ZorvaneViewModel::booksWillChange,
                        &ZorvaneViewModel::selectedBookIdWillChange,
-                       &ZorvaneViewModel::languageWillChange,
-                       &ZorvaneViewModel::uiScaleWillChange);
+                       &ZorvaneViewModel::languageWillChange, &ZorvaneViewModel::uiScaleWillChange);
     refresh();
 }
 
@@ -409,8 +414,8 @@ void BeatListView::syncStyle() {
     const BeatRowStyle& old = m_delegate->style();
     const bool heightsChange =
         old.language != style.language || old.scaleFactor != style.scaleFactor;
-    const bool looksChange = heightsChange || old.bookmarkPage != style.bookmarkPage ||
-                             old.tints != style.tints;
+    const bool looksChange =
+        heightsChange || old.bookmarkPage != style.bookmarkPage || old.tints != style.tints;
     m_delegate->setStyle(std::move(style));
     if (heightsChange) {
         relayoutRows();

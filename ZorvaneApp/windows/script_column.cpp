@@ -69,9 +69,9 @@ protected:
         painter.drawEllipse(QRectF(kPadH, middle - kDot / 2.0, kDot, kDot));
         painter.setFont(font());
         painter.setPen(widgets::colour(m_selected ? P::textPrimary() : P::textSecondary()));
-        painter.drawText(QRectF(kPadH + kDot + kSpacing, 0, width() - kPadH * 2 - kDot - kSpacing + 1,
-                                height()),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+        painter.drawText(
+            QRectF(kPadH + kDot + kSpacing, 0, width() - kPadH * 2 - kDot - kSpacing + 1, height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     }
 
 private:

@@ -35,7 +35,9 @@ using widgets::ButtonLook;
 using widgets::colour;
 namespace P = ZorvPalette;
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
 widgets::StudioButton* makeButton(QWidget* parent, const QString& name) {
     auto* button = new widgets::StudioButton(parent);
@@ -45,8 +47,7 @@ widgets::StudioButton* makeButton(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-SoundControls::SoundControls(RegionContext& ctx, QWidget* parent)
-    : QWidget(parent), m_vm(ctx.vm) {
+SoundControls::SoundControls(RegionContext& ctx, QWidget* parent) : QWidget(parent), m_vm(ctx.vm) {
     setObjectName("soundControls");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +82,8 @@ SoundControls::SoundControls(RegionContext& ctx, QWidget* parent)
         chip->setSymbol(std::string(symbolName(scape)));
         chip->setPadding(9, 5);
         chip->setCapsule(true);
-        connect(chip, &QAbstractButton::clicked, this, [this, scape] { m_vm.selectAmbient(scape); });
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, scape] { m_vm.selectAmbient(scape); });
         soundscapes->addWidget(chip);
         m_soundscapes.push_back(chip);
     }
@@ -145,21 +147,23 @@ void SoundControls::refresh() {
     const bool ambient = m_vm.isAmbientEnabled();
     m_ambient->setFont(badge);
     m_ambient->setSymbol(ambient ? "cloud.rain.fill" : "speaker.slash.fill");
-    m_ambient->setTexts(text(kTexts.ambientES, kTexts.ambientEN) + (ambient ? kTexts.on : kTexts.off));
-    m_ambient->setLook(ButtonLook{
-        .fill = colour(P::windowSurface()),
-        .outline = ambient ? colour(P::verifiedEmerald(), 0.6) : colour(P::border()),
-        .outlineWidth = 1,
-        .text = colour(ambient ? P::verifiedEmerald() : P::textMuted())});
+    m_ambient->setTexts(text(kTexts.ambientES, kTexts.ambientEN) +
+                        (ambient ? kTexts.on : kTexts.off));
+    m_ambient->setLook(
+        ButtonLook{.fill = colour(P::windowSurface()),
+                   .outline = ambient ? colour(P::verifiedEmerald(), 0.6) : colour(P::border()),
+                   .outlineWidth = 1,
+                   .text = colour(ambient ? P::verifiedEmerald() : P::textMuted())});
 
     const bool autoFoley = m_vm.isAutoFoleyEnabled();
     m_autoFoley->setFont(badge);
-    m_autoFoley->setTexts(text(kTexts.autoES, kTexts.autoEN) + (autoFoley ? kTexts.on : kTexts.off));
-    m_autoFoley->setLook(ButtonLook{
-        .fill = colour(P::windowSurface()),
-        .outline = autoFoley ? colour(P::dramaticGold(), 0.6) : colour(P::border()),
-        .outlineWidth = 1,
-        .text = colour(autoFoley ? P::dramaticGold() : P::textMuted())});
+    m_autoFoley->setTexts(text(kTexts.autoES, kTexts.autoEN) +
+                          (autoFoley ? kTexts.on : kTexts.off));
+    m_autoFoley->setLook(
+        ButtonLook{.fill = colour(P::windowSurface()),
+                   .outline = autoFoley ? colour(P::dramaticGold(), 0.6) : colour(P::border()),
+                   .outlineWidth = 1,
+                   .text = colour(autoFoley ? P::dramaticGold() : P::textMuted())});
 
     const auto& scapes = allCases<AmbientSoundscape>();
     for (std::size_t i = 0; i < scapes.size(); ++i) {
