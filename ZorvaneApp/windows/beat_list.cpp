@@ -34,6 +34,7 @@ constexpr double kActiveScale = 0.012;
 constexpr int kCueSymbolSpacing = 4;
 constexpr int kCuePadH = 7;
 constexpr int kCuePadV = 2;
+constexpr int kScaleRoom = 5;
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
@@ -302,6 +303,8 @@ BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
     verticalScrollBar()->setSingleStep(24);
+    // Room for the active row's 1.2 % growth, which the viewport would otherwise clip.
+    setViewportMargins(kScaleRoom, kScaleRoom, 0, kScaleRoom);
 
     m_spring.setStartValue(0.0);
     m_spring.setEndValue(1.0);

@@ -195,7 +195,6 @@ DialoguePanel::DialoguePanel(RegionContext& ctx, QWidget* parent) : QWidget(pare
     m_history->setMinimumHeight(110);
     m_history->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     m_historyColumn = new QVBoxLayout(content);
     m_historyColumn->setContentsMargins(0, 0, 0, 0);
     m_historyColumn->setSpacing(8);
@@ -205,6 +204,8 @@ DialoguePanel::DialoguePanel(RegionContext& ctx, QWidget* parent) : QWidget(pare
     m_historyColumn->addWidget(m_emptyHistory);
     m_historyColumn->addStretch(1);
     m_history->setWidget(content);
+    // The history lies on the card: setWidget turned the content's own fill on.
+    content->setAutoFillBackground(false);
     m_history->viewport()->setAutoFillBackground(false);
     column->addWidget(m_history, 1);
 
