@@ -116,6 +116,21 @@ QVariant BeatListModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+BeatRowHeader beatRowHeader(const SceneBeat& beat, const BeatRowStyle& style) {
+    const AppLanguage lang = style.language;
+    BeatRowHeader header;
+    header.speaker = qs(beat.speakerName);
+    header.emotion = QString::fromUtf8(kTexts.emotionLead) + qs(beat.emotion(lang));
+    if (beat.foleyCue) {
+        header.cue = qs(std::string(label(*beat.foleyCue, lang)));
+        header.cueSymbol = std::string(symbolName(*beat.foleyCue));
+    }
+    header.page = qs(L10n::s(kTexts.pageES, kTexts.pageEN, lang)) + QString::number(beat.pageIndex);
+    header.beyondBookmark = isBeyondBookmark(style.bookmarkPage, beat.pageIndex);
+    header.active = style.activeBeatId && *style.activeBeatId == beat.id;
+    return header;
+}
+
 // ---- delegate
 
 BeatRowDelegate::BeatRowDelegate(const BeatListModel& model, QObject* parent)
@@ -167,7 +182,8 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (!index.isValid()) return;
     const SceneBeat& beat = m_model.beat(index.row());
     const bool last = index.row() == m_model.rowCount() - 1;
-    const bool active = m_style.activeBeatId && *m_style.activeBeatId == beat.id;
+    const BeatRowHeader header = beatRowHeader(beat, m_style);
+    const bool active = header.active;
     const double look = m_activeness ? m_activeness(beat.id) : (active ? 1.0 : 0.0);
     const double colourLook = std::clamp(look, 0.0, 1.0);
     const AppLanguage lang = m_style.language;
@@ -219,8 +235,8 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                       Qt::AlignVCenter | Qt::AlignLeft, page);
     right -= pageWidth;
 
-    if (beat.foleyCue) {
-        const QString cue = qs(std::string(label(*beat.foleyCue, lang)));
+    if (header.cue) {
+        const QString& cue = *header.cue;
         const int symbolPixels = m_fonts.badge.pixelSize();
         const double capsuleWidth =
             kCuePadH + symbolPixels + kCueSymbolSpacing + badge.horizontalAdvance(cue) + kCuePadH;

@@ -62,6 +62,18 @@ struct BeatRowStyle {
     std::optional<std::string> activeBeatId;
 };
 
+// What a row's header shows, in the row's language and against the bookmark.
+struct BeatRowHeader {
+    QString speaker;
+    QString emotion;  // "· " and the emotion
+    std::optional<QString> cue;
+    std::string cueSymbol;
+    QString page;
+    bool beyondBookmark = false;
+    bool active = false;
+};
+BeatRowHeader beatRowHeader(const SceneBeat& beat, const BeatRowStyle& style);
+
 // Paints one beat row: header (dot, speaker, emotion, cue, page) over the wrapped text,
 // on the row's chrome. The active row's look comes from `activeness` (0 to 1, slightly
 // beyond while the spring overshoots), which the view animates.
@@ -73,6 +85,7 @@ public:
 
     void setStyle(BeatRowStyle style);
     const BeatRowStyle& style() const { return m_style; }
+    QColor tintOf(const std::string& speaker) const;
     // How active a row looks now, by beat id; rows without an entry are 0, or 1 when
     // active.
     void setActivenessSource(std::function<double(const std::string&)> source);
@@ -92,7 +105,6 @@ private:
         QFont reading;
         int headerHeight = 0;
     };
-    QColor tintOf(const std::string& speaker) const;
     int textHeight(const QString& text, int width) const;
 
     const BeatListModel& m_model;
