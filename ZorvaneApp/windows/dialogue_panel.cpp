@@ -328,6 +328,7 @@ void DialoguePanel::syncSuggestions() {
             connect(chip, &QAbstractButton::clicked, this,
                     [this, text] { m_vm.submitQuestion(text); });
             m_suggestionFlow->addWidget(chip);
+            chip->show();
             m_suggestions.push_back(chip);
         }
         m_suggestionTexts = texts;
@@ -368,6 +369,8 @@ void DialoguePanel::syncHistory() {
             HistoryCard* card = m_cards[order[i]];
             m_historyColumn->removeWidget(card);
             m_historyColumn->insertWidget(static_cast<int>(i) + 1, card);
+            // Shown now, not by the layout's queued show: a capture follows at once.
+            card->show();
         }
         m_cardOrder = std::move(order);
     }
