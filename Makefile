@@ -16,13 +16,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The desktop application once it is built; until then the bridge's status report.
+# The studio window (a desktop session is needed; the batch options need none).
 run: build
-	@if [ -x $(BUILD_DIR)/ZorvaneApp/ZorvaneApp ]; then \
-	    $(BUILD_DIR)/ZorvaneApp/ZorvaneApp; \
-	else \
-	    $(BUILD_DIR)/bridge/ZorvaneMCP status; \
-	fi
+	@$(BUILD_DIR)/ZorvaneApp/app/ZorvaneApp
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
