@@ -121,8 +121,13 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
-    void setContent(const QImage* picture, const QString& take, const QString& pages,
+    // Returns whether the size changed. A theater step only moves the highlight, which
+    // must not relayout the window.
+    bool setContent(const QImage* picture, const QString& take, const QString& pages,
                     const QFont& takeFont, const QFont& pagesFont, bool highlighted) {
+        const bool resized = picture != m_picture || take != m_take || pages != m_pages ||
+                             takeFont != m_takeFont || pagesFont != m_pagesFont;
+        if (!resized && highlighted == m_highlighted) return false;
         m_picture = picture;
         m_take = take;
         m_pages = pages;
@@ -131,8 +136,9 @@ public:
         m_highlighted = highlighted;
         setProperty("highlighted", highlighted);
         setText(take);
-        updateGeometry();
+        if (resized) updateGeometry();
         update();
+        return resized;
     }
     bool isHighlighted() const { return m_highlighted; }
 
@@ -219,6 +225,8 @@ PanelStage::PanelStage(QWidget* parent) : QWidget(parent) {
 void PanelStage::setContent(Content content, bool animate) {
     const double target = content.videoLoop ? panelZoom(StageDisplayMode::videoLoop)
                                             : panelZoom(StageDisplayMode::comicStrip);
+    // A theater step often keeps the panel: nothing to repaint then.
+    if (m_hasContent && content == m_content) return;
     const bool zoomChanges = content.videoLoop != m_content.videoLoop;
     m_content = std::move(content);
     setFixedHeight(m_content.height);
@@ -578,9 +586,10 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
     const ZorvTypeScale scale = m_vm.typeScale();
     const QFont takeFont = widgets::studioFont(scale, widgets::TextStyle::badge);
     const QFont pagesFont = widgets::studioFont(scale, widgets::TextStyle::small);
+    bool resized = false;
     for (std::size_t i = 0; i < m_thumbnails.size(); ++i) {
         const VisualPanelItem& panel = book->panels[i];
-        m_thumbnails[i]->setContent(
+        resized |= m_thumbnails[i]->setContent(
             panelImage(panel.assetName),
             qs(L10n::s(kTexts.takeES, kTexts.takeEN, lang)) + QString::number(panel.index),
             qs(L10n::s(kTexts.pagesES, kTexts.pagesEN, lang)) + QString::number(panel.pageStart) +
@@ -588,6 +597,7 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
             takeFont, pagesFont,
             isThumbnailHighlighted(panel.index, m_vm.selectedPanelIndex(), m_vm.stageMode()));
     }
+    if (!resized) return;
     QWidget* content = m_strip->widget();
     content->adjustSize();
     m_strip->setFixedHeight(content->sizeHint().height());

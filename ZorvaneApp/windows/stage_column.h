@@ -47,6 +47,8 @@ public:
         QFont captionFont;
         bool videoLoop = false;
         int height = 250;
+
+        bool operator==(const Content&) const = default;
     };
     // A new stage takes the final zoom at once; a later change of the mode animates it.
     void setContent(Content content, bool animate);
