@@ -376,10 +376,11 @@ BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
     // book in the following turns of the event loop.
     setLayoutMode(QListView::Batched);
     setBatchSize(100);
-    viewport()->setAutoFillBackground(false);
+    // An opaque viewport on the window's colour: scrolling then moves the pixels and
+    // paints only the rows it uncovers.
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
     setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    viewport()->setAttribute(Qt::WA_TranslucentBackground);
     verticalScrollBar()->setSingleStep(24);
     // The reader's own scrolling ends the follow-from-top of a new list.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
