@@ -469,6 +469,7 @@ void StageColumn::refresh() {
     const QFont badge = widgets::studioFont(scale, widgets::TextStyle::badge);
     syncControls(book);
 
+    m_recapClose->setTexts({}, qs(L10n::s(kTexts.closeHelpES, kTexts.closeHelpEN, lang)));
     const auto& recap = m_vm.recapBannerText();
     m_recapBanner->setVisible(recap.has_value());
     if (recap) {
@@ -476,7 +477,6 @@ void StageColumn::refresh() {
         m_recapText->setTextColor(colour(P::textPrimary()));
         m_recapText->setTextIfChanged(QString::fromStdString(*recap));
         m_recapSymbol->setPixelSize(badge.pixelSize());
-        m_recapClose->setTexts({}, qs(L10n::s(kTexts.closeHelpES, kTexts.closeHelpEN, lang)));
     }
     const auto& take = m_vm.newTakeStatusNote();
     m_takeNote->setVisible(take.has_value());
