@@ -228,7 +228,13 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     auto found = m_rowPictures.find(key);
     if (found == m_rowPictures.end() || found->second.size() != option.rect.size() * ratio ||
         found->second.devicePixelRatio() != ratio) {
-        if (m_rowPictures.size() >= kKeptPictures) m_rowPictures.clear();
+        if (m_rowPictures.size() >= kKeptPictures) {
+            // Keep the pictures near the row being painted: those are the ones on screen.
+            std::erase_if(m_rowPictures, [row](const auto& entry) {
+                return std::abs(entry.first / 2 - row) > static_cast<int>(kKeptPictures / 3);
+            });
+            if (m_rowPictures.size() >= kKeptPictures) m_rowPictures.clear();
+        }
         QPixmap picture(option.rect.size() * ratio);
         picture.setDevicePixelRatio(ratio);
         picture.fill(Qt::transparent);

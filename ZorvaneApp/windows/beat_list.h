@@ -123,7 +123,7 @@ private:
                   double look) const;
 
     static constexpr std::size_t kKeptLayouts = 256;
-    static constexpr std::size_t kKeptPictures = 96;
+    static constexpr std::size_t kKeptPictures = 36;
     mutable std::unordered_map<int, QPixmap> m_rowPictures;
     mutable std::vector<int> m_heights;  // -1: not measured at m_cacheWidth
     mutable std::unordered_map<int, std::shared_ptr<QTextLayout>> m_layouts;
