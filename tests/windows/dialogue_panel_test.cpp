@@ -169,6 +169,19 @@ TEST(DialoguePanel, QuestionFieldKeepsItsCursorWhileTheTheaterChangesBeats) {
     EXPECT_TRUE(field.isUndoAvailable());
 }
 
+TEST(DialoguePanel, FieldTakesOutsideTextWithoutWritingItBack) {
+    Panel p;
+    int writes = 0;
+    QObject::connect(&p.s.vm(), &ZorvaneViewModel::questionInputWillChange, [&] { ++writes; });
+    p.s.vm().setQuestionInput("desde fuera");
+    widgets::flushPendingUpdates(p.panel);
+    EXPECT_EQ(p.panel.questionField().text(), "desde fuera");
+    EXPECT_EQ(writes, 1);  // setText is no edit: nothing came back
+    QTest::keyClick(&p.panel.questionField(), Qt::Key_X);
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(p.s.vm().questionInput(), "desde fuerax");
+}
+
 TEST(DialoguePanel, NarrowPanelStacksTheModesProtagonistFirst) {
     Panel p;
     EXPECT_TRUE(p.panel.isModeSwitchWide());
