@@ -228,6 +228,9 @@ void PanelStage::setContent(Content content, bool animate) {
     // A theater step often keeps the panel: nothing to repaint then.
     if (m_hasContent && content == m_content) return;
     const bool zoomChanges = content.videoLoop != m_content.videoLoop;
+    // Looked up here, not in every paint: the lookup reads the file system.
+    if (!m_hasContent || content.assetName != m_content.assetName)
+        m_picture = panelImage(content.assetName);
     m_content = std::move(content);
     setFixedHeight(m_content.height);
     if (animate && m_hasContent && zoomChanges) {
@@ -254,7 +257,7 @@ void PanelStage::paintEvent(QPaintEvent*) {
     painter.save();
     painter.setClipPath(shape);
 
-    if (const QImage* picture = panelImage(m_content.assetName)) {
+    if (const QImage* picture = m_picture) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(coverRect(picture->size(), box, m_zoom), *picture);
     } else {

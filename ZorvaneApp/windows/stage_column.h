@@ -64,6 +64,7 @@ protected:
 
 private:
     Content m_content;
+    const QImage* m_picture = nullptr;  // the decoded picture, or none when missing
     bool m_hasContent = false;
     double m_zoom = 1.0;
     QVariantAnimation m_zoomAnimation;
