@@ -155,6 +155,9 @@ TEST(DialoguePanel, QuestionFieldKeepsItsCursorWhileTheTheaterChangesBeats) {
     Panel p;
     QLineEdit& field = p.panel.questionField();
     QTest::keyClicks(&field, "hola mundo");
+    QApplication::setActiveWindow(&p.panel);
+    field.setFocus();
+    ASSERT_TRUE(field.hasFocus());
     field.setCursorPosition(4);
     field.setSelection(2, 5);
     QLineEdit* before = &field;
@@ -167,6 +170,7 @@ TEST(DialoguePanel, QuestionFieldKeepsItsCursorWhileTheTheaterChangesBeats) {
     EXPECT_EQ(field.selectedText(), "la mu");
     EXPECT_EQ(field.selectionStart(), 2);
     EXPECT_TRUE(field.isUndoAvailable());
+    EXPECT_TRUE(field.hasFocus());
 }
 
 TEST(DialoguePanel, FieldTakesOutsideTextWithoutWritingItBack) {
