@@ -6,8 +6,9 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "column_classes.h"
 #include "empty_state.h"
+#include "script_column.h"
+#include "stage_column.h"
 
 namespace zorv::windows {
 namespace {
