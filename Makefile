@@ -27,7 +27,8 @@ build: test-deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DZORV_BUILD_TESTS=ON -DZORV_BUILD_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The desktop application once it is built; until then the bridge's status report.
+# The studio window (a desktop session is needed; the batch options need none);
+# a build without the desktop application shows the bridge's status report.
 run: programs
 	@if [ -x $(BUILD_DIR)/ZorvaneApp/app/ZorvaneApp ]; then \
 	    $(BUILD_DIR)/ZorvaneApp/app/ZorvaneApp; \

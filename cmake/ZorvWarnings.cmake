@@ -6,11 +6,23 @@ function(zorv_target_warnings target)
 endfunction()
 
 
-# A GoogleTest executable made of every .cpp in the given test folder.
+# A GoogleTest executable made of every .cpp in the given test folder, linked with
+# the libraries named after it. Optional, after those: SOURCES (files from other
+# folders, such as a shared main), EXCLUDE (files of the folder that are programs
+# of their own, not tests) and ENVIRONMENT (set for every test: the widget tests
+# run on Qt's offscreen platform).
 function(zorv_add_test_executable name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;EXCLUDE;ENVIRONMENT")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  foreach(excluded ${arg_EXCLUDE})
+    list(REMOVE_ITEM srcs ${dir}/${excluded})
+  endforeach()
+  add_executable(${name} ${srcs} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main GTest::gmock)
   zorv_target_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  set(properties TIMEOUT 600)
+  if(arg_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${arg_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -246,6 +246,10 @@ public:
     bool isImporting() const { return !m_imports.empty(); }
     void removeBook(const BookRecord& book);
     void undoRemoveBook();
+    // Selects a built-in classic, storing it again first when the reader removed it,
+    // so the rescue sheet's buttons never select an id the library lacks. Any other id
+    // is only selected.
+    void openBundledClassic(const std::string& id);
 
     // Theater, sound and stage.
     void toggleTheaterPlayback();
@@ -263,11 +267,13 @@ public:
     void toggleVoiceMicrophone();
     void confirmMicrophonePermissionAndListen();
 
-    // Assistants, settings, 3D Room and display.
+    // Assistants, settings, 3D Room and display. The three operations a sheet starts
+    // give back the failure they also put in the status banner (none on success), so
+    // the sheet that covers the banner can show it too.
     void refreshAgentStatuses();
-    void toggleAgentConnection(ZorvAIAgentKind agent);
-    void saveVisualStudioConfig();
-    void toggleSpatialRoomServer();
+    std::optional<std::string> toggleAgentConnection(ZorvAIAgentKind agent);
+    std::optional<std::string> saveVisualStudioConfig();
+    std::optional<std::string> toggleSpatialRoomServer();
     void shutdownBackgroundServices();
     void zoomIn();
     void zoomOut();
@@ -339,7 +345,7 @@ private:
     void pushSoundSettings();
     void applyImportOutcome(BookIngestionOutcome outcome);
     void storeImportedBook(IngestionSuccess success);
-    void endUndoOffer();
+    void endUndoOffer(QTimer* timer);
     std::chrono::system_clock::time_point now() const;
 
     StudioServices m_services;
@@ -358,7 +364,13 @@ private:
     std::optional<std::string> m_selectedCastFilter;
     std::optional<std::string> m_activeBeatId;
     std::optional<RemovedBookUndoEntry> m_undoEntry;
-    QTimer m_undoDismissTimer;
+    // Every removal keeps its own offer and expiry, oldest first; the latest is the
+    // published undoEntry, and an undo restores it before the earlier ones.
+    struct UndoOffer {
+        RemovedBookUndoEntry entry;
+        QTimer* timer;  // a child of the view model
+    };
+    std::vector<UndoOffer> m_undoOffers;
     bool m_isTheaterPlaying = false;
     bool m_isAmbientEnabled = true;
     bool m_isAutoFoleyEnabled = true;

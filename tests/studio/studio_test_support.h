@@ -28,7 +28,9 @@
 namespace zorv::studiotest {
 
 // Queued connections and timers need an application object on the test thread.
+// A test that made a QApplication (the widget tests) gets that one back.
 inline QCoreApplication& application() {
+    if (QCoreApplication* existing = QCoreApplication::instance()) return *existing;
     static int argc = 1;
     static char name[] = "zorv_studio_tests";
     static char* argv[] = {name, nullptr};
@@ -163,11 +165,23 @@ public:
 class ScriptedVoiceEar final : public IVoiceEar {
 public:
     bool listening = false;
+    std::string note;
     MicrophonePermissionStatus permission = MicrophonePermissionStatus::notDetermined;
     std::vector<std::string> calls;
     Completion completion;
 
+    // What the real engine does: announce, then store.
+    void publishListening(bool value) {
+        emit isListeningChanged(value);
+        listening = value;
+    }
+    void publishNote(std::string value) {
+        emit statusNoteChanged(value);
+        note = std::move(value);
+    }
+
     bool isListening() const override { return listening; }
+    std::string statusNote() const override { return note; }
     MicrophonePermissionStatus microphonePermissionStatus() const override { return permission; }
     void requestMicrophoneAndStart(AppLanguage, Completion onCompleted) override {
         calls.push_back("request");
