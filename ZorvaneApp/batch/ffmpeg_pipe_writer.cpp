@@ -22,6 +22,7 @@ constexpr const char* kLocalEncoder = "/usr/local/bin/ffmpeg";
 constexpr const char* kSystemEncoder = "/usr/bin/ffmpeg";
 constexpr const char* kEncoderName = "ffmpeg";
 constexpr const char* kNullDevice = "/dev/null";
+constexpr int kPipeBytes = 1 << 20;
 
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
@@ -116,6 +117,9 @@ std::unique_ptr<FFmpegPipeWriter> FFmpegPipeWriter::start(
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+    // A frame is 8 MB: a larger pipe buffer means far fewer switches between the two
+    // processes per frame. Best effort; the default size only costs speed.
+    ::fcntl(fds[1], F_SETPIPE_SZ, kPipeBytes);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
