@@ -17,11 +17,18 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # The desktop application once it is built; until then the bridge's status report.
+# With no graphical session the studio is shown as its ten screenshots instead.
+APP_BIN = $(BUILD_DIR)/ZorvaneApp/app/ZorvaneApp
+EVIDENCE_DIR = $(abspath $(BUILD_DIR))/evidence
 run: build
-	@if [ -x $(BUILD_DIR)/ZorvaneApp/ZorvaneApp ]; then \
-	    $(BUILD_DIR)/ZorvaneApp/ZorvaneApp; \
-	else \
+	@if [ ! -x $(APP_BIN) ]; then \
 	    $(BUILD_DIR)/bridge/ZorvaneMCP status; \
+	elif [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    echo "No graphical session (DISPLAY and WAYLAND_DISPLAY are unset): rendering the ten studio screenshots instead."; \
+	    $(APP_BIN) --capture-evidence $(EVIDENCE_DIR); status=$$?; \
+	    echo "Screenshots: $(EVIDENCE_DIR)"; exit $$status; \
+	else \
+	    $(APP_BIN); \
 	fi
 
 test: build
