@@ -5,13 +5,21 @@
 
 namespace zorv {
 
-std::string formatOneDecimal(double value) {
-    if (!std::isfinite(value)) return "0.0";
+namespace {
+
+std::string formatFixed(double value, int decimals, const char* fallback) {
+    if (!std::isfinite(value)) return fallback;
     char buffer[64];
     auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    if (error != std::errc{}) return "0.0";
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (error != std::errc{}) return fallback;
     return std::string(buffer, end);
 }
+
+}  // namespace
+
+std::string formatOneDecimal(double value) { return formatFixed(value, 1, "0.0"); }
+
+std::string formatTwoDecimals(double value) { return formatFixed(value, 2, "0.00"); }
 
 }  // namespace zorv

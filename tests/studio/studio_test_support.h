@@ -26,7 +26,9 @@
 namespace zorv::studiotest {
 
 // Queued connections and timers need an application object on the test thread.
+// A test that made a QApplication (the widget tests) gets that one back.
 inline QCoreApplication& application() {
+    if (QCoreApplication* existing = QCoreApplication::instance()) return *existing;
     static int argc = 1;
     static char name[] = "zorv_studio_tests";
     static char* argv[] = {name, nullptr};

@@ -28,10 +28,11 @@ public:
     ZorvFontSpec caption() const;
     ZorvFontSpec badge() const;
 
-private:
+    // Any base size through the same rounding; the windows also use base 11.
     ZorvFontSpec scaled(double base, ZorvFontSpec::Weight weight,
                         ZorvFontSpec::Design design = ZorvFontSpec::Design::standard) const;
 
+private:
     double m_factor;
 };
 

@@ -1,0 +1,59 @@
+#include "card_frame.h"
+
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zorv::widgets {
+
+CardFrame::CardFrame(QWidget* parent) : QWidget(parent) {}
+
+void CardFrame::setFill(const QColor& fill) {
+    if (fill == m_fill) return;
+    m_fill = fill;
+    update();
+}
+
+void CardFrame::setRadius(double radius) {
+    m_radius = radius;
+    update();
+}
+
+void CardFrame::setCapsule(bool capsule) {
+    m_capsule = capsule;
+    update();
+}
+
+void CardFrame::setStroke(const QColor& colour, double width) {
+    if (colour == m_stroke && width == m_strokeWidth) return;
+    m_stroke = colour;
+    m_strokeWidth = width;
+    update();
+}
+
+void CardFrame::setInset(int horizontal, int vertical) {
+    m_insetH = horizontal;
+    m_insetV = vertical;
+    setContentsMargins(horizontal, vertical, horizontal, vertical);
+}
+
+void CardFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = m_strokeWidth / 2.0;
+    const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const double radius = m_capsule ? shape.height() / 2.0 : m_radius;
+    QPainterPath path;
+    if (radius > 0) {
+        path.addRoundedRect(shape, radius, radius);
+    } else {
+        path.addRect(shape);
+    }
+    if (m_fill.alpha() > 0) painter.fillPath(path, m_fill);
+    if (m_strokeWidth > 0 && m_stroke.alpha() > 0) {
+        painter.setPen(QPen(m_stroke, m_strokeWidth));
+        painter.drawPath(path);
+    }
+}
+
+}  // namespace zorv::widgets

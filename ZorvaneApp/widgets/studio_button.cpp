@@ -1,0 +1,180 @@
+#include "studio_button.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+#include "symbols.h"
+
+namespace zorv::widgets {
+namespace {
+
+constexpr double kDisabledOpacity = 0.4;
+
+}  // namespace
+
+StudioButton::StudioButton(QWidget* parent) : QAbstractButton(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void StudioButton::setSymbol(const std::string& name, int pixels) {
+    if (name == m_symbol && pixels == m_symbolPixels && property("symbol").isValid()) return;
+    m_symbol = name;
+    m_symbolPixels = pixels;
+    setProperty("symbol", QString::fromStdString(name));
+    updateGeometry();
+    update();
+}
+
+void StudioButton::setPicture(const QImage& picture, int box) {
+    m_picture = picture;
+    m_pictureBox = picture.isNull() ? 0 : box;
+    updateGeometry();
+    update();
+}
+
+void StudioButton::setPadding(int horizontal, int vertical) {
+    if (horizontal == m_padH && vertical == m_padV) return;
+    m_padH = horizontal;
+    m_padV = vertical;
+    updateGeometry();
+}
+
+void StudioButton::setSpacing(int spacing) {
+    if (spacing == m_spacing) return;
+    m_spacing = spacing;
+    updateGeometry();
+}
+
+void StudioButton::setRadius(double radius) {
+    m_radius = radius;
+    update();
+}
+
+void StudioButton::setCapsule(bool capsule) {
+    m_capsule = capsule;
+    update();
+}
+
+void StudioButton::setLook(const ButtonLook& look) {
+    if (look == m_look) return;
+    m_look = look;
+    update();
+}
+
+void StudioButton::setSelectedLook(const ButtonLook& look) {
+    if (look == m_selectedLook) return;
+    m_selectedLook = look;
+    update();
+}
+
+void StudioButton::setSelected(bool selected) {
+    if (selected == m_selected) return;
+    m_selected = selected;
+    update();
+}
+
+void StudioButton::setElided(bool elided) {
+    m_elided = elided;
+    setSizePolicy(elided ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+void StudioButton::setTexts(const QString& label, const QString& tooltip) {
+    setText(label);
+    if (toolTip() != tooltip) setToolTip(tooltip);
+    const QString name = label.isEmpty() ? tooltip : label;
+    if (accessibleName() != name) setAccessibleName(name);
+}
+
+const ButtonLook& StudioButton::currentLook() const { return m_selected ? m_selectedLook : m_look; }
+
+int StudioButton::symbolPixels() const {
+    if (m_symbol.empty()) return 0;
+    if (m_symbolPixels > 0) return m_symbolPixels;
+    const int fontPixels = font().pixelSize();
+    return fontPixels > 0 ? fontPixels : fontMetrics().height();
+}
+
+QSize StudioButton::contentSize(int textWidth) const {
+    int width = 0;
+    int height = 0;
+    auto add = [&](int w, int h) {
+        if (width > 0) width += m_spacing;
+        width += w;
+        height = std::max(height, h);
+    };
+    if (m_pictureBox > 0) add(m_pictureBox, m_pictureBox);
+    if (const int px = symbolPixels(); px > 0) add(px, px);
+    if (!text().isEmpty()) add(textWidth, fontMetrics().height());
+    return {width + 2 * m_padH, height + 2 * m_padV};
+}
+
+QSize StudioButton::sizeHint() const {
+    return contentSize(fontMetrics().horizontalAdvance(text()));
+}
+
+QSize StudioButton::minimumSizeHint() const {
+    if (!m_elided) return sizeHint();
+    return contentSize(std::min(fontMetrics().horizontalAdvance(text()),
+                                fontMetrics().horizontalAdvance(QStringLiteral("M…"))));
+}
+
+void StudioButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    if (!isEnabled()) painter.setOpacity(kDisabledOpacity);
+    const ButtonLook& look = currentLook();
+
+    // The stroke sits inside the shape: inset by half the pen width.
+    const double inset = look.outlineWidth / 2.0;
+    const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const double radius = m_capsule ? shape.height() / 2.0 : m_radius;
+    QPainterPath path;
+    path.addRoundedRect(shape, radius, radius);
+    if (look.fill.alpha() > 0) painter.fillPath(path, look.fill);
+    if (look.outlineWidth > 0 && look.outline.alpha() > 0) {
+        painter.setPen(QPen(look.outline, look.outlineWidth));
+        painter.drawPath(path);
+    }
+
+    // The content is centred when the button is wider than it, and its text is
+    // shortened when narrower.
+    const int fullText = fontMetrics().horizontalAdvance(text());
+    const QSize ideal = sizeHint();
+    int textWidth = fullText;
+    if (width() < ideal.width()) textWidth = std::max(0, fullText - (ideal.width() - width()));
+    const QSize content = contentSize(textWidth);
+    double x = (width() - content.width()) / 2.0 + m_padH;
+    const double midY = height() / 2.0;
+
+    if (m_pictureBox > 0) {
+        const QSize fitted =
+            m_picture.size().scaled(m_pictureBox, m_pictureBox, Qt::KeepAspectRatio);
+        const QRectF box(x + (m_pictureBox - fitted.width()) / 2.0, midY - fitted.height() / 2.0,
+                         fitted.width(), fitted.height());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(box, m_picture);
+        x += m_pictureBox + m_spacing;
+    }
+    if (const int px = symbolPixels(); px > 0) {
+        const QColor tint = look.symbol.isValid() ? look.symbol : look.text;
+        paintSymbol(painter, QRectF(x, midY - px / 2.0, px, px), m_symbol, px, tint);
+        x += px + m_spacing;
+    }
+    if (!text().isEmpty()) {
+        painter.setFont(font());
+        painter.setPen(look.text);
+        const QString shown = textWidth < fullText
+                                  ? fontMetrics().elidedText(text(), Qt::ElideRight, textWidth)
+                                  : text();
+        const int lineHeight = fontMetrics().height();
+        painter.drawText(QRectF(x, midY - lineHeight / 2.0, textWidth + 1, lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+}
+
+}  // namespace zorv::widgets

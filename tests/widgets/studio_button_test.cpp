@@ -1,0 +1,74 @@
+// The plain button: its content size, its colours by state and its accessible name.
+#include "studio_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include "studio_fonts.h"
+#include "widget_test_support.h"
+
+namespace zorv::widgets {
+namespace {
+
+TEST(StudioButton, SizeHintIsTheContentPlusPadding) {
+    widgettest::application();
+    StudioButton button;
+    button.setFont(studioFont(ZorvTypeScale(1.0), TextStyle::control));
+    button.setTexts(QStringLiteral("Guide"));
+    button.setPadding(12, 6);
+    const QFontMetrics metrics(button.font());
+    EXPECT_EQ(button.sizeHint(), QSize(metrics.horizontalAdvance(QStringLiteral("Guide")) + 24,
+                                       metrics.height() + 12));
+    button.setSymbol("questionmark.circle.fill");
+    button.setSpacing(6);
+    EXPECT_EQ(button.sizeHint().width(),
+              metrics.horizontalAdvance(QStringLiteral("Guide")) + 24 + 14 + 6);
+    EXPECT_EQ(button.property("symbol").toString(), QStringLiteral("questionmark.circle.fill"));
+}
+
+TEST(StudioButton, IconOnlyButtonsAreNamedByTheirTooltip) {
+    widgettest::application();
+    StudioButton button;
+    button.setSymbol("xmark", 10);
+    button.setTexts({}, QStringLiteral("Remove book"));
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Remove book"));
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("Remove book"));
+    EXPECT_EQ(button.sizeHint(), QSize(10, 10));
+}
+
+TEST(StudioButton, FillAndOutlineFollowTheSelection) {
+    widgettest::application();
+    QWidget host;
+    auto* button = new StudioButton(&host);
+    button->setTexts(QStringLiteral("Tab"));
+    button->setPadding(12, 7);
+    button->setRadius(9);
+    button->setLook(
+        {.fill = QColor(0x17, 0x1E, 0x2B), .outline = QColor(0x25, 0x30, 0x44), .outlineWidth = 1});
+    button->setSelectedLook(
+        {.fill = QColor(0x1D, 0x26, 0x36), .outline = QColor(0x2B, 0x8A, 0xFF), .outlineWidth = 2});
+    button->setGeometry(QRect(QPoint(0, 0), button->sizeHint()));
+    widgettest::host(host, button->sizeHint());
+    QImage image = widgettest::snapshot(host);
+    const int midY = image.height() / 2;
+    EXPECT_TRUE(widgettest::near(image.pixelColor(4, midY), QColor(0x17, 0x1E, 0x2B)));
+    EXPECT_TRUE(widgettest::near(image.pixelColor(0, midY), QColor(0x25, 0x30, 0x44), 40));
+
+    button->setSelected(true);
+    image = widgettest::snapshot(host);
+    EXPECT_TRUE(widgettest::near(image.pixelColor(4, midY), QColor(0x1D, 0x26, 0x36)));
+    EXPECT_TRUE(widgettest::near(image.pixelColor(0, midY), QColor(0x2B, 0x8A, 0xFF), 40));
+}
+
+TEST(StudioButton, ElidedButtonCanNarrowBelowItsText) {
+    widgettest::application();
+    StudioButton button;
+    button.setTexts(QString(80, QLatin1Char('w')));
+    EXPECT_EQ(button.minimumSizeHint(), button.sizeHint());
+    button.setElided(true);
+    EXPECT_LT(button.minimumSizeHint().width(), 60);
+}
+
+}  // namespace
+}  // namespace zorv::widgets
