@@ -1,6 +1,6 @@
 #include "card_frame.h"
 
-#include <QLayout>
+#include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -35,6 +35,20 @@ void CardFrame::setInset(int horizontal, int vertical) {
     m_insetH = horizontal;
     m_insetV = vertical;
     setContentsMargins(horizontal, vertical, horizontal, vertical);
+}
+
+QHBoxLayout* CardFrame::makeRow(int spacing) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+QVBoxLayout* CardFrame::makeColumn(int spacing) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
 }
 
 void CardFrame::paintEvent(QPaintEvent*) {

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QWidget>
 
+class QHBoxLayout;
+class QVBoxLayout;
+
 namespace zorv::widgets {
 
 // A filled, rounded (or capsule) shape with an optional outline, its layout inset:
@@ -19,8 +22,11 @@ public:
     void setCapsule(bool capsule);
     void setStroke(const QColor& colour, double width = 1.0);
     const QColor& strokeColour() const { return m_stroke; }
-    // The layout's margins: children sit this far inside the shape.
+    // Children sit this far inside the shape.
     void setInset(int horizontal, int vertical);
+    // The card's layout, with no margins of its own beyond the inset.
+    QHBoxLayout* makeRow(int spacing);
+    QVBoxLayout* makeColumn(int spacing);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -68,7 +68,9 @@ QSize WrapLabel::minimumSizeHint() const {
     static const QRegularExpression kSpaces(QStringLiteral("\\s+"));
     for (const QString& word : text().split(kSpaces, Qt::SkipEmptyParts))
         widest = std::max(widest, metrics.horizontalAdvance(word));
-    return {widest + horizontalExtra() + 1, heightForWidth(widest + horizontalExtra() + 1)};
+    // One line: the height at the offered width comes from heightForWidth; a minimum
+    // measured at the widest word would hold the whole text one word per line.
+    return {widest + horizontalExtra() + 1, metrics.height() + m.top() + m.bottom() + 2 * margin()};
 }
 
 int WrapLabel::heightForWidth(int width) const {

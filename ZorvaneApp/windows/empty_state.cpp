@@ -1,0 +1,139 @@
+#include "empty_state.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "push_button_style.h"
+#include "studio_errors.h"
+#include "studio_fonts.h"
+#include "studio_text.h"
+#include "theme/zorv_palette.h"
+#include "wrap_label.h"
+#include "zorv_theme_gui.h"
+
+namespace zorv::windows {
+namespace {
+
+namespace P = ZorvPalette;
+using widgets::bilingual;
+using widgets::colour;
+
+constexpr const char* kHeroName = "studio_hero";
+constexpr const char* kTitleES = "Tu estudio está listo para dar vida a tu próximo libro";
+constexpr const char* kTitleEN = "Your studio is ready to bring your next book to life";
+constexpr const char* kImportES = "+ Importar EPUB / PDF";
+constexpr const char* kImportEN = "+ Import EPUB / PDF";
+constexpr const char* kRestoreES = "Restaurar 2 Clásicos Incluidos";
+constexpr const char* kRestoreEN = "Restore 2 Bundled Classics";
+
+constexpr int kHeroMaxWidth = 460;
+constexpr double kHeroRadius = 16;
+
+}  // namespace
+
+HeroImage::HeroImage(QImage picture, QWidget* parent)
+    : QWidget(parent), m_picture(std::move(picture)) {
+    setObjectName(QStringLiteral("emptyState.hero"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QSize HeroImage::sizeHint() const {
+    const int width = std::min(kHeroMaxWidth, m_picture.width());
+    return {width, heightForWidth(width)};
+}
+
+int HeroImage::heightForWidth(int width) const {
+    if (m_picture.isNull() || m_picture.width() == 0) return 0;
+    const int shown = std::min({width, kHeroMaxWidth, m_picture.width()});
+    return shown * m_picture.height() / m_picture.width();
+}
+
+QRectF HeroImage::pictureRect() const {
+    const QSize fitted =
+        m_picture.size().scaled(std::min(width(), kHeroMaxWidth), height(), Qt::KeepAspectRatio);
+    return {(width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0,
+            static_cast<double>(fitted.width()), static_cast<double>(fitted.height())};
+}
+
+void HeroImage::paintEvent(QPaintEvent*) {
+    if (m_picture.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box = pictureRect();
+    QPainterPath clip;
+    clip.addRoundedRect(box, kHeroRadius, kHeroRadius);
+    painter.save();
+    painter.setClipPath(clip);
+    painter.drawImage(box, m_picture);
+    painter.restore();
+    painter.setPen(QPen(colour(P::border()), 1));
+    QPainterPath outline;
+    outline.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kHeroRadius, kHeroRadius);
+    painter.drawPath(outline);
+}
+
+EmptyStateView::EmptyStateView(RegionContext& ctx, QWidget* parent)
+    : QWidget(parent), m_vm(ctx.vm), m_scheduler([this] { refresh(); }) {
+    setObjectName(QStringLiteral("emptyState"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    column->addStretch(1);
+    if (auto picture = gui::image(kHeroName)) {
+        m_hero = new HeroImage(*picture);
+        column->addWidget(m_hero, 0, Qt::AlignHCenter);
+    }
+    m_title = new widgets::WrapLabel;
+    m_title->setObjectName(QStringLiteral("emptyState.title"));
+    m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_title->setTextColor(colour(P::textPrimary()));
+    column->addWidget(m_title, 0, Qt::AlignHCenter);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    m_import = new QPushButton;
+    m_import->setObjectName(QStringLiteral("emptyState.import"));
+    widgets::stylePushButton(*m_import, widgets::PushKind::prominent, colour(P::primaryBlue()));
+    m_restore = new QPushButton;
+    m_restore->setObjectName(QStringLiteral("emptyState.restore"));
+    widgets::stylePushButton(*m_restore, widgets::PushKind::bordered, colour(P::dramaticGold()));
+    buttons->addStretch(1);
+    buttons->addWidget(m_import);
+    buttons->addWidget(m_restore);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    column->addStretch(1);
+
+    connect(m_import, &QPushButton::clicked, this, [this] { m_vm.openImportFilePanel(); });
+    connect(m_restore, &QPushButton::clicked, this, &EmptyStateView::restoreClassics);
+    m_scheduler.watch(&m_vm, &ZorvaneViewModel::languageWillChange,
+                      &ZorvaneViewModel::uiScaleWillChange);
+    refresh();
+}
+
+void EmptyStateView::restoreClassics() {
+    try {
+        m_vm.index().seedBundledClassicsIfNeeded();
+    } catch (const std::exception& error) {
+        // Without a word the button would look as if it did nothing.
+        m_vm.setStatusBanner(describeError(error));
+    }
+    m_vm.reloadBooks(true);
+}
+
+void EmptyStateView::refresh() {
+    const AppLanguage lang = m_vm.language();
+    m_title->setFont(widgets::studioFont(m_vm.typeScale(), widgets::TextStyle::heading));
+    m_title->setTextIfChanged(bilingual(kTitleES, kTitleEN, lang));
+    m_import->setText(bilingual(kImportES, kImportEN, lang));
+    m_restore->setText(bilingual(kRestoreES, kRestoreEN, lang));
+}
+
+}  // namespace zorv::windows

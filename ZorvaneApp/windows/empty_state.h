@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "refresh_scheduler.h"
+#include "region_context.h"
+
+class QPushButton;
+
+namespace zorv::widgets {
+class WrapLabel;
+}  // namespace zorv::widgets
+
+namespace zorv::windows {
+
+// The studio's picture, aspect-fitted, at most 460 wide, in a rounded outlined frame.
+class HeroImage : public QWidget {
+    Q_OBJECT
+
+public:
+    HeroImage(QImage picture, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    // Where the picture is drawn inside the widget.
+    QRectF pictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_picture;
+};
+
+// What the work area shows with no book: a greeting and the two ways out, importing
+// a book and restoring the two bundled classics.
+class EmptyStateView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit EmptyStateView(RegionContext& ctx, QWidget* parent = nullptr);
+
+    void refresh();
+    // Seeds the classics again and reloads; a failed seeding shows in the banner.
+    void restoreClassics();
+
+private:
+    ZorvaneViewModel& m_vm;
+    widgets::RefreshScheduler m_scheduler;
+    HeroImage* m_hero = nullptr;
+    widgets::WrapLabel* m_title;
+    QPushButton* m_import;
+    QPushButton* m_restore;
+};
+
+}  // namespace zorv::windows

@@ -1,0 +1,119 @@
+#include "main_studio_window.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QShowEvent>
+
+#include "main_studio_view.h"
+#include "sheet_presenter.h"
+#include "studio_text.h"
+
+namespace zorv::windows {
+namespace {
+
+using widgets::bilingual;
+
+struct Pair {
+    const char* es;
+    const char* en;
+};
+constexpr const char* kTitle = "Zorvane";
+constexpr Pair kAppMenu{"Zorvane", "Zorvane"};
+constexpr Pair kAbout{"Acerca de Zorvane", "About Zorvane"};
+constexpr Pair kEditMenu{"Edición", "Edit"};
+constexpr Pair kUndo{"Deshacer quitar libro", "Undo remove book"};
+constexpr Pair kViewMenu{"Vista", "View"};
+constexpr Pair kZoomIn{"Aumentar texto (A+)", "Increase text (A+)"};
+constexpr Pair kZoomOut{"Reducir texto (A-)", "Decrease text (A-)"};
+constexpr Pair kReset{"Restablecer 100%", "Reset 100%"};
+constexpr Pair kLanguage{"Cambiar idioma (ES / EN)", "Switch language (ES / EN)"};
+
+constexpr QSize kMinimumSize{1280, 820};
+
+QAction* makeAction(QObject* parent, const char* name) {
+    auto* action = new QAction(parent);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+}  // namespace
+
+MainStudioWindow::MainStudioWindow(ZorvaneViewModel& vm, QWidget* parent)
+    : QMainWindow(parent), m_vm(vm), m_scheduler([this] { refreshMenus(); }) {
+    setObjectName(QStringLiteral("mainStudioWindow"));
+    setWindowTitle(QString::fromLatin1(kTitle));
+    setMinimumSize(kMinimumSize);
+    m_view = new MainStudioView(vm);
+    setCentralWidget(m_view);
+
+    m_about = makeAction(this, "menu.about");
+    m_undo = makeAction(this, "menu.undo");
+    m_undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    m_zoomIn = makeAction(this, "menu.zoomIn");
+    m_zoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    m_zoomOut = makeAction(this, "menu.zoomOut");
+    m_zoomOut->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    m_resetZoom = makeAction(this, "menu.resetZoom");
+    m_resetZoom->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_0)});
+    m_language = makeAction(this, "menu.language");
+    m_language->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
+
+    m_appMenu = menuBar()->addMenu(QString());
+    m_appMenu->setObjectName(QStringLiteral("menu.app"));
+    m_appMenu->addAction(m_about);
+    m_editMenu = menuBar()->addMenu(QString());
+    m_editMenu->setObjectName(QStringLiteral("menu.edit"));
+    m_editMenu->addAction(m_undo);
+    m_viewMenu = menuBar()->addMenu(QString());
+    m_viewMenu->setObjectName(QStringLiteral("menu.view"));
+    m_viewMenu->addAction(m_zoomIn);
+    m_viewMenu->addAction(m_zoomOut);
+    m_viewMenu->addAction(m_resetZoom);
+    m_viewMenu->addSeparator();
+    m_viewMenu->addAction(m_language);
+    // The menu bar only shows the actions; the window carries their shortcuts, so they
+    // also work while the menu bar is hidden.
+    addActions({m_about, m_undo, m_zoomIn, m_zoomOut, m_resetZoom, m_language});
+
+    connect(m_about, &QAction::triggered, this, [&vm] { vm.setShowAboutSheet(true); });
+    connect(m_undo, &QAction::triggered, this, [&vm] { vm.undoRemoveBook(); });
+    connect(m_zoomIn, &QAction::triggered, this, [&vm] { vm.zoomIn(); });
+    connect(m_zoomOut, &QAction::triggered, this, [&vm] { vm.zoomOut(); });
+    connect(m_resetZoom, &QAction::triggered, this, [&vm] { vm.resetZoom(); });
+    connect(m_language, &QAction::triggered, this, [&vm] { vm.toggleLanguage(); });
+
+    m_presenter = new SheetPresenter(vm, this, this);
+    // A window-modal sheet blocks the window's shortcuts: the sheet carries these too.
+    m_presenter->setSheetActions({m_undo, m_zoomIn, m_zoomOut, m_resetZoom, m_language});
+
+    m_scheduler.watch(&vm, &ZorvaneViewModel::languageWillChange,
+                      &ZorvaneViewModel::undoEntryWillChange);
+    refreshMenus();
+}
+
+MainStudioWindow::~MainStudioWindow() = default;
+
+void MainStudioWindow::refreshMenus() {
+    const AppLanguage lang = m_vm.language();
+    m_appMenu->setTitle(bilingual(kAppMenu.es, kAppMenu.en, lang));
+    m_about->setText(bilingual(kAbout.es, kAbout.en, lang));
+    m_editMenu->setTitle(bilingual(kEditMenu.es, kEditMenu.en, lang));
+    m_undo->setText(bilingual(kUndo.es, kUndo.en, lang));
+    m_undo->setEnabled(m_vm.undoEntry().has_value());
+    m_viewMenu->setTitle(bilingual(kViewMenu.es, kViewMenu.en, lang));
+    m_zoomIn->setText(bilingual(kZoomIn.es, kZoomIn.en, lang));
+    m_zoomOut->setText(bilingual(kZoomOut.es, kZoomOut.en, lang));
+    m_resetZoom->setText(bilingual(kReset.es, kReset.en, lang));
+    m_language->setText(bilingual(kLanguage.es, kLanguage.en, lang));
+}
+
+void MainStudioWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous()) return;
+    raise();
+    activateWindow();
+    emit shown();
+}
+
+}  // namespace zorv::windows
