@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "studio_style.h"
 #include "studio_test_support.h"
 #include "zorvane_view_model.h"
 
@@ -55,7 +56,11 @@ inline QApplication& application() {
     static int argc = 1;
     static char name[] = "zorv_batch_tests";
     static char* argv[] = {name, nullptr};
-    static auto* app = new QApplication(argc, argv);
+    static auto* app = [] {
+        auto* made = new QApplication(argc, argv);
+        widgets::applyStudioStyle(*made);
+        return made;
+    }();
     return *app;
 }
 
