@@ -244,6 +244,10 @@ public:
     bool isImporting() const { return !m_imports.empty(); }
     void removeBook(const BookRecord& book);
     void undoRemoveBook();
+    // Selects a built-in classic, storing it again first when the reader removed it,
+    // so the rescue sheet's buttons never select an id the library lacks. Any other id
+    // is only selected.
+    void openBundledClassic(const std::string& id);
 
     // Theater, sound and stage.
     void toggleTheaterPlayback();
@@ -261,11 +265,13 @@ public:
     void toggleVoiceMicrophone();
     void confirmMicrophonePermissionAndListen();
 
-    // Assistants, settings, 3D Room and display.
+    // Assistants, settings, 3D Room and display. The three operations a sheet starts
+    // give back the failure they also put in the status banner (none on success), so
+    // the sheet that covers the banner can show it too.
     void refreshAgentStatuses();
-    void toggleAgentConnection(ZorvAIAgentKind agent);
-    void saveVisualStudioConfig();
-    void toggleSpatialRoomServer();
+    std::optional<std::string> toggleAgentConnection(ZorvAIAgentKind agent);
+    std::optional<std::string> saveVisualStudioConfig();
+    std::optional<std::string> toggleSpatialRoomServer();
     void shutdownBackgroundServices();
     void zoomIn();
     void zoomOut();

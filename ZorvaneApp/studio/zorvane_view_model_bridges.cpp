@@ -25,7 +25,7 @@ void ZorvaneViewModel::refreshAgentStatuses() {
         m_home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath()));
 }
 
-void ZorvaneViewModel::toggleAgentConnection(ZorvAIAgentKind agent) {
+std::optional<std::string> ZorvaneViewModel::toggleAgentConnection(ZorvAIAgentKind agent) {
     const auto listed =
         std::find_if(m_agentStatuses.begin(), m_agentStatuses.end(),
                      [&](const ZorvAIAgentStatus& status) { return status.agent == agent; });
@@ -38,30 +38,34 @@ void ZorvaneViewModel::toggleAgentConnection(ZorvAIAgentKind agent) {
                 agent, m_home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath());
         }
     } catch (const std::exception& error) {
-        setStatusBanner(describeError(error));
-        return;
+        std::string failure = describeError(error);
+        setStatusBanner(failure);
+        return failure;
     }
     refreshAgentStatuses();
+    return std::nullopt;
 }
 
-void ZorvaneViewModel::saveVisualStudioConfig() {
+std::optional<std::string> ZorvaneViewModel::saveVisualStudioConfig() {
     try {
         m_visualStudioConfig.save(VisualStudioEndpointConfig::defaultConfigURL(m_home));
     } catch (const std::exception& error) {
-        setStatusBanner(describeError(error));
-        return;
+        std::string failure = describeError(error);
+        setStatusBanner(failure);
+        return failure;
     }
     setStatusBanner(L10n::s("Configuración de Estudio IA guardada con protección privada.",
                             "AI Studio settings saved privately.", m_language));
+    return std::nullopt;
 }
 
-void ZorvaneViewModel::toggleSpatialRoomServer() {
+std::optional<std::string> ZorvaneViewModel::toggleSpatialRoomServer() {
     // The server's own answer counts: it may have stopped without us.
     if (m_spatialServer->isRunning()) {
         m_spatialServer->stop();
         setSpatialServerRunning(false);
         setSpatialServerURL(std::string());
-        return;
+        return std::nullopt;
     }
     refreshSpatialSnapshot();
     try {
@@ -69,10 +73,13 @@ void ZorvaneViewModel::toggleSpatialRoomServer() {
         setSpatialServerRunning(true);
         setSpatialServerURL(std::move(address));
     } catch (const std::exception&) {
-        setStatusBanner(L10n::s("No se pudo encender la Sala 3D en este puerto.",
-                                "Could not start the 3D Room on this port.", m_language));
+        std::string failure = L10n::s("No se pudo encender la Sala 3D en este puerto.",
+                                      "Could not start the 3D Room on this port.", m_language);
+        setStatusBanner(failure);
         if (m_spatialServerRunning) setSpatialServerRunning(false);
+        return failure;
     }
+    return std::nullopt;
 }
 
 void ZorvaneViewModel::shutdownBackgroundServices() {

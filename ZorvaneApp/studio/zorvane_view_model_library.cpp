@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "library/bundled_classics_catalog.h"
 #include "model/l10n.h"
 #include "model/uuid.h"
 #include "studio_errors.h"
@@ -182,6 +183,29 @@ void ZorvaneViewModel::undoRemoveBook() {
     setUndoEntry(std::nullopt);
     reloadBooks(false);
     selectBook(entry.book.id);
+}
+
+void ZorvaneViewModel::openBundledClassic(const std::string& id) {
+    std::optional<BundledClassic> classic;
+    for (BundledClassic& candidate : BundledClassicsCatalog::allClassics()) {
+        if (candidate.book.id == id) classic = std::move(candidate);
+    }
+    if (classic) {
+        try {
+            if (!m_index->loadBook(id)) {
+                // Stored afresh, as the empty state's restore stores it: its earlier
+                // bookmark went with the removal.
+                m_index->upsert(classic->book, classic->beats);
+                reloadBooks(false);
+            }
+        } catch (const std::exception& error) {
+            // Selecting an id the library lacks would show another book's stage with an
+            // empty script: the reader sees why instead.
+            setStatusBanner(describeError(error));
+            return;
+        }
+    }
+    selectBook(id);
 }
 
 void ZorvaneViewModel::endUndoOffer() { setUndoEntry(std::nullopt); }

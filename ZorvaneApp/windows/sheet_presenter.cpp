@@ -152,11 +152,12 @@ QWidget* SheetPresenter::makeContent(Sheet sheet) {
         case Sheet::drmRescue: {
             ZorvaneViewModel& vm = m_vm;
             DRMRescueCallbacks callbacks;
+            // A classic the reader removed is stored again before it is selected.
             callbacks.onOpenSherlock = [&vm] {
-                vm.selectBook(std::string(BundledClassicsCatalog::sherlockBookId));
+                vm.openBundledClassic(std::string(BundledClassicsCatalog::sherlockBookId));
             };
             callbacks.onOpenRelativity = [&vm] {
-                vm.selectBook(std::string(BundledClassicsCatalog::relativityBookId));
+                vm.openBundledClassic(std::string(BundledClassicsCatalog::relativityBookId));
             };
             callbacks.onDismiss = [&vm] { vm.setDrmAlertInfo(std::nullopt); };
             m_drmId = m_vm.drmAlertInfo()->id;

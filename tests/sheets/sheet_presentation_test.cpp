@@ -1,0 +1,100 @@
+#include "about_sheet.h"
+#include "ai_studio_sheet.h"
+#include "drm_rescue_sheet.h"
+#include "interactive_guide_sheet.h"
+#include "library/bundled_classics_catalog.h"
+#include "main_studio_window.h"
+#include "sheet_presenter.h"
+#include "sheet_test_support.h"
+#include "spatial_room_sheet.h"
+
+namespace zorv::sheettest {
+namespace {
+
+class SheetPresentationTest : public ::testing::Test {
+protected:
+    SheetPresentationTest() : studio(seeded()), window(*studio.vm) {
+        window.setAttribute(Qt::WA_DontShowOnScreen, true);
+        window.resize(1440, 900);
+        window.show();
+        flush();
+    }
+    static Studio::Options seeded() {
+        Studio::Options options;
+        options.seedClassics = true;
+        return options;
+    }
+    void flush() { widgets::flushPendingUpdates(window); }
+    QWidget* content() {
+        SheetDialog* dialog = window.presenter().dialog();
+        return dialog != nullptr ? dialog->content() : nullptr;
+    }
+    void click(QWidget& root, const QString& name) {
+        child<QAbstractButton>(root, name).click();
+        flush();
+    }
+
+    Studio studio;
+    windows::MainStudioWindow window;
+};
+
+// Each sheet opens from its control in the real window, as its own content, and its
+// close writes the flag back.
+TEST_F(SheetPresentationTest, EachSheetOpensFromItsControlAndClosesBackToTheStudio) {
+    struct Sheet {
+        const char* control;
+        const char* content;
+        const char* close;
+        std::function<bool()> up;
+    };
+    ZorvaneViewModel& vm = *studio.vm;
+    const Sheet sheets[] = {
+        {"topBar.aiStudio", "aiStudio", "aiStudio.close", [&] { return vm.showAIStudioSheet(); }},
+        {"topBar.room", "spatialRoom", "spatialRoom.close",
+         [&] { return vm.showSpatialRoomSheet(); }},
+        {"topBar.guide", "guide", "guide.start", [&] { return vm.showGuideSheet(); }},
+        {"topBar.logo", "about", "about.close", [&] { return vm.showAboutSheet(); }},
+    };
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.control);
+        click(window, sheet.control);
+        ASSERT_TRUE(sheet.up());
+        QWidget* shownContent = content();
+        ASSERT_NE(shownContent, nullptr);
+        EXPECT_EQ(shownContent->objectName(), sheet.content);
+        if (std::string(sheet.content) == "guide") {
+            // The guide's own way out is the start button on its last tab.
+            for (int i = 0; i < 5; ++i) click(*shownContent, "guide.next");
+        }
+        click(*shownContent, sheet.close);
+        EXPECT_FALSE(sheet.up());
+        EXPECT_EQ(window.presenter().dialog(), nullptr);
+    }
+}
+
+TEST_F(SheetPresentationTest, TheRescueSheetOpensARemovedClassicAndCloses) {
+    ZorvaneViewModel& vm = *studio.vm;
+    const std::string sherlock(BundledClassicsCatalog::sherlockBookId);
+    for (const BookRecord& book : vm.books()) {
+        if (book.id == sherlock) {
+            vm.removeBook(book);
+            break;
+        }
+    }
+    vm.setDrmAlertInfo(
+        DRMDetectionInfo("locked.epub", BookSourceFormat::epub, "Protegido.", "Protected."));
+    flush();
+    QWidget* shownContent = content();
+    ASSERT_NE(shownContent, nullptr);
+    EXPECT_EQ(shownContent->objectName(), "drmRescue");
+    click(*shownContent, "drmRescue.detective");
+    EXPECT_EQ(vm.selectedBookId(), sherlock);
+    ASSERT_TRUE(vm.currentBook());
+    EXPECT_EQ(vm.currentBook()->id, sherlock);
+    EXPECT_FALSE(vm.currentBeats().empty());
+    EXPECT_FALSE(vm.drmAlertInfo());
+    EXPECT_EQ(window.presenter().dialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace zorv::sheettest

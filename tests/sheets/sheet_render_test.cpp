@@ -1,0 +1,97 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <fstream>
+#include <memory>
+
+#include "about_sheet.h"
+#include "ai_studio_sheet.h"
+#include "drm_rescue_sheet.h"
+#include "interactive_guide_sheet.h"
+#include "offscreen_render.h"
+#include "sheet_test_support.h"
+#include "spatial_room_sheet.h"
+
+namespace zorv::sheettest {
+namespace {
+
+// Every sheet renders offscreen in both languages at 100% and 200% text, on the
+// window surface, with something drawn on it. Set ZORV_SHEET_RENDER_DIR to keep the
+// pictures for a look.
+TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
+    TempResources resources;
+    for (const char* name : {"studio_hero", "sherlock_01", "brannoch_01", "sherlock_02",
+                             "spatial_room", "AppIconPreview"})
+        resources.addImage(name);
+    Studio studio(studiotest::threeBooks());
+    ZorvaneViewModel& vm = *studio.vm;
+    RegionContext ctx{vm};
+    const QString keep = qEnvironmentVariable("ZORV_SHEET_RENDER_DIR");
+    const TempHome out;
+    std::ofstream(resources.path() / "THIRD_PARTY_NOTICES.txt")
+        << "Zorvane: avisos de terceros\n\nInter (SIL Open Font License 1.1)\n"
+           "Material Icons (Apache License 2.0)\n";
+    vm.toggleAgentConnection(ZorvAIAgentKind::opencode);
+    const DRMDetectionInfo info("Mi libro protegido.epub", BookSourceFormat::epub,
+                                "El archivo usa Adobe ADEPT: no se puede importar.",
+                                "The file uses Adobe ADEPT: it cannot be imported.");
+
+    struct Sheet {
+        const char* name;
+        QSize size;
+        std::function<std::unique_ptr<QWidget>()> make;
+    };
+    const Sheet sheets[] = {
+        {"ai-studio", AIStudioSheet::kIdealSize,
+         [&] { return std::make_unique<AIStudioSheet>(ctx); }},
+        {"drm", DRMRescueSheet::kIdealSize,
+         [&] {
+             return std::make_unique<DRMRescueSheet>(info, vm.language(), vm.typeScale(),
+                                                     DRMRescueCallbacks{});
+         }},
+        {"guide", InteractiveGuideSheet::kIdealSize,
+         [&] { return std::make_unique<InteractiveGuideSheet>(ctx); }},
+        {"about", AboutSheet::kIdealSize, [&] { return std::make_unique<AboutSheet>(ctx); }},
+        {"about-open", AboutSheet::kIdealSize,
+         [&] {
+             auto about = std::make_unique<AboutSheet>(ctx);
+             about->findChild<QAbstractButton*>("about.disclosure")->click();
+             return about;
+         }},
+        {"room", SpatialRoomSheet::kIdealSize,
+         [&] { return std::make_unique<SpatialRoomSheet>(ctx); }},
+        {"room-running", SpatialRoomSheet::kIdealSize,
+         [&] {
+             if (!vm.spatialServerRunning()) vm.toggleSpatialRoomServer();
+             return std::make_unique<SpatialRoomSheet>(ctx);
+         }},
+    };
+    for (const Sheet& sheet : sheets) {
+        for (AppLanguage lang : {AppLanguage::spanish, AppLanguage::english}) {
+            for (double scale : {1.0, 2.0}) {
+                vm.setLanguage(lang);
+                vm.setUiScale(scale);
+                std::unique_ptr<QWidget> widget = sheet.make();
+                const QString file = QString::fromStdString((out.path() / sheet.name).string()) +
+                                     (lang == AppLanguage::english ? "-en" : "-es") +
+                                     (scale == 1.0 ? "-100" : "-200") + ".png";
+                SCOPED_TRACE(file.toStdString());
+                ASSERT_TRUE(widgets::renderViewSnapshotPNG(*widget, file, sheet.size.width(),
+                                                           sheet.size.height(), scale));
+                const QImage picture(file);
+                ASSERT_FALSE(picture.isNull());
+                EXPECT_EQ(picture.width(), static_cast<int>(sheet.size.width() * scale));
+                EXPECT_TRUE(widgettest::near(picture.pixelColor(1, picture.height() - 2),
+                                             QColor(0x0F, 0x17, 0x2A)));
+                if (!keep.isEmpty()) {
+                    QDir().mkpath(keep);
+                    QFile::remove(keep + "/" + QFileInfo(file).fileName());
+                    QFile::copy(file, keep + "/" + QFileInfo(file).fileName());
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zorv::sheettest
