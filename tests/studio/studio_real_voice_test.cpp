@@ -68,5 +68,43 @@ TEST(RealVoice, ExplanationThenListeningThenTheTranscriptIsAsked) {
     EXPECT_FALSE(vm.voiceEarEngine().isListening());
 }
 
+// The adapter passes on the engine's two signals as they fire, before the engine
+// stores the value: a listener still reads the old flag and note.
+TEST(RealVoice, AdapterAnnouncesListeningAndNoteBeforeTheyAreStored) {
+    application();
+    TempHome home;
+    audio::LocalVoiceEarEngine::Services voice;
+    auto authoriser =
+        std::make_shared<audio::MicrophoneAuthoriser>(MicrophonePermissionStatus::authorized);
+    voice.authoriser = authoriser;
+    voice.input = std::make_unique<audio::ScriptedAudioInput>();
+    voice.modelFolder = home.path() / "no-model";
+    VoiceEarAdapter ear(std::make_unique<audio::LocalVoiceEarEngine>(std::move(voice)), authoriser);
+
+    std::vector<std::string> seen;  // "announced value / stored value"
+    QObject::connect(&ear, &IVoiceEar::isListeningChanged, [&](bool value) {
+        seen.push_back(std::string("listening ") + (value ? "1" : "0") + " / " +
+                       (ear.isListening() ? "1" : "0"));
+    });
+    QObject::connect(&ear, &IVoiceEar::statusNoteChanged, [&](const std::string& note) {
+        seen.push_back("note " + note + " / " + ear.statusNote());
+    });
+
+    ear.requestMicrophoneAndStart(AppLanguage::english, {});
+    ASSERT_TRUE(ear.isListening());
+    const std::string listening = audio::LocalVoiceEarEngine::listeningNote(AppLanguage::english);
+    EXPECT_EQ(ear.statusNote(), listening);
+    ear.stopAndTranscribe(AppLanguage::english, {});
+    EXPECT_FALSE(ear.isListening());
+    EXPECT_EQ(ear.statusNote(), "");
+
+    // Starting first stops any capture (announcing "not listening") and clears nothing else.
+    const std::vector<std::string> expected{
+        "listening 0 / 0", "listening 1 / 0",      "note " + listening + " / ",
+        "listening 0 / 1", "note  / " + listening,
+    };
+    EXPECT_EQ(seen, expected);
+}
+
 }  // namespace
 }  // namespace zorv::studiotest

@@ -182,11 +182,23 @@ public:
 class ScriptedVoiceEar final : public IVoiceEar {
 public:
     bool listening = false;
+    std::string note;
     MicrophonePermissionStatus permission = MicrophonePermissionStatus::notDetermined;
     std::vector<std::string> calls;
     Completion completion;
 
+    // What the real engine does: announce, then store.
+    void publishListening(bool value) {
+        emit isListeningChanged(value);
+        listening = value;
+    }
+    void publishNote(std::string value) {
+        emit statusNoteChanged(value);
+        note = std::move(value);
+    }
+
     bool isListening() const override { return listening; }
+    std::string statusNote() const override { return note; }
     MicrophonePermissionStatus microphonePermissionStatus() const override { return permission; }
     void requestMicrophoneAndStart(AppLanguage, Completion onCompleted) override {
         calls.push_back("request");

@@ -7,20 +7,27 @@
 
 namespace zorv {
 
-// The real spoken-question engine behind the studio's interface. The engine stays
-// reachable: the dialogue panel observes its listening flag and status note itself.
+// The real spoken-question engine behind the studio's interface. The engine's own
+// signals are forwarded as they fire, before the engine stores the value, so a
+// listener sees the same order as with the view model's properties.
 class VoiceEarAdapter final : public IVoiceEar {
 public:
     // The machine's microphone, recogniser and transcription model; nothing is loaded yet.
     VoiceEarAdapter()
-        : m_engine(std::make_unique<audio::LocalVoiceEarEngine>()),
-          m_authoriser(audio::MicrophoneAuthoriser::shared()) {}
+        : VoiceEarAdapter(std::make_unique<audio::LocalVoiceEarEngine>(),
+                          audio::MicrophoneAuthoriser::shared()) {}
     // `authoriser` must be the one the engine was given, so both read the same consent.
     VoiceEarAdapter(std::unique_ptr<audio::LocalVoiceEarEngine> engine,
                     std::shared_ptr<audio::IMicrophoneAuthoriser> authoriser)
-        : m_engine(std::move(engine)), m_authoriser(std::move(authoriser)) {}
+        : m_engine(std::move(engine)), m_authoriser(std::move(authoriser)) {
+        connect(m_engine.get(), &audio::LocalVoiceEarEngine::isListeningChanged, this,
+                &IVoiceEar::isListeningChanged, Qt::DirectConnection);
+        connect(m_engine.get(), &audio::LocalVoiceEarEngine::statusNoteChanged, this,
+                &IVoiceEar::statusNoteChanged, Qt::DirectConnection);
+    }
 
     bool isListening() const override { return m_engine->isListening(); }
+    std::string statusNote() const override { return m_engine->statusNote(); }
     MicrophonePermissionStatus microphonePermissionStatus() const override {
         return m_authoriser->status();
     }

@@ -1,0 +1,508 @@
+#include "beat_list.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <algorithm>
+
+#include "model/enums.h"
+#include "model/l10n.h"
+#include "refresh_scheduler.h"
+#include "script_column_rules.h"
+#include "studio_fonts.h"
+#include "symbols.h"
+#include "theme/zorv_palette.h"
+
+namespace zorv::windows {
+namespace {
+
+struct Texts {
+    const char* pageES = "Pág. ";
+    const char* pageEN = "Pg. ";
+    const char* emotionLead = "· ";
+};
+constexpr Texts kTexts;
+
+constexpr int kPadding = 14;
+constexpr int kHeaderSpacing = 8;
+constexpr int kTextSpacing = 8;
+constexpr int kDot = 8;
+constexpr double kRadius = 12;
+constexpr double kActiveScale = 0.012;
+constexpr int kCueSymbolSpacing = 4;
+constexpr int kCuePadH = 7;
+constexpr int kCuePadV = 2;
+constexpr int kScaleRoom = 5;
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                            static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// Lays `text` out word-wrapped at `width`; the same call measures and paints, so a
+// row is exactly as high as its text.
+double layoutText(QTextLayout& layout, double width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    double height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+}  // namespace
+
+// ---- model
+
+bool BeatListModel::showsSameIds(const std::vector<const SceneBeat*>& beats) const {
+    if (beats.size() != m_beats.size()) return false;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        if (beats[i]->id != m_beats[i].id) return false;
+    }
+    return true;
+}
+
+bool BeatListModel::setBeats(std::vector<SceneBeat> beats) {
+    const bool same =
+        std::equal(beats.begin(), beats.end(), m_beats.begin(), m_beats.end(),
+                   [](const SceneBeat& a, const SceneBeat& b) { return a.id == b.id; });
+    if (same) {
+        m_beats = std::move(beats);
+        if (!m_beats.empty())
+            emit dataChanged(index(0), index(static_cast<int>(m_beats.size()) - 1));
+        return false;
+    }
+    beginResetModel();
+    m_beats = std::move(beats);
+    endResetModel();
+    return true;
+}
+
+std::optional<int> BeatListModel::rowOf(const std::string& beatId) const {
+    for (std::size_t i = 0; i < m_beats.size(); ++i) {
+        if (m_beats[i].id == beatId) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+int BeatListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_beats.size());
+}
+
+QVariant BeatListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const SceneBeat& row = beat(index.row());
+    switch (role) {
+        case BeatIdRole:
+            return qs(row.id);
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return qs(row.speakerName + ": " + row.textES);
+        default:
+            return {};
+    }
+}
+
+BeatRowHeader beatRowHeader(const SceneBeat& beat, const BeatRowStyle& style) {
+    const AppLanguage lang = style.language;
+    BeatRowHeader header;
+    header.speaker = qs(beat.speakerName);
+    header.emotion = QString::fromUtf8(kTexts.emotionLead) + qs(beat.emotion(lang));
+    if (beat.foleyCue) {
+        header.cue = qs(std::string(label(*beat.foleyCue, lang)));
+        header.cueSymbol = std::string(symbolName(*beat.foleyCue));
+    }
+    header.page = qs(L10n::s(kTexts.pageES, kTexts.pageEN, lang)) + QString::number(beat.pageIndex);
+    header.beyondBookmark = isBeyondBookmark(style.bookmarkPage, beat.pageIndex);
+    header.active = style.activeBeatId && *style.activeBeatId == beat.id;
+    return header;
+}
+
+// ---- delegate
+
+BeatRowDelegate::BeatRowDelegate(const BeatListModel& model, QObject* parent)
+    : QAbstractItemDelegate(parent), m_model(model) {
+    setStyle({});
+}
+
+void BeatRowDelegate::setStyle(BeatRowStyle style) {
+    m_style = std::move(style);
+    const ZorvTypeScale scale(m_style.scaleFactor);
+    m_fonts.control = widgets::studioFont(scale, widgets::TextStyle::control);
+    m_fonts.badge = widgets::studioFont(scale, widgets::TextStyle::badge);
+    m_fonts.reading = widgets::studioFont(scale, widgets::TextStyle::reading);
+    const QFontMetrics control(m_fonts.control);
+    const QFontMetrics badge(m_fonts.badge);
+    m_fonts.headerHeight = std::max({control.height(), badge.height() + 2 * kCuePadV, kDot});
+}
+
+void BeatRowDelegate::setActivenessSource(std::function<double(const std::string&)> source) {
+    m_activeness = std::move(source);
+}
+
+QColor BeatRowDelegate::tintOf(const std::string& speaker) const {
+    auto found = m_style.tints.find(speaker);
+    if (found != m_style.tints.end()) return found->second;
+    return widgets::colour(ZorvPalette::primaryBlue());
+}
+
+int BeatRowDelegate::textHeight(const QString& text, int width) const {
+    QTextLayout layout(text, m_fonts.reading);
+    return static_cast<int>(std::ceil(layoutText(layout, width)));
+}
+
+QSize BeatRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    const int width = option.rect.width();
+    if (!index.isValid()) return {width, 0};
+    const SceneBeat& beat = m_model.beat(index.row());
+    const int textWidth = width - kTrailingPadding - 2 * kPadding;
+    const bool last = index.row() == m_model.rowCount() - 1;
+    const int height = 2 * kPadding + m_fonts.headerHeight + kTextSpacing +
+                       textHeight(qs(beat.text(m_style.language)), textWidth) +
+                       (last ? 0 : kRowSpacing);
+    return {width, height};
+}
+
+void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    if (!index.isValid()) return;
+    const SceneBeat& beat = m_model.beat(index.row());
+    const bool last = index.row() == m_model.rowCount() - 1;
+    const BeatRowHeader header = beatRowHeader(beat, m_style);
+    const bool active = header.active;
+    const double look = m_activeness ? m_activeness(beat.id) : (active ? 1.0 : 0.0);
+    const double colourLook = std::clamp(look, 0.0, 1.0);
+    const AppLanguage lang = m_style.language;
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+
+    const QRectF card =
+        QRectF(option.rect).adjusted(0, 0, -kTrailingPadding, last ? 0 : -kRowSpacing);
+    const QPointF centre = card.center();
+    const double scale = 1.0 + kActiveScale * look;
+    painter->translate(centre);
+    painter->scale(scale, scale);
+    painter->translate(-centre);
+
+    // Chrome: the fill on the whole shape, the outline inside it.
+    const QColor gold = widgets::colour(ZorvPalette::dramaticGold());
+    const QColor fill = mix(widgets::colour(ZorvPalette::cardSurface()),
+                            widgets::colour(ZorvPalette::dramaticGold(), 0.13), colourLook);
+    const QColor outline = mix(widgets::colour(ZorvPalette::border()), gold, colourLook);
+    const double outlineWidth = 1.0 + 0.8 * colourLook;
+    QPainterPath shape;
+    shape.addRoundedRect(card, kRadius, kRadius);
+    painter->fillPath(shape, fill);
+    const double half = outlineWidth / 2;
+    painter->setPen(QPen(outline, outlineWidth));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(card.adjusted(half, half, -half, -half), kRadius - half,
+                             kRadius - half);
+
+    const QRectF content = card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const double headerTop = content.top();
+    const double headerHeight = m_fonts.headerHeight;
+    const double headerMiddle = headerTop + headerHeight / 2;
+    const QColor tint = active ? gold : tintOf(beat.speakerName);
+
+    // Header, trailing side first: the page, then the cue before it.
+    const QFontMetricsF badge(m_fonts.badge);
+    double right = content.right();
+    const QString page =
+        qs(L10n::s(kTexts.pageES, kTexts.pageEN, lang)) + QString::number(beat.pageIndex);
+    const double pageWidth = badge.horizontalAdvance(page);
+    const bool beyond = isBeyondBookmark(m_style.bookmarkPage, beat.pageIndex);
+    painter->setFont(m_fonts.badge);
+    painter->setPen(
+        widgets::colour(beyond ? ZorvPalette::textMuted() : ZorvPalette::verifiedEmerald()));
+    painter->drawText(QRectF(right - pageWidth, headerTop, pageWidth, headerHeight),
+                      Qt::AlignVCenter | Qt::AlignLeft, page);
+    right -= pageWidth;
+
+    if (header.cue) {
+        const QString& cue = *header.cue;
+        const int symbolPixels = m_fonts.badge.pixelSize();
+        const double capsuleWidth =
+            kCuePadH + symbolPixels + kCueSymbolSpacing + badge.horizontalAdvance(cue) + kCuePadH;
+        const double capsuleHeight = badge.height() + 2 * kCuePadV;
+        right -= kHeaderSpacing + capsuleWidth;
+        const QRectF capsule(right, headerMiddle - capsuleHeight / 2, capsuleWidth, capsuleHeight);
+        QPainterPath pill;
+        pill.addRoundedRect(capsule, capsuleHeight / 2, capsuleHeight / 2);
+        painter->fillPath(pill, widgets::colour(ZorvPalette::windowSurface()));
+        const QColor secondary = widgets::colour(ZorvPalette::textSecondary());
+        widgets::paintSymbol(
+            *painter,
+            QRectF(capsule.left() + kCuePadH, capsule.top(), symbolPixels, capsule.height()),
+            symbolName(*beat.foleyCue), symbolPixels, secondary);
+        painter->setFont(m_fonts.badge);
+        painter->setPen(secondary);
+        painter->drawText(QRectF(capsule.left() + kCuePadH + symbolPixels + kCueSymbolSpacing,
+                                 capsule.top(), badge.horizontalAdvance(cue) + 1, capsule.height()),
+                          Qt::AlignVCenter | Qt::AlignLeft, cue);
+    }
+    const double headerRight = right - kHeaderSpacing;
+
+    // Leading side: dot, speaker, emotion, each shortened when the header is crowded.
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tint);
+    painter->drawEllipse(QRectF(content.left(), headerMiddle - kDot / 2.0, kDot, kDot));
+    double x = content.left() + kDot + kHeaderSpacing;
+    const QFontMetricsF control(m_fonts.control);
+    const QString name =
+        control.elidedText(qs(beat.speakerName), Qt::ElideRight, std::max(0.0, headerRight - x));
+    painter->setFont(m_fonts.control);
+    painter->setPen(tint);
+    const double nameWidth = control.horizontalAdvance(name);
+    painter->drawText(QRectF(x, headerTop, nameWidth + 1, headerHeight),
+                      Qt::AlignVCenter | Qt::AlignLeft, name);
+    x += nameWidth + kHeaderSpacing;
+    if (x < headerRight) {
+        const QString emotion =
+            badge.elidedText(QString::fromUtf8(kTexts.emotionLead) + qs(beat.emotion(lang)),
+                             Qt::ElideRight, headerRight - x);
+        painter->setFont(m_fonts.badge);
+        painter->setPen(widgets::colour(ZorvPalette::textMuted()));
+        painter->drawText(QRectF(x, headerTop, headerRight - x, headerHeight),
+                          Qt::AlignVCenter | Qt::AlignLeft, emotion);
+    }
+
+    // The text, wrapped and never cut.
+    QTextLayout layout(qs(beat.text(lang)), m_fonts.reading);
+    layoutText(layout, content.width());
+    painter->setPen(widgets::colour(ZorvPalette::textPrimary()));
+    layout.draw(painter, QPointF(content.left(), headerTop + headerHeight + kTextSpacing));
+    painter->restore();
+}
+
+// ---- view
+
+BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
+    : QListView(parent), m_vm(ctx.vm), m_model(this) {
+    setObjectName("scriptColumn.beats");
+    setModel(&m_model);
+    m_delegate = new BeatRowDelegate(m_model, this);
+    m_delegate->setActivenessSource([this](const std::string& id) { return activeness(id); });
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always shown, so the rows' width (and with it their heights) never flips when the
+    // book grows past one screen.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setUniformItemSizes(false);
+    // Heights are measured a batch at a time: the first screen at once, the rest of a long
+    // book in the following turns of the event loop.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(100);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    verticalScrollBar()->setSingleStep(24);
+    // Room for the active row's 1.2 % growth, which the viewport would otherwise clip.
+    setViewportMargins(kScaleRoom, kScaleRoom, 0, kScaleRoom);
+
+    m_spring.setStartValue(0.0);
+    m_spring.setEndValue(1.0);
+    m_spring.setDuration(static_cast<int>(kRowSpringSeconds * 1000));
+    connect(&m_spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_springProgress = rowSpringProgress(value.toDouble() * kRowSpringSeconds);
+        for (const auto& [id, motion] : m_motions) repaintBeat(id);
+    });
+    connect(&m_spring, &QVariantAnimation::finished, this, [this] {
+        m_springProgress = 1;
+        std::vector<std::string> ids;
+        for (const auto& [id, motion] : m_motions) ids.push_back(id);
+        m_motions.clear();
+        for (const std::string& id : ids) repaintBeat(id);
+    });
+
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid()) return;
+        const SceneBeat beat = m_model.beat(index.row());
+        m_vm.selectBeat(beat);
+    });
+
+    m_scheduler = new widgets::RefreshScheduler([this] { refresh(); }, this);
+    auto rows = [this] {
+        m_rowsDirty = true;
+        m_scheduler->markDirty();
+    };
+    connect(&m_vm, &ZorvaneViewModel::currentBeatsWillChange, this, rows);
+    connect(&m_vm, &ZorvaneViewModel::selectedCastFilterWillChange, this, rows);
+    m_scheduler->watch(&m_vm, &ZorvaneViewModel::activeBeatIdWillChange,
+                       &ZorvaneViewModel::booksWillChange,
+                       &ZorvaneViewModel::selectedBookIdWillChange,
+                       &ZorvaneViewModel::languageWillChange, &ZorvaneViewModel::uiScaleWillChange);
+    refresh();
+}
+
+BeatListView::~BeatListView() = default;
+
+double BeatListView::activeness(const std::string& beatId) const {
+    auto found = m_motions.find(beatId);
+    if (found != m_motions.end()) {
+        const Motion& motion = found->second;
+        return motion.from + (motion.to - motion.from) * m_springProgress;
+    }
+    const auto& active = m_delegate->style().activeBeatId;
+    return active && *active == beatId ? 1.0 : 0.0;
+}
+
+bool BeatListView::isAnimating() const { return m_spring.state() == QAbstractAnimation::Running; }
+
+void BeatListView::refresh() {
+    const std::optional<std::string> previous = m_delegate->style().activeBeatId;
+    const std::optional<std::string>& next = m_vm.activeBeatId();
+    // Each moving row starts from the look it has now, so a change in mid-spring does
+    // not jump.
+    const double previousLook = previous ? activeness(*previous) : 0.0;
+    const double nextLook = next ? activeness(*next) : 0.0;
+    const bool rowsWereDirty = m_rowsDirty;
+    if (m_rowsDirty) syncRows();
+    syncStyle();
+    if (previous != next) {
+        // Only a change seen by an earlier refresh animates; new rows show the final look.
+        if (m_refreshedOnce && !rowsWereDirty) {
+            std::unordered_map<std::string, Motion> motions;
+            if (previous) motions[*previous] = {previousLook, 0.0};
+            if (next) motions[*next] = {nextLook, 1.0};
+            startSpring(std::move(motions));
+        }
+        scrollToActive();
+    } else if (rowsWereDirty) {
+        scrollToActive();
+    }
+    m_refreshedOnce = true;
+}
+
+void BeatListView::syncRows() {
+    m_rowsDirty = false;
+    const auto& filter = m_vm.selectedCastFilter();
+    std::vector<const SceneBeat*> shown;
+    shown.reserve(m_vm.currentBeats().size());
+    for (const SceneBeat& beat : m_vm.currentBeats()) {
+        if (!filter || beat.speakerName == *filter) shown.push_back(&beat);
+    }
+    if (m_model.showsSameIds(shown)) return;
+    std::vector<SceneBeat> beats;
+    beats.reserve(shown.size());
+    for (const SceneBeat* beat : shown) beats.push_back(*beat);
+    m_motions.clear();
+    m_spring.stop();
+    m_springProgress = 1;
+    m_model.setBeats(std::move(beats));
+    // Lay the first batch out now: a capture that follows sees the rows.
+    executeDelayedItemsLayout();
+    m_laidOutWidth = viewport()->width();
+}
+
+void BeatListView::syncStyle() {
+    BeatRowStyle style;
+    style.language = m_vm.language();
+    style.scaleFactor = m_vm.typeScale().factor();
+    style.activeBeatId = m_vm.activeBeatId();
+    if (std::optional<BookRecord> book = m_vm.currentBook()) {
+        style.bookmarkPage = book->currentBookmarkPage;
+        for (const CharacterVoiceProfile& member : book->cast) {
+            // emplace keeps the first member of a name, as the tint rule asks.
+            style.tints.emplace(member.name,
+                                widgets::colour(ZorvColor::fromHexString(member.voiceTintHex)));
+        }
+    }
+    const BeatRowStyle& old = m_delegate->style();
+    const bool heightsChange =
+        old.language != style.language || old.scaleFactor != style.scaleFactor;
+    const bool looksChange =
+        heightsChange || old.bookmarkPage != style.bookmarkPage || old.tints != style.tints;
+    m_delegate->setStyle(std::move(style));
+    if (heightsChange) {
+        relayoutRows();
+    } else if (looksChange) {
+        viewport()->update();
+    }
+}
+
+void BeatListView::relayoutRows() {
+    scheduleDelayedItemsLayout();
+    executeDelayedItemsLayout();
+    m_laidOutWidth = viewport()->width();
+}
+
+void BeatListView::startSpring(std::unordered_map<std::string, Motion> motions) {
+    // Rows still moving that are not part of this change settle at once.
+    for (const auto& [id, motion] : m_motions) {
+        if (!motions.count(id)) repaintBeat(id);
+    }
+    m_motions = std::move(motions);
+    m_springProgress = 0;
+    m_spring.stop();
+    m_spring.start();
+    for (const auto& [id, motion] : m_motions) repaintBeat(id);
+}
+
+void BeatListView::repaintBeat(const std::string& beatId) {
+    std::optional<int> row = m_model.rowOf(beatId);
+    if (!row) return;
+    const QRect rect = visualRect(m_model.index(*row));
+    if (!rect.isValid()) return;
+    // The active row grows by 1.2 % about its centre: repaint a little beyond it.
+    const int margin = static_cast<int>(std::ceil(rect.height() * kActiveScale)) + 4;
+    viewport()->update(rect.adjusted(-margin, -margin, margin, margin));
+}
+
+void BeatListView::scrollToActive() {
+    m_pendingScroll.reset();
+    const auto& active = m_delegate->style().activeBeatId;
+    if (!active) return;
+    std::optional<int> row = m_model.rowOf(*active);
+    if (!row) return;
+    const QModelIndex index = m_model.index(*row);
+    if (visualRect(index).isValid()) {
+        scrollTo(index, QAbstractItemView::EnsureVisible);
+    } else {
+        // Not measured yet: scrolled to when its batch is laid out.
+        m_pendingScroll = *active;
+    }
+}
+
+void BeatListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // The list's own resize handling keeps the heights of the old width.
+    if (viewport()->width() != m_laidOutWidth && m_model.rowCount() > 0) relayoutRows();
+}
+
+void BeatListView::timerEvent(QTimerEvent* event) {
+    QListView::timerEvent(event);
+    if (m_pendingScroll) {
+        std::optional<int> row = m_model.rowOf(*m_pendingScroll);
+        if (!row) {
+            m_pendingScroll.reset();
+        } else if (visualRect(m_model.index(*row)).isValid()) {
+            m_pendingScroll.reset();
+            scrollTo(m_model.index(*row), QAbstractItemView::EnsureVisible);
+        }
+    }
+}
+
+}  // namespace zorv::windows

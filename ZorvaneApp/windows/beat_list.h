@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QListView>
+#include <QVariantAnimation>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/app_language.h"
+#include "model/scene_beat.h"
+#include "region_context.h"
+#include "theme/zorv_type_scale.h"
+
+namespace zorv::widgets {
+class RefreshScheduler;
+}
+
+namespace zorv::windows {
+
+// The filtered beats of the current book, one row per beat, keyed by beat id. The
+// rows are a copy: the view model replaces its list after announcing it, and a paint
+// may come before the refresh that reads the new one.
+class BeatListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role { BeatIdRole = Qt::UserRole + 1 };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    // Resets only when the id sequence differs from the shown one; the same ids keep
+    // every row (and the scroll position) and only take the new values.
+    // Returns whether the rows were reset.
+    bool setBeats(std::vector<SceneBeat> beats);
+    // Whether `beats` (already filtered) holds exactly the shown ids, in order.
+    bool showsSameIds(const std::vector<const SceneBeat*>& beats) const;
+
+    const SceneBeat& beat(int row) const { return m_beats[static_cast<std::size_t>(row)]; }
+    std::optional<int> rowOf(const std::string& beatId) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<SceneBeat> m_beats;
+};
+
+// What every row is painted with, read from the view model at each refresh.
+struct BeatRowStyle {
+    AppLanguage language = AppLanguage::spanish;
+    double scaleFactor = 1.0;
+    std::int64_t bookmarkPage = 1;
+    // Speaker name to tint, from the current book's cast (the first member of a name
+    // wins); a name not listed is blue.
+    std::unordered_map<std::string, QColor> tints;
+    std::optional<std::string> activeBeatId;
+};
+
+// What a row's header shows, in the row's language and against the bookmark.
+struct BeatRowHeader {
+    QString speaker;
+    QString emotion;  // "· " and the emotion
+    std::optional<QString> cue;
+    std::string cueSymbol;
+    QString page;
+    bool beyondBookmark = false;
+    bool active = false;
+};
+BeatRowHeader beatRowHeader(const SceneBeat& beat, const BeatRowStyle& style);
+
+// Paints one beat row: header (dot, speaker, emotion, cue, page) over the wrapped text,
+// on the row's chrome. The active row's look comes from `activeness` (0 to 1, slightly
+// beyond while the spring overshoots), which the view animates.
+class BeatRowDelegate : public QAbstractItemDelegate {
+    Q_OBJECT
+
+public:
+    BeatRowDelegate(const BeatListModel& model, QObject* parent = nullptr);
+
+    void setStyle(BeatRowStyle style);
+    const BeatRowStyle& style() const { return m_style; }
+    QColor tintOf(const std::string& speaker) const;
+    // How active a row looks now, by beat id; rows without an entry are 0, or 1 when
+    // active.
+    void setActivenessSource(std::function<double(const std::string&)> source);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The space between rows and on the trailing side, kept clear of the scroll bar.
+    static constexpr int kRowSpacing = 10;
+    static constexpr int kTrailingPadding = 4;
+
+private:
+    struct Fonts {
+        QFont control;
+        QFont badge;
+        QFont reading;
+        int headerHeight = 0;
+    };
+    int textHeight(const QString& text, int width) const;
+
+    const BeatListModel& m_model;
+    BeatRowStyle m_style;
+    Fonts m_fonts;
+    std::function<double(const std::string&)> m_activeness;
+};
+
+// The script column's beat list: only the rows on screen are painted, so a book of
+// 10,000 beats costs what the viewport shows. A click selects the beat; the active
+// beat is scrolled into view as it changes.
+class BeatListView : public QListView {
+    Q_OBJECT
+
+public:
+    explicit BeatListView(RegionContext& ctx, QWidget* parent = nullptr);
+    ~BeatListView() override;
+
+    void refresh();
+
+    BeatListModel& beatModel() { return m_model; }
+    const BeatRowDelegate& rowDelegate() const { return *m_delegate; }
+    // How active a row looks at this moment (the spring's value), by beat id.
+    double activeness(const std::string& beatId) const;
+    bool isAnimating() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void syncRows();
+    void syncStyle();
+    void repaintBeat(const std::string& beatId);
+    void scrollToActive();
+    void relayoutRows();
+
+    ZorvaneViewModel& m_vm;
+    BeatListModel m_model;
+    BeatRowDelegate* m_delegate = nullptr;
+    widgets::RefreshScheduler* m_scheduler = nullptr;
+    bool m_rowsDirty = true;
+    bool m_refreshedOnce = false;
+    int m_laidOutWidth = -1;
+    std::optional<std::string> m_pendingScroll;
+
+    // The spring: each moving row goes from its look at the start to its target.
+    struct Motion {
+        double from = 0;
+        double to = 0;
+    };
+    void startSpring(std::unordered_map<std::string, Motion> motions);
+    std::unordered_map<std::string, Motion> m_motions;
+    QVariantAnimation m_spring;
+    double m_springProgress = 1;
+};
+
+}  // namespace zorv::windows

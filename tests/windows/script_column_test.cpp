@@ -1,0 +1,190 @@
+#include "script_column.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QScrollBar>
+
+#include "beat_list.h"
+#include "column_test_support.h"
+
+namespace zorv::windows {
+namespace {
+
+using namespace columntest;
+
+QAbstractButton* chip(QWidget& column, const char* id) {
+    return column.findChild<QAbstractButton*>(QString("scriptColumn.cast.") + id);
+}
+
+// A row's header band in the column's coordinates.
+QRect headerBand(ScriptColumn& column, int row) {
+    BeatListView& list = column.beatList();
+    const QRect rect = list.visualRect(list.beatModel().index(row));
+    const QPoint origin = list.viewport()->mapTo(&column, rect.topLeft());
+    return QRect(origin, rect.size())
+        .adjusted(0, 8, 0, 0)
+        .intersected(QRect(origin.x(), origin.y() + 8, rect.width(), 28));
+}
+
+TEST(ScriptColumn, CastChipsToggleTheFilter) {
+    ColumnStudio s;
+    ScriptColumn column(s.ctx);
+    widgettest::host(column, {700, 800});
+    struct Case {
+        std::optional<std::string> before;
+        const char* tap;
+        std::optional<std::string> after;
+        int rows;
+    };
+    const Case cases[] = {
+        {std::nullopt, "m-luis", "Luis", 1},
+        {"Luis", "m-luis", std::nullopt, 4},
+        {"Luis", "m-ana", "Ana", 2},
+        {"Ana", "m-ana2", std::nullopt, 4},  // same name: the filter's own chip
+        {"Ana", "all", std::nullopt, 4},
+        {"Nobody", "all", std::nullopt, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tap));
+        s.vm().setSelectedCastFilter(c.before);
+        widgets::flushPendingUpdates(column);
+        chip(column, c.tap)->click();
+        widgets::flushPendingUpdates(column);
+        EXPECT_EQ(s.vm().selectedCastFilter(), c.after);
+        EXPECT_EQ(column.beatList().beatModel().rowCount(), c.rows);
+    }
+    // A speaker without beats empties the list.
+    s.vm().setSelectedCastFilter("Nobody");
+    widgets::flushPendingUpdates(column);
+    EXPECT_EQ(column.beatList().beatModel().rowCount(), 0);
+}
+
+TEST(ScriptColumn, DuplicateNamesAreSelectedTogetherAndTheFirstGivesTheTint) {
+    ColumnStudio s;
+    ScriptColumn column(s.ctx);
+    widgettest::host(column, {700, 800});
+    s.vm().setSelectedCastFilter("Ana");
+    const QImage image = widgettest::snapshot(column);
+    EXPECT_TRUE(chip(column, "m-ana")->property("selected").toBool());
+    EXPECT_TRUE(chip(column, "m-ana2")->property("selected").toBool());
+    EXPECT_FALSE(chip(column, "m-luis")->property("selected").toBool());
+    EXPECT_FALSE(chip(column, "all")->property("selected").toBool());
+    ASSERT_EQ(column.beatList().beatModel().rowCount(), 2);
+    const QRect band = headerBand(column, 0);
+    EXPECT_TRUE(anyPixelNear(image, band, QColor("#E11D48")));
+    EXPECT_FALSE(anyPixelNear(image, band, QColor("#22D3EE"), 20));
+}
+
+TEST(ScriptColumn, UnknownSpeakerIsBlueAndTheActiveRowGold) {
+    ColumnStudio s;
+    ScriptColumn column(s.ctx);
+    widgettest::host(column, {700, 800});
+    ASSERT_EQ(s.vm().activeBeatId(), std::optional<std::string>("cast-b1"));
+    const QImage image = widgettest::snapshot(column);
+    const QColor gold = qcolour(ZorvPalette::dramaticGold());
+    EXPECT_TRUE(anyPixelNear(image, headerBand(column, 2), qcolour(ZorvPalette::primaryBlue())));
+    EXPECT_FALSE(anyPixelNear(image, headerBand(column, 2), gold, 10));
+
+    // The active row: a gold dot and name (its own tint is black), on gold 0.13.
+    QRect band = headerBand(column, 1);
+    EXPECT_TRUE(anyPixelNear(image, QRect(band.left(), band.top(), 30, band.height()), gold));
+    EXPECT_TRUE(
+        anyPixelNear(image, QRect(band.left() + 30, band.top(), 40, band.height()), gold, 12));
+    BeatListView& list = column.beatList();
+    const QRect row = list.visualRect(list.beatModel().index(1));
+    const QPoint origin = list.viewport()->mapTo(&column, row.topLeft());
+    const int cardBottom = origin.y() + row.height() - BeatRowDelegate::kRowSpacing;
+    const QColor behind = image.pixelColor(origin.x() + row.width() / 2, cardBottom + 5);
+    const QColor fill = image.pixelColor(origin.x() + row.width() - 40, cardBottom - 6);
+    EXPECT_TRUE(widgettest::near(fill, blend(gold, 0.13, behind), 4))
+        << fill.name().toStdString() << " over " << behind.name().toStdString();
+    // An inactive row lies on the card colour.
+    const QRect other = list.visualRect(list.beatModel().index(2));
+    const QPoint otherOrigin = list.viewport()->mapTo(&column, other.topLeft());
+    EXPECT_TRUE(widgettest::near(image.pixelColor(otherOrigin.x() + other.width() - 40,
+                                                  otherOrigin.y() + other.height() - 16),
+                                 qcolour(ZorvPalette::cardSurface())));
+}
+
+TEST(ScriptColumn, PageColourFollowsTheBookmarkAndCuesShowWhenSet) {
+    ColumnStudio s;
+    ScriptColumn column(s.ctx);
+    widgettest::host(column, {700, 800});
+    const QImage image = widgettest::snapshot(column);
+    BeatListView& list = column.beatList();
+    const BeatRowStyle& style = list.rowDelegate().style();
+    const bool beyond[] = {false, false, true, true};  // pages 1, 3, 4, 5 against 3
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const BeatRowHeader header = beatRowHeader(list.beatModel().beat(row), style);
+        EXPECT_EQ(header.beyondBookmark, beyond[row]);
+        EXPECT_EQ(header.cue.has_value(), row == 0);
+        const QRect band = headerBand(column, row);
+        const QRect pageArea(band.right() - 70, band.top(), 60, band.height());
+        EXPECT_EQ(anyPixelNear(image, pageArea, qcolour(ZorvPalette::verifiedEmerald()), 12),
+                  !beyond[row]);
+    }
+    EXPECT_EQ(beatRowHeader(list.beatModel().beat(0), style).cueSymbol, "clock.fill");
+}
+
+TEST(ScriptColumn, LanguageSwitchChangesTextsButNotNames) {
+    ColumnStudio s;
+    ScriptColumn column(s.ctx);
+    widgettest::host(column, {700, 800});
+    BeatListView& list = column.beatList();
+    BeatRowHeader header = beatRowHeader(list.beatModel().beat(0), list.rowDelegate().style());
+    EXPECT_EQ(header.emotion, "· Asombro");
+    EXPECT_EQ(header.cue, QString("Reloj"));
+    EXPECT_EQ(header.page, "Pág. 1");
+    EXPECT_EQ(chip(column, "all")->text(), "Todo el elenco");
+
+    s.vm().toggleLanguage();
+    widgets::flushPendingUpdates(column);
+    header = beatRowHeader(list.beatModel().beat(0), list.rowDelegate().style());
+    EXPECT_EQ(header.emotion, "· Wonder");
+    EXPECT_EQ(header.cue, QString("Clock"));
+    EXPECT_EQ(header.page, "Pg. 1");
+    EXPECT_EQ(header.speaker, "Ana");
+    EXPECT_EQ(chip(column, "all")->text(), "Full Cast");
+    EXPECT_EQ(chip(column, "m-luis")->text(), "Luis");
+}
+
+// A theater beat moves the active look between two rows, never resets the rows, and
+// brings the spoken beat into view.
+TEST(BeatList, TheaterBeatRestylesTwoRowsAndScrollsIntoView) {
+    widgettest::application();
+    Studio::Options options;
+    options.fill = [](ZorvaneIndex& index) {
+        std::vector<SceneBeat> beats;
+        for (int i = 0; i < 60; ++i) beats.push_back(makeBeat("long", i, 1 + i / 4));
+        index.upsert(makeBook("long", 15, 1), beats);
+    };
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    RegionContext ctx{vm};
+    BeatListView list(ctx);
+    widgettest::host(list, {600, 400});
+    EXPECT_FALSE(list.isAnimating());  // a new list shows the final look
+    EXPECT_DOUBLE_EQ(list.activeness("long-b0"), 1.0);
+    int resets = 0;
+    QObject::connect(&list.beatModel(), &QAbstractItemModel::modelAboutToBeReset,
+                     [&] { ++resets; });
+
+    vm.toggleTheaterPlayback();
+    ASSERT_EQ(studio.theater->starts.size(), 1u);
+    studio.theater->speak(vm.currentBeats()[50]);
+    widgets::flushPendingUpdates(list);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(vm.activeBeatId(), std::optional<std::string>("long-b50"));
+    EXPECT_TRUE(list.isAnimating());
+    EXPECT_LT(list.activeness("long-b50"), 1.0);
+    EXPECT_GT(list.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(list.viewport()->rect().intersects(list.visualRect(list.beatModel().index(50))));
+    // The bookmark followed the theater to page 13: same ids, no reset either.
+    EXPECT_EQ(vm.currentBook()->currentBookmarkPage, 13);
+    EXPECT_EQ(resets, 0);
+}
+
+}  // namespace
+}  // namespace zorv::windows

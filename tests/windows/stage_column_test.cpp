@@ -1,0 +1,186 @@
+#include "stage_column.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+
+#include "column_test_support.h"
+#include "relativity_canvas.h"
+#include "studio_button.h"
+#include "wrap_label.h"
+
+namespace zorv::windows {
+namespace {
+
+using namespace columntest;
+
+widgets::StudioButton* button(QWidget& root, const QString& name) {
+    return root.findChild<widgets::StudioButton*>(name);
+}
+
+QAbstractButton* thumbnail(QWidget& root, const char* id) {
+    return root.findChild<QAbstractButton*>(QString("stage.thumbnail.") + id);
+}
+
+bool highlighted(QWidget& root, const char* id) {
+    return thumbnail(root, id)->property("highlighted").toBool();
+}
+
+TEST(StageColumn, PanelStageIsLowerAboveOneAndAHalf) {
+    ColumnStudio s;
+    StageColumn column(s.ctx);
+    s.vm().setUiScale(1.5);
+    widgettest::host(column, {700, 1400});
+    EXPECT_EQ(column.panelStage().height(), 250);
+    s.vm().setUiScale(1.51);
+    widgets::flushPendingUpdates(column);
+    EXPECT_EQ(column.panelStage().height(), 210);
+}
+
+TEST(StageColumn, CanvasModeOnABookThatIsNotScientificShowsThePanel) {
+    ColumnStudio s;
+    s.vm().setStageMode(StageDisplayMode::interactiveCanvas);
+    StageColumn column(s.ctx);
+    widgettest::host(column, {700, 900});
+    EXPECT_EQ(column.shownStage(), StageChoice::panel);
+    EXPECT_FALSE(button(column, "stage.mode.interactiveCanvas")->isVisible());
+    EXPECT_FALSE(button(column, "stage.mode.comicStrip")->isSelected());
+    EXPECT_FALSE(button(column, "stage.mode.videoLoop")->isSelected());
+    EXPECT_FALSE(highlighted(column, "cast-p1"));
+    EXPECT_FALSE(highlighted(column, "cast-p2"));
+    EXPECT_DOUBLE_EQ(column.panelStage().zoom(), 1.0);
+    thumbnail(column, "cast-p2")->click();
+    widgets::flushPendingUpdates(column);
+    EXPECT_EQ(s.vm().stageMode(), StageDisplayMode::comicStrip);
+    EXPECT_TRUE(highlighted(column, "cast-p2"));
+}
+
+TEST(StageColumn, ThumbnailTapsOnAScientificBook) {
+    ColumnStudio s;
+    s.vm().selectBook(std::string("sci"));
+    StageColumn column(s.ctx);
+    widgettest::host(column, {700, 1100});
+    ASSERT_EQ(s.vm().stageMode(), StageDisplayMode::interactiveCanvas);
+    EXPECT_EQ(column.shownStage(), StageChoice::canvas);
+    EXPECT_TRUE(button(column, "stage.mode.interactiveCanvas")->isSelected());
+    EXPECT_EQ(button(column, "stage.mode.interactiveCanvas")->text(), "Canvas");
+    struct Case {
+        StageDisplayMode before;
+        const char* tap;
+        StageDisplayMode after;
+        std::int64_t panel;
+    };
+    const Case cases[] = {
+        {StageDisplayMode::interactiveCanvas, "sci-p3", StageDisplayMode::comicStrip, 3},
+        {StageDisplayMode::videoLoop, "sci-p2", StageDisplayMode::videoLoop, 2},
+        {StageDisplayMode::comicStrip, "sci-p4", StageDisplayMode::comicStrip, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tap);
+        s.vm().setStageMode(c.before);
+        widgets::flushPendingUpdates(column);
+        thumbnail(column, c.tap)->click();
+        widgets::flushPendingUpdates(column);
+        EXPECT_EQ(s.vm().stageMode(), c.after);
+        EXPECT_EQ(s.vm().selectedPanelIndex(), c.panel);
+        EXPECT_EQ(column.shownStage(), StageChoice::panel);
+        EXPECT_TRUE(highlighted(column, c.tap));
+    }
+}
+
+TEST(StageColumn, RecapReplacesItsTextAndTheCloseRemovesIt) {
+    ColumnStudio s;
+    StageColumn column(s.ctx);
+    widgettest::host(column, {700, 1100});
+    auto* banner = column.findChild<QWidget*>("stage.recapBanner");
+    EXPECT_FALSE(banner->isVisible());
+    button(column, "stage.recap")->click();
+    widgets::flushPendingUpdates(column);
+    ASSERT_TRUE(banner->isVisible());
+    auto* text = column.findChild<widgets::WrapLabel*>("stage.recapBanner.text");
+    EXPECT_EQ(text->text().toStdString(), *s.vm().recapBannerText());
+    s.vm().setRecapBannerText("old");
+    button(column, "stage.recap")->click();
+    widgets::flushPendingUpdates(column);
+    EXPECT_NE(text->text(), "old");
+    EXPECT_EQ(s.studio.theater->foley.cues, std::vector<FoleyCue>(2, FoleyCue::pageTurn));
+    // An existing banner keeps its language; the next press uses the new one.
+    s.vm().toggleLanguage();
+    widgets::flushPendingUpdates(column);
+    EXPECT_EQ(text->text().toStdString(), *s.vm().recapBannerText());
+    EXPECT_EQ(button(column, "stage.recap")->text(), "10s Recap");
+    button(column, "stage.recapBanner.close")->click();
+    widgets::flushPendingUpdates(column);
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST(StageColumn, NewTakeAddsOrReplacesTheFourthThumbnail) {
+    struct Case {
+        const char* book;
+        int before;
+        int after;
+    };
+    for (const Case c : {Case{"cast", 2, 3}, Case{"sci", 4, 4}}) {
+        SCOPED_TRACE(c.book);
+        ColumnStudio s;
+        s.vm().selectBook(std::string(c.book));
+        StageColumn column(s.ctx);
+        widgettest::host(column, {700, 1100});
+        EXPECT_EQ(column.thumbnailCount(), c.before);
+        button(column, "stage.newTake")->click();
+        widgets::flushPendingUpdates(column);
+        EXPECT_EQ(column.thumbnailCount(), c.after);
+        const std::string newest = s.vm().currentBook()->panels.back().id;
+        EXPECT_TRUE(thumbnail(column, newest.c_str())->property("highlighted").toBool());
+        EXPECT_EQ(s.vm().stageMode(), StageDisplayMode::comicStrip);
+        EXPECT_TRUE(column.findChild<QWidget*>("stage.newTakeNote")->isVisible());
+    }
+}
+
+TEST(StageColumn, FreshVideoLoopStageIsFinalAndAChangeAnimates) {
+    ColumnStudio s;
+    s.vm().setStageMode(StageDisplayMode::videoLoop);
+    StageColumn column(s.ctx);
+    widgettest::host(column, {700, 1000});
+    PanelStage& stage = column.panelStage();
+    EXPECT_DOUBLE_EQ(stage.zoom(), 1.06);
+    EXPECT_FALSE(stage.isZooming());
+    EXPECT_EQ(stage.content().loopLabel, "Clip Loop · Foto Ancla");
+    EXPECT_EQ(stage.content().caption, "Movimiento uno");  // the active beat's panel
+    const QImage image = stage.grab().toImage();
+    EXPECT_TRUE(widgettest::near(image.pixelColor(0, stage.height() / 2),
+                                 qcolour(ZorvPalette::dramaticGold()), 40));
+
+    s.vm().setStageMode(StageDisplayMode::comicStrip);
+    widgets::flushPendingUpdates(column);
+    EXPECT_TRUE(stage.isZooming());
+    EXPECT_TRUE(stage.content().loopLabel.isEmpty());
+    EXPECT_EQ(stage.content().caption, "Leyenda uno");
+    widgets::flushPendingUpdates(column);
+    EXPECT_TRUE(widgettest::near(stage.grab().toImage().pixelColor(0, stage.height() / 2),
+                                 qcolour(ZorvPalette::border()), 12));
+}
+
+TEST(StageColumn, LanguageAndControlRowWidth) {
+    ColumnStudio s;
+    s.vm().selectBook(std::string("sci"));
+    StageColumn column(s.ctx);
+    widgettest::host(column, {900, 1100});
+    EXPECT_TRUE(column.isControlRowWide());
+    EXPECT_EQ(button(column, "stage.mode.comicStrip")->text(), "Tira de Viñetas (1..4)");
+    s.vm().toggleLanguage();
+    widgets::flushPendingUpdates(column);
+    EXPECT_EQ(button(column, "stage.mode.comicStrip")->text(), "Panel Strip (1..4)");
+    EXPECT_EQ(button(column, "stage.mode.videoLoop")->text(), "Video Clip (Loop)");
+    EXPECT_EQ(button(column, "stage.mode.interactiveCanvas")->text(), "Canvas");
+    EXPECT_EQ(button(column, "stage.newTake")->text(), "New Take (MCP)");
+    EXPECT_EQ(thumbnail(column, "sci-p1")->text(), "Take 1");
+
+    widgettest::host(column, {420, 1100});
+    EXPECT_FALSE(column.isControlRowWide());
+    EXPECT_GT(button(column, "stage.recap")->mapTo(&column, QPoint()).y(),
+              button(column, "stage.mode.comicStrip")->mapTo(&column, QPoint()).y());
+}
+
+}  // namespace
+}  // namespace zorv::windows
