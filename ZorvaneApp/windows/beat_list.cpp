@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "model/enums.h"
@@ -319,6 +320,9 @@ BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAttribute(Qt::WA_TranslucentBackground);
     verticalScrollBar()->setSingleStep(24);
+    // The reader's own scrolling ends the follow-from-top of a new list.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_followFromTop = false; });
     // Room for the active row's 1.2 % growth, which the viewport would otherwise clip.
     setViewportMargins(kScaleRoom, kScaleRoom, 0, kScaleRoom);
 
@@ -412,6 +416,10 @@ void BeatListView::syncRows() {
     m_spring.stop();
     m_springProgress = 1;
     m_model.setBeats(std::move(beats));
+    // A new list starts at its top and brings the active beat into view from there,
+    // also after the first resize (a list built before its window has its size).
+    verticalScrollBar()->setValue(0);
+    m_followFromTop = true;
     // Lay the first batch out now: a capture that follows sees the rows.
     executeDelayedItemsLayout();
     m_laidOutWidth = viewport()->width();
@@ -490,6 +498,15 @@ void BeatListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
     // The list's own resize handling keeps the heights of the old width.
     if (viewport()->width() != m_laidOutWidth && m_model.rowCount() > 0) relayoutRows();
+    if (m_followFromTop) {
+        verticalScrollBar()->setValue(0);
+        scrollToActive();
+    }
+}
+
+void BeatListView::wheelEvent(QWheelEvent* event) {
+    m_followFromTop = false;
+    QListView::wheelEvent(event);
 }
 
 void BeatListView::timerEvent(QTimerEvent* event) {

@@ -134,6 +134,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void syncRows();
@@ -150,6 +151,7 @@ private:
     bool m_refreshedOnce = false;
     int m_laidOutWidth = -1;
     std::optional<std::string> m_pendingScroll;
+    bool m_followFromTop = false;
 
     // The spring: each moving row goes from its look at the start to its target.
     struct Motion {

@@ -193,7 +193,8 @@ DialoguePanel::DialoguePanel(RegionContext& ctx, QWidget* parent) : QWidget(pare
     m_history->setFrameShape(QFrame::NoFrame);
     m_history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_history->setMinimumHeight(110);
-    m_history->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // Its own size hint would make the stage column scroll; it takes what is left.
+    m_history->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* content = new QWidget;
     m_historyColumn = new QVBoxLayout(content);
     m_historyColumn->setContentsMargins(0, 0, 0, 0);
