@@ -21,6 +21,7 @@
 #include "ffmpeg_pipe_writer.h"
 #include "offscreen_render.h"
 #include "region_context.h"
+#include "render_affinity.h"
 #include "shot_views.h"
 #include "studio_script.h"
 #include "studio_style.h"
@@ -98,6 +99,8 @@ fs::path writeRecorder(const fs::path& dir) {
 }
 
 int runEncoder(const std::string& encoder, const fs::path& raw, const fs::path& output) {
+    // With every core, as the batch modes give their encoder.
+    UnpinnedScope unpinned;
     std::vector<std::string> args =
         FFmpegPipeWriter::encoderArguments(output.string(), kClipWidth, kClipHeight, kClipFps);
     // Same arguments, the input read from the file instead of the pipe.
@@ -135,6 +138,8 @@ int main(int argc, char** argv) {
     std::vector<char*> qtArgv{argv[0], const_cast<char*>("-platform"),
                               const_cast<char*>("offscreen"), nullptr};
     int qtArgc = 3;
+    // As the batch launch does.
+    pinRenderingToOneCpu();
     QApplication app(qtArgc, qtArgv.data());
     widgets::applyStudioStyle(app);
     Scratch scratch;

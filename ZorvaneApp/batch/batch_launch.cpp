@@ -7,6 +7,7 @@
 
 #include "batch_job.h"
 #include "launch_options.h"
+#include "render_affinity.h"
 #include "studio_style.h"
 
 namespace zorv::batch {
@@ -25,6 +26,7 @@ int runJob(const app::LaunchOptions& options, int argc, char** argv) {
 
     // A dead encoder must only fail its writes.
     std::signal(SIGPIPE, SIG_IGN);
+    pinRenderingToOneCpu();
     QApplication application(qtArgc, qtArgv.data());
     widgets::applyStudioStyle(application);
     const QString dir = app::resolveJobDirectory(options.directory);

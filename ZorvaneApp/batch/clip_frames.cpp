@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QPainter>
+#include <QWidget>
 #include <algorithm>
-#include <cstring>
 
 #include "offscreen_render.h"
 
@@ -12,19 +13,29 @@ namespace zorv::batch {
 namespace {
 
 constexpr qsizetype kFrameRowBytes = 1920 * 4;
+// 1440×810 layout points onto 1920×1080 pixels.
+constexpr double kFrameScale = 4.0 / 3.0;
 
 }  // namespace
 
 void renderStudioFrame(QWidget& widget, FrameBytes& frame) {
     frame.resize(kClipFrameBytes);
-    QImage image;
-    widgets::renderFrame(widget, image);
-    if (image.isNull() || image.bytesPerLine() != kFrameRowBytes ||
-        image.sizeInBytes() < static_cast<qsizetype>(kClipFrameBytes)) {
+    // Painted straight into the frame's bytes: no image to allocate and copy per frame.
+    QImage image(frame.data(), widgets::kFrameSize.width(), widgets::kFrameSize.height(),
+                 kFrameRowBytes, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull() || image.bytesPerLine() != kFrameRowBytes) {
         std::fill(frame.begin(), frame.end(), 0);
         return;
     }
-    std::memcpy(frame.data(), image.constBits(), kClipFrameBytes);
+    widgets::hostOffscreen(widget, widgets::kFrameLayoutSize);
+    // The same painting as widgets::renderFrame, which makes a new image each time.
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(kFrameScale, kFrameScale);
+    widget.render(&painter);
 }
 
 SharedFrame renderStudioFrame(QWidget& widget) {

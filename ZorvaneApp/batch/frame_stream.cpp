@@ -2,11 +2,15 @@
 
 #include <chrono>
 
+#include "render_affinity.h"
+
 namespace zorv::batch {
 
 std::unique_ptr<FrameStream> FrameStream::start(const std::string& outputPath, int width,
                                                 int height, int fps,
                                                 const std::vector<std::string>& candidates) {
+    // The encoder and the writer thread get every core, whatever the painting thread has.
+    UnpinnedScope unpinned;
     auto writer = FFmpegPipeWriter::start(outputPath, width, height, fps, candidates);
     if (!writer) return nullptr;
     return std::unique_ptr<FrameStream>(new FrameStream(std::move(writer)));
