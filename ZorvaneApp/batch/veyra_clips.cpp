@@ -30,24 +30,26 @@ SharedFrame captureKeyframe(ZorvaneViewModel& vm) {
     return renderStudioFrame(*view);
 }
 
-ClipOutcome renderKeyframeClip(const KeyframeClip& clip, ZorvaneViewModel& vm, StudioScript& script,
-                               const std::string& path, const BatchJob& job) {
+std::future<ClipOutcome> renderKeyframeClip(const KeyframeClip& clip, ZorvaneViewModel& vm,
+                                            StudioScript& script, const std::string& path,
+                                            const BatchJob& job) {
     std::vector<SharedFrame> keyframes;
     for (const std::vector<ScriptStep>& steps : clip.keyframes) {
         script.run(steps);
         keyframes.push_back(captureKeyframe(vm));
     }
-    return writeCrossfadeVideo(keyframes, clip.frames, clip.fade, path, job.encoderCandidates);
+    return streamCrossfadeVideo(keyframes, clip.frames, clip.fade, path, job.encoderCandidates);
 }
 
 // One hosted view for the whole clip; each frame moves the simulator's two values and
 // is captured after the view's deferred refresh has run.
-ClipOutcome renderLiveClip(const LiveClip& clip, ZorvaneViewModel& vm, StudioScript& script,
-                           const std::string& path, const BatchJob& job) {
+std::future<ClipOutcome> renderLiveClip(const LiveClip& clip, ZorvaneViewModel& vm,
+                                        StudioScript& script, const std::string& path,
+                                        const BatchJob& job) {
     script.run(clip.setup);
     auto stream =
         FrameStream::start(path, kClipWidth, kClipHeight, kClipFps, job.encoderCandidates);
-    if (!stream) return {ClipStatus::noEncoder};
+    if (!stream) return readyOutcome({ClipStatus::noEncoder});
     std::unique_ptr<QWidget> view = makeStudioView(vm);
     widgets::hostOffscreen(*view, widgets::kFrameLayoutSize);
     FramePool pool(kClipFrameBytes);
@@ -60,7 +62,7 @@ ClipOutcome renderLiveClip(const LiveClip& clip, ZorvaneViewModel& vm, StudioScr
         renderStudioFrame(*view, *frame);
         stream->push(std::move(frame));
     }
-    return clipOutcome(stream->finish(), path);
+    return finishInBackground(std::move(stream), path);
 }
 
 }  // namespace
@@ -78,28 +80,34 @@ int renderVeyraClips(const QString& dir, const BatchJob& job) {
     StudioScript script(vm);
     script.run(clipJobSetup());
 
+    // Each clip's encoder finishes its file while the next clip is rendered; the
+    // outcomes are read in order at the end.
+    std::vector<std::pair<const char*, std::future<ClipOutcome>>> clips;
+    for (const KeyframeClip& clip : keyframeClips())
+        clips.emplace_back(
+            clip.fileName,
+            renderKeyframeClip(clip, vm, script, (dir + "/" + clip.fileName).toStdString(), job));
+    const LiveClip& live = relativityClip();
+    clips.emplace_back(
+        live.fileName,
+        renderLiveClip(live, vm, script, (dir + "/" + live.fileName).toStdString(), job));
+
     int written = 0;
-    auto report = [&](const char* fileName, const ClipOutcome& outcome) {
+    for (auto& [fileName, pending] : clips) {
+        const ClipOutcome outcome = pending.get();
         if (outcome.status == ClipStatus::written) {
             ++written;
-            return;
+            continue;
         }
         *job.err << (dir + "/" + fileName).toStdString() << kNotWritten
                  << clipFailureReason(outcome) << ")\n";
-    };
-    for (const KeyframeClip& clip : keyframeClips())
-        report(clip.fileName, renderKeyframeClip(clip, vm, script,
-                                                 (dir + "/" + clip.fileName).toStdString(), job));
-    const LiveClip& live = relativityClip();
-    report(live.fileName,
-           renderLiveClip(live, vm, script, (dir + "/" + live.fileName).toStdString(), job));
-
+    }
     vm.theaterEngine().stop();
     vm.setIsTheaterPlaying(false);
     vm.spatialServer().stop();
     vm.setSpatialServerRunning(false);
     *job.out << kSummary << written << kSummaryDir << dir.toStdString() << "\n" << std::flush;
-    return written == static_cast<int>(keyframeClips().size()) + 1 ? 0 : 1;
+    return written == static_cast<int>(clips.size()) ? 0 : 1;
 }
 
 }  // namespace zorv::batch
