@@ -45,9 +45,6 @@ ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool see
                                    bool preloadAudio, StudioServices services, QObject* parent)
     : QObject(parent), m_services(completed(std::move(services))), m_home(*m_services.home) {
     // The published defaults hold from the member initialisers on.
-    m_undoDismissTimer.setSingleShot(true);
-    m_undoDismissTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_undoDismissTimer, &QTimer::timeout, this, &ZorvaneViewModel::endUndoOffer);
 
     bool inMemoryFallback = false;
     if (index) {

@@ -343,7 +343,7 @@ private:
     void pushSoundSettings();
     void applyImportOutcome(BookIngestionOutcome outcome);
     void storeImportedBook(IngestionSuccess success);
-    void endUndoOffer();
+    void endUndoOffer(QTimer* timer);
     std::chrono::system_clock::time_point now() const;
 
     StudioServices m_services;
@@ -362,7 +362,13 @@ private:
     std::optional<std::string> m_selectedCastFilter;
     std::optional<std::string> m_activeBeatId;
     std::optional<RemovedBookUndoEntry> m_undoEntry;
-    QTimer m_undoDismissTimer;
+    // Every removal keeps its own offer and expiry, oldest first; the latest is the
+    // published undoEntry, and an undo restores it before the earlier ones.
+    struct UndoOffer {
+        RemovedBookUndoEntry entry;
+        QTimer* timer;  // a child of the view model
+    };
+    std::vector<UndoOffer> m_undoOffers;
     bool m_isTheaterPlaying = false;
     bool m_isAmbientEnabled = true;
     bool m_isAutoFoleyEnabled = true;

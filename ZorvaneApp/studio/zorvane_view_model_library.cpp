@@ -164,9 +164,15 @@ void ZorvaneViewModel::removeBook(const BookRecord& removed) {
         // The list is reloaded from whatever the index holds.
     }
     reloadBooks(true);
-    setUndoEntry(RemovedBookUndoEntry{book, std::move(beats), now() + m_services.undoWindow});
-    // Restarting replaces any earlier offer's timer: only the latest removal can be undone.
-    m_undoDismissTimer.start(m_services.undoWindow);
+    RemovedBookUndoEntry entry{book, std::move(beats), now() + m_services.undoWindow};
+    // A later removal no longer ends this one's offer: each runs out on its own.
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    connect(timer, &QTimer::timeout, this, [this, timer] { endUndoOffer(timer); });
+    m_undoOffers.push_back(UndoOffer{entry, timer});
+    timer->start(m_services.undoWindow);
+    setUndoEntry(std::move(entry));
 }
 
 void ZorvaneViewModel::undoRemoveBook() {
@@ -179,8 +185,13 @@ void ZorvaneViewModel::undoRemoveBook() {
         setStatusBanner(describeError(error));
         return;
     }
-    m_undoDismissTimer.stop();
-    setUndoEntry(std::nullopt);
+    if (!m_undoOffers.empty() && m_undoOffers.back().entry == entry) {
+        m_undoOffers.back().timer->stop();
+        m_undoOffers.back().timer->deleteLater();
+        m_undoOffers.pop_back();
+    }
+    // The earlier removal, if its window still lasts, is offered next.
+    setUndoEntry(m_undoOffers.empty() ? std::nullopt : std::optional(m_undoOffers.back().entry));
     reloadBooks(false);
     selectBook(entry.book.id);
 }
@@ -208,6 +219,15 @@ void ZorvaneViewModel::openBundledClassic(const std::string& id) {
     selectBook(id);
 }
 
-void ZorvaneViewModel::endUndoOffer() { setUndoEntry(std::nullopt); }
+void ZorvaneViewModel::endUndoOffer(QTimer* timer) {
+    const auto offer = std::find_if(m_undoOffers.begin(), m_undoOffers.end(),
+                                    [timer](const UndoOffer& o) { return o.timer == timer; });
+    if (offer == m_undoOffers.end()) return;
+    const bool latest = std::next(offer) == m_undoOffers.end();
+    timer->deleteLater();
+    m_undoOffers.erase(offer);
+    if (!latest) return;  // the shown offer is a later one, which still lasts
+    setUndoEntry(m_undoOffers.empty() ? std::nullopt : std::optional(m_undoOffers.back().entry));
+}
 
 }  // namespace zorv

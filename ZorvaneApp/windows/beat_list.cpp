@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -137,9 +138,19 @@ BeatRowHeader beatRowHeader(const SceneBeat& beat, const BeatRowStyle& style) {
 BeatRowDelegate::BeatRowDelegate(const BeatListModel& model, QObject* parent)
     : QAbstractItemDelegate(parent), m_model(model) {
     setStyle({});
+    auto forget = [this] {
+        m_cacheWidth = -1;
+        m_rowPictures.clear();
+    };
+    connect(&model, &QAbstractItemModel::modelReset, this, forget);
+    connect(&model, &QAbstractItemModel::dataChanged, this, forget);
 }
 
 void BeatRowDelegate::setStyle(BeatRowStyle style) {
+    // New texts or fonts measure again; new tints only repaint.
+    if (style.language != m_style.language || style.scaleFactor != m_style.scaleFactor)
+        m_cacheWidth = -1;
+    if (m_cacheWidth < 0 || style.tints != m_style.tints) m_rowPictures.clear();
     m_style = std::move(style);
     const ZorvTypeScale scale(m_style.scaleFactor);
     m_fonts.control = widgets::studioFont(scale, widgets::TextStyle::control);
@@ -160,34 +171,90 @@ QColor BeatRowDelegate::tintOf(const std::string& speaker) const {
     return widgets::colour(ZorvPalette::primaryBlue());
 }
 
-int BeatRowDelegate::textHeight(const QString& text, int width) const {
-    QTextLayout layout(text, m_fonts.reading);
-    return static_cast<int>(std::ceil(layoutText(layout, width)));
+void BeatRowDelegate::resetCaches() const {
+    m_heights.assign(static_cast<std::size_t>(m_model.rowCount()), -1);
+    m_layouts.clear();
+    m_rowPictures.clear();
+}
+
+BeatRowDelegate::RowText BeatRowDelegate::rowText(int row, int textWidth, bool keepLayout) const {
+    if (textWidth != m_cacheWidth ||
+        m_heights.size() != static_cast<std::size_t>(m_model.rowCount())) {
+        m_cacheWidth = textWidth;
+        resetCaches();
+    }
+    const auto slot = static_cast<std::size_t>(row);
+    if (auto found = m_layouts.find(row); found != m_layouts.end())
+        return {found->second, m_heights[slot]};
+    if (!keepLayout && m_heights[slot] >= 0) return {nullptr, m_heights[slot]};
+    auto layout = std::make_shared<QTextLayout>(qs(m_model.beat(row).text(m_style.language)),
+                                                m_fonts.reading);
+    const int height = static_cast<int>(std::ceil(layoutText(*layout, textWidth)));
+    m_heights[slot] = height;
+    if (keepLayout) {
+        if (m_layouts.size() >= kKeptLayouts) m_layouts.clear();
+        m_layouts.emplace(row, layout);
+    }
+    return {layout, height};
 }
 
 QSize BeatRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     const int width = option.rect.width();
     if (!index.isValid()) return {width, 0};
-    const SceneBeat& beat = m_model.beat(index.row());
     const int textWidth = width - kTrailingPadding - 2 * kPadding;
     const bool last = index.row() == m_model.rowCount() - 1;
     const int height = 2 * kPadding + m_fonts.headerHeight + kTextSpacing +
-                       textHeight(qs(beat.text(m_style.language)), textWidth) +
-                       (last ? 0 : kRowSpacing);
+                       rowText(index.row(), textWidth, false).height + (last ? 0 : kRowSpacing);
     return {width, height};
 }
 
 void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
     if (!index.isValid()) return;
-    const SceneBeat& beat = m_model.beat(index.row());
-    const bool last = index.row() == m_model.rowCount() - 1;
+    const int row = index.row();
+    const SceneBeat& beat = m_model.beat(row);
     const BeatRowHeader header = beatRowHeader(beat, m_style);
+    const double look = m_activeness ? m_activeness(beat.id) : (header.active ? 1.0 : 0.0);
+    if (header.active || look != 0.0) {
+        paintRow(painter, option.rect, row, header, look);
+        return;
+    }
+    // A resting row is painted once into a picture: scrolling and theater steps then
+    // blit it. Its look depends only on the row and whether it lies beyond the bookmark
+    // (every other input clears the pictures).
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const int key = row * 2 + (header.beyondBookmark ? 1 : 0);
+    auto found = m_rowPictures.find(key);
+    if (found == m_rowPictures.end() || found->second.size() != option.rect.size() * ratio ||
+        found->second.devicePixelRatio() != ratio) {
+        if (m_rowPictures.size() >= kKeptPictures) {
+            // Keep the pictures near the row being painted: those are the ones on screen.
+            std::erase_if(m_rowPictures, [row](const auto& entry) {
+                return std::abs(entry.first / 2 - row) > static_cast<int>(kKeptPictures / 3);
+            });
+            if (m_rowPictures.size() >= kKeptPictures) m_rowPictures.clear();
+        }
+        QPixmap picture(option.rect.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter pen(&picture);
+        paintRow(&pen, QRect(QPoint(0, 0), option.rect.size()), row, header, 0.0);
+        pen.end();
+        found = m_rowPictures.insert_or_assign(key, std::move(picture)).first;
+    }
+    painter->drawPixmap(option.rect.topLeft(), found->second);
+}
+
+void BeatRowDelegate::paintRow(QPainter* painter, const QRect& rect, int row,
+                               const BeatRowHeader& header, double look) const {
+    const SceneBeat& beat = m_model.beat(row);
+    const bool last = row == m_model.rowCount() - 1;
     const bool active = header.active;
-    const double look = m_activeness ? m_activeness(beat.id) : (active ? 1.0 : 0.0);
     const double colourLook = std::clamp(look, 0.0, 1.0);
     const AppLanguage lang = m_style.language;
+    QStyleOptionViewItem option;
+    option.rect = rect;
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -284,11 +351,11 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                           Qt::AlignVCenter | Qt::AlignLeft, emotion);
     }
 
-    // The text, wrapped and never cut.
-    QTextLayout layout(qs(beat.text(lang)), m_fonts.reading);
-    layoutText(layout, content.width());
+    // The text, wrapped and never cut: the layout the height was measured with.
+    const int textWidth = option.rect.width() - kTrailingPadding - 2 * kPadding;
+    const RowText text = rowText(row, textWidth, true);
     painter->setPen(widgets::colour(ZorvPalette::textPrimary()));
-    layout.draw(painter, QPointF(content.left(), headerTop + headerHeight + kTextSpacing));
+    text.layout->draw(painter, QPointF(content.left(), headerTop + headerHeight + kTextSpacing));
     painter->restore();
 }
 
@@ -315,10 +382,11 @@ BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
     // book in the following turns of the event loop.
     setLayoutMode(QListView::Batched);
     setBatchSize(100);
-    viewport()->setAutoFillBackground(false);
+    // An opaque viewport on the window's colour: scrolling then moves the pixels and
+    // paints only the rows it uncovers.
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
     setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    viewport()->setAttribute(Qt::WA_TranslucentBackground);
     verticalScrollBar()->setSingleStep(24);
     // The reader's own scrolling ends the follow-from-top of a new list.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
@@ -422,6 +490,7 @@ void BeatListView::syncRows() {
     m_followFromTop = true;
     // Lay the first batch out now: a capture that follows sees the rows.
     executeDelayedItemsLayout();
+    layOutFirstBatch();
     m_laidOutWidth = viewport()->width();
 }
 
@@ -441,20 +510,37 @@ void BeatListView::syncStyle() {
     const BeatRowStyle& old = m_delegate->style();
     const bool heightsChange =
         old.language != style.language || old.scaleFactor != style.scaleFactor;
-    const bool looksChange =
-        heightsChange || old.bookmarkPage != style.bookmarkPage || old.tints != style.tints;
+    const bool tintsChange = old.tints != style.tints;
+    const std::int64_t oldBookmark = old.bookmarkPage;
+    const std::int64_t newBookmark = style.bookmarkPage;
     m_delegate->setStyle(std::move(style));
     if (heightsChange) {
         relayoutRows();
-    } else if (looksChange) {
+    } else if (tintsChange) {
         viewport()->update();
+    } else if (oldBookmark != newBookmark) {
+        // A bookmark step recolours only the pages it passed over.
+        repaintVisibleRows([&](const SceneBeat& beat) {
+            return isBeyondBookmark(oldBookmark, beat.pageIndex) !=
+                   isBeyondBookmark(newBookmark, beat.pageIndex);
+        });
     }
 }
 
 void BeatListView::relayoutRows() {
     scheduleDelayedItemsLayout();
     executeDelayedItemsLayout();
+    layOutFirstBatch();
     m_laidOutWidth = viewport()->width();
+}
+
+void BeatListView::layOutFirstBatch() {
+    // While the batches of an earlier list are still being measured, the list leaves
+    // the first batch of the new one to its batch timer too: run that tick now.
+    if (m_model.rowCount() == 0 || visualRect(m_model.index(0)).isValid() || m_batchTimerId == 0)
+        return;
+    QTimerEvent tick(m_batchTimerId);
+    QListView::timerEvent(&tick);
 }
 
 void BeatListView::startSpring(std::unordered_map<std::string, Motion> motions) {
@@ -467,6 +553,17 @@ void BeatListView::startSpring(std::unordered_map<std::string, Motion> motions) 
     m_spring.stop();
     m_spring.start();
     for (const auto& [id, motion] : m_motions) repaintBeat(id);
+}
+
+void BeatListView::repaintVisibleRows(const std::function<bool(const SceneBeat&)>& changed) {
+    const QRect area = viewport()->rect();
+    QModelIndex index = indexAt(QPoint(area.width() / 2, area.top()));
+    if (!index.isValid()) index = indexAt(QPoint(area.width() / 2, BeatRowDelegate::kRowSpacing));
+    for (int row = index.isValid() ? index.row() : 0; row < m_model.rowCount(); ++row) {
+        const QRect rect = visualRect(m_model.index(row));
+        if (!rect.isValid() || rect.top() > area.bottom()) break;
+        if (changed(m_model.beat(row))) viewport()->update(rect);
+    }
 }
 
 void BeatListView::repaintBeat(const std::string& beatId) {
@@ -510,7 +607,10 @@ void BeatListView::wheelEvent(QWheelEvent* event) {
 }
 
 void BeatListView::timerEvent(QTimerEvent* event) {
+    const int measuredBefore = contentsSize().height();
     QListView::timerEvent(event);
+    // The tick that measured more rows is the list's batch timer.
+    if (contentsSize().height() > measuredBefore) m_batchTimerId = event->timerId();
     if (m_pendingScroll) {
         std::optional<int> row = m_model.rowOf(*m_pendingScroll);
         if (!row) {

@@ -6,7 +6,11 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QListView>
+#include <QPixmap>
+#include <QTextLayout>
 #include <QVariantAnimation>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -105,7 +109,25 @@ private:
         QFont reading;
         int headerHeight = 0;
     };
-    int textHeight(const QString& text, int width) const;
+    // The wrapped text of a row at a text width, laid out once: the list asks for a
+    // row's size on every visual-rect query and paint. Heights are kept for every row,
+    // layouts for the rows recently painted.
+    struct RowText {
+        std::shared_ptr<QTextLayout> layout;
+        int height = 0;
+    };
+    RowText rowText(int row, int textWidth, bool keepLayout) const;
+    void resetCaches() const;
+
+    void paintRow(QPainter* painter, const QRect& rect, int row, const BeatRowHeader& header,
+                  double look) const;
+
+    static constexpr std::size_t kKeptLayouts = 256;
+    static constexpr std::size_t kKeptPictures = 36;
+    mutable std::unordered_map<int, QPixmap> m_rowPictures;
+    mutable std::vector<int> m_heights;  // -1: not measured at m_cacheWidth
+    mutable std::unordered_map<int, std::shared_ptr<QTextLayout>> m_layouts;
+    mutable int m_cacheWidth = -1;
 
     const BeatListModel& m_model;
     BeatRowStyle m_style;
@@ -140,8 +162,11 @@ private:
     void syncRows();
     void syncStyle();
     void repaintBeat(const std::string& beatId);
+    // Repaints the rows on screen for which `changed` holds.
+    void repaintVisibleRows(const std::function<bool(const SceneBeat&)>& changed);
     void scrollToActive();
     void relayoutRows();
+    void layOutFirstBatch();
 
     ZorvaneViewModel& m_vm;
     BeatListModel m_model;
@@ -152,6 +177,7 @@ private:
     int m_laidOutWidth = -1;
     std::optional<std::string> m_pendingScroll;
     bool m_followFromTop = false;
+    int m_batchTimerId = 0;
 
     // The spring: each moving row goes from its look at the start to its target.
     struct Motion {

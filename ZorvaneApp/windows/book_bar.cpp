@@ -25,7 +25,7 @@ constexpr const char* kImportEN = "+ Import EPUB / PDF";
 
 constexpr int kRemoveSymbolPixels = 10;
 // A title longer than this (times the text zoom) is shortened with an ellipsis.
-constexpr int kTitleMaxWidth = 260;
+constexpr int kTitleMaxWidth = 340;
 
 }  // namespace
 
@@ -93,12 +93,13 @@ void BookBar::styleTab(Tab& tab, const BookRecord& book, bool selected) {
                          selected ? 1.5 : 1.0);
     tab.select->setSymbol(book.isScientificCanvasEnabled ? "atom" : "book.closed.fill");
     tab.select->setFont(widgets::studioFont(scale, TextStyle::control));
-    tab.select->setLook({.text = selected ? colour(P::textPrimary()) : colour(P::textSecondary()),
-                         .symbol = selected ? colour(P::dramaticGold()) : colour(P::textMuted())});
+    tab.select->setLook({.text = colour(P::textSecondary()), .symbol = colour(P::textMuted())});
+    tab.select->setSelectedLook(
+        {.text = colour(P::textPrimary()), .symbol = colour(P::dramaticGold())});
+    tab.select->setSelected(selected);
     tab.select->setTexts(QString::fromStdString(book.title(lang)));
     tab.select->setMaximumWidth(std::min(tab.select->sizeHint().width(),
                                          static_cast<int>(kTitleMaxWidth * scale.factor())));
-    tab.select->setProperty("selected", selected);
     tab.remove->setTexts({}, bilingual(kRemoveES, kRemoveEN, lang));
 }
 

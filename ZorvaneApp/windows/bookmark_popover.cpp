@@ -131,7 +131,7 @@ void BookmarkPopover::fitHeight() {
 }
 
 void BookmarkPopover::showUnderBadge() {
-    if (m_badge) move(m_badge->mapToGlobal(m_badge->rect().bottomLeft()) + QPoint(0, 4));
+    if (m_badge) move(m_badge->mapToGlobal(m_badge->rect().bottomLeft()));
     fitHeight();
     if (!isVisible()) show();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
 
 #include "refresh_scheduler.h"
@@ -14,26 +13,7 @@ class WrapLabel;
 
 namespace zorv::windows {
 
-// The studio's picture, aspect-fitted, at most 460 wide, in a rounded outlined frame.
-class HeroImage : public QWidget {
-    Q_OBJECT
-
-public:
-    HeroImage(QImage picture, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, 0}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    // Where the picture is drawn inside the widget.
-    QRectF pictureRect() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage m_picture;
-};
+class HeroImage;
 
 // What the work area shows with no book: a greeting and the two ways out, importing
 // a book and restoring the two bundled classics.

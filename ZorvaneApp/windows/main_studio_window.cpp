@@ -110,10 +110,7 @@ void MainStudioWindow::refreshMenus() {
 
 void MainStudioWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (event->spontaneous()) return;
-    raise();
-    activateWindow();
-    emit shown();
+    if (!event->spontaneous()) emit shown();
 }
 
 }  // namespace zorv::windows

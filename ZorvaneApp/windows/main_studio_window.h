@@ -38,7 +38,8 @@ public:
     void refreshMenus();
 
 signals:
-    // Each time the window shows: the application hands the view model on.
+    // Each time the window shows: the application activates it and hands the view
+    // model on.
     void shown();
 
 protected:

@@ -117,15 +117,15 @@ void NoticeRow::refresh() {
         m_pillText->setTextIfChanged(
             bilingual(kRemovedES, kRemovedEN, lang).arg(QString::fromStdString(title)));
         m_undo->setFont(control);
-        m_undo->setTexts(bilingual(kUndoES, kUndoEN, lang));
     } else if (m_shown == NoticeKind::statusBanner) {
         const QFont badge = widgets::studioFont(scale, TextStyle::badge);
         m_bannerIcon->setPixelSize(badge.pixelSize());
         m_bannerText->setFont(badge);
         // Shown verbatim, as stored.
         m_bannerText->setTextIfChanged(QString::fromStdString(*banner));
-        m_bannerClose->setTexts({}, bilingual(kCloseES, kCloseEN, lang));
     }
+    m_undo->setTexts(bilingual(kUndoES, kUndoEN, lang));
+    m_bannerClose->setTexts({}, bilingual(kCloseES, kCloseEN, lang));
     m_pill->setVisible(m_shown == NoticeKind::undoPill);
     m_banner->setVisible(m_shown == NoticeKind::statusBanner);
     setVisible(m_shown != NoticeKind::none);

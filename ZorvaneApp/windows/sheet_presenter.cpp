@@ -3,7 +3,6 @@
 #include <QAction>
 
 #include "library/bundled_classics_catalog.h"
-#include "sheet_classes.h"
 #include "sheet_dialog.h"
 
 // The sheets' contents may live in either namespace.
@@ -80,6 +79,19 @@ bool isUp(const ZorvaneViewModel& vm, Sheet sheet) {
 
 }  // namespace
 
+DRMRescueCallbacks rescueCallbacks(ZorvaneViewModel& vm) {
+    DRMRescueCallbacks callbacks;
+    // A classic the reader removed is stored again before it is selected.
+    callbacks.onOpenSherlock = [&vm] {
+        vm.openBundledClassic(std::string(BundledClassicsCatalog::sherlockBookId));
+    };
+    callbacks.onOpenRelativity = [&vm] {
+        vm.openBundledClassic(std::string(BundledClassicsCatalog::relativityBookId));
+    };
+    callbacks.onDismiss = [&vm] { vm.setDrmAlertInfo(std::nullopt); };
+    return callbacks;
+}
+
 std::optional<Sheet> firstRequestedSheet(const ZorvaneViewModel& vm) {
     for (Sheet sheet : kOrder)
         if (isUp(vm, sheet)) return sheet;
@@ -150,21 +162,11 @@ QWidget* SheetPresenter::makeContent(Sheet sheet) {
         case Sheet::microphone:
             return new MicPermissionSheet(m_ctx);
         case Sheet::drmRescue: {
-            ZorvaneViewModel& vm = m_vm;
-            DRMRescueCallbacks callbacks;
-            // A classic the reader removed is stored again before it is selected.
-            callbacks.onOpenSherlock = [&vm] {
-                vm.openBundledClassic(std::string(BundledClassicsCatalog::sherlockBookId));
-            };
-            callbacks.onOpenRelativity = [&vm] {
-                vm.openBundledClassic(std::string(BundledClassicsCatalog::relativityBookId));
-            };
-            callbacks.onDismiss = [&vm] { vm.setDrmAlertInfo(std::nullopt); };
             m_drmId = m_vm.drmAlertInfo()->id;
             m_drmLanguage = m_vm.language();
             m_drmScale = m_vm.uiScale();
             return new DRMRescueSheet(*m_vm.drmAlertInfo(), m_drmLanguage, m_vm.typeScale(),
-                                      std::move(callbacks));
+                                      rescueCallbacks(m_vm));
         }
     }
     return nullptr;

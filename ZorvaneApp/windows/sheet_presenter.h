@@ -8,6 +8,7 @@
 #include "model/uuid.h"
 #include "refresh_scheduler.h"
 #include "region_context.h"
+#include "sheet_classes.h"
 #include "sheet_dialog.h"
 
 class QAction;
@@ -17,6 +18,9 @@ namespace zorv::windows {
 
 // The six sheets, in the order they are presented.
 enum class Sheet { guide, aiStudio, spatialRoom, about, drmRescue, microphone };
+
+// What the rescue sheet's three buttons do to the view model.
+DRMRescueCallbacks rescueCallbacks(ZorvaneViewModel& vm);
 
 // The first sheet whose flag is up, in that order; none when every flag is down.
 std::optional<Sheet> firstRequestedSheet(const ZorvaneViewModel& vm);

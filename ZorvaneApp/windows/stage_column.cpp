@@ -121,8 +121,13 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
-    void setContent(const QImage* picture, const QString& take, const QString& pages,
+    // Returns whether the size changed. A theater step only moves the highlight, which
+    // must not relayout the window.
+    bool setContent(const QImage* picture, const QString& take, const QString& pages,
                     const QFont& takeFont, const QFont& pagesFont, bool highlighted) {
+        const bool resized = picture != m_picture || take != m_take || pages != m_pages ||
+                             takeFont != m_takeFont || pagesFont != m_pagesFont;
+        if (!resized && highlighted == m_highlighted) return false;
         m_picture = picture;
         m_take = take;
         m_pages = pages;
@@ -131,8 +136,9 @@ public:
         m_highlighted = highlighted;
         setProperty("highlighted", highlighted);
         setText(take);
-        updateGeometry();
+        if (resized) updateGeometry();
         update();
+        return resized;
     }
     bool isHighlighted() const { return m_highlighted; }
 
@@ -219,7 +225,12 @@ PanelStage::PanelStage(QWidget* parent) : QWidget(parent) {
 void PanelStage::setContent(Content content, bool animate) {
     const double target = content.videoLoop ? panelZoom(StageDisplayMode::videoLoop)
                                             : panelZoom(StageDisplayMode::comicStrip);
+    // A theater step often keeps the panel: nothing to repaint then.
+    if (m_hasContent && content == m_content) return;
     const bool zoomChanges = content.videoLoop != m_content.videoLoop;
+    // Looked up here, not in every paint: the lookup reads the file system.
+    if (!m_hasContent || content.assetName != m_content.assetName)
+        m_picture = panelImage(content.assetName);
     m_content = std::move(content);
     setFixedHeight(m_content.height);
     if (animate && m_hasContent && zoomChanges) {
@@ -246,7 +257,7 @@ void PanelStage::paintEvent(QPaintEvent*) {
     painter.save();
     painter.setClipPath(shape);
 
-    if (const QImage* picture = panelImage(m_content.assetName)) {
+    if (const QImage* picture = m_picture) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(coverRect(picture->size(), box, m_zoom), *picture);
     } else {
@@ -461,6 +472,7 @@ void StageColumn::refresh() {
     const QFont badge = widgets::studioFont(scale, widgets::TextStyle::badge);
     syncControls(book);
 
+    m_recapClose->setTexts({}, qs(L10n::s(kTexts.closeHelpES, kTexts.closeHelpEN, lang)));
     const auto& recap = m_vm.recapBannerText();
     m_recapBanner->setVisible(recap.has_value());
     if (recap) {
@@ -468,7 +480,6 @@ void StageColumn::refresh() {
         m_recapText->setTextColor(colour(P::textPrimary()));
         m_recapText->setTextIfChanged(QString::fromStdString(*recap));
         m_recapSymbol->setPixelSize(badge.pixelSize());
-        m_recapClose->setTexts({}, qs(L10n::s(kTexts.closeHelpES, kTexts.closeHelpEN, lang)));
     }
     const auto& take = m_vm.newTakeStatusNote();
     m_takeNote->setVisible(take.has_value());
@@ -578,9 +589,10 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
     const ZorvTypeScale scale = m_vm.typeScale();
     const QFont takeFont = widgets::studioFont(scale, widgets::TextStyle::badge);
     const QFont pagesFont = widgets::studioFont(scale, widgets::TextStyle::small);
+    bool resized = false;
     for (std::size_t i = 0; i < m_thumbnails.size(); ++i) {
         const VisualPanelItem& panel = book->panels[i];
-        m_thumbnails[i]->setContent(
+        resized |= m_thumbnails[i]->setContent(
             panelImage(panel.assetName),
             qs(L10n::s(kTexts.takeES, kTexts.takeEN, lang)) + QString::number(panel.index),
             qs(L10n::s(kTexts.pagesES, kTexts.pagesEN, lang)) + QString::number(panel.pageStart) +
@@ -588,6 +600,7 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
             takeFont, pagesFont,
             isThumbnailHighlighted(panel.index, m_vm.selectedPanelIndex(), m_vm.stageMode()));
     }
+    if (!resized) return;
     QWidget* content = m_strip->widget();
     content->adjustSize();
     m_strip->setFixedHeight(content->sizeHint().height());

@@ -47,6 +47,8 @@ public:
         QFont captionFont;
         bool videoLoop = false;
         int height = 250;
+
+        bool operator==(const Content&) const = default;
     };
     // A new stage takes the final zoom at once; a later change of the mode animates it.
     void setContent(Content content, bool animate);
@@ -62,6 +64,7 @@ protected:
 
 private:
     Content m_content;
+    const QImage* m_picture = nullptr;  // the decoded picture, or none when missing
     bool m_hasContent = false;
     double m_zoom = 1.0;
     QVariantAnimation m_zoomAnimation;

@@ -72,3 +72,29 @@ TEST(StudioButton, ElidedButtonCanNarrowBelowItsText) {
 
 }  // namespace
 }  // namespace zorv::widgets
+
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "horizontal_strip.h"
+
+namespace zorv::widgets {
+namespace {
+
+TEST(HorizontalStrip, VerticalWheelScrollsSidewaysWithoutIndicators) {
+    widgettest::application();
+    HorizontalStrip strip;
+    auto* content = new QWidget;
+    content->setMinimumSize(2000, 40);
+    strip.setWidget(content);
+    widgettest::host(strip, QSize(300, 40));
+    EXPECT_EQ(strip.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(strip.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QWheelEvent wheel(QPointF(10, 10), strip.mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(strip.viewport(), &wheel);
+    EXPECT_GT(strip.horizontalScrollBar()->value(), 0);
+}
+
+}  // namespace
+}  // namespace zorv::widgets

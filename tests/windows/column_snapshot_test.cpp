@@ -23,8 +23,20 @@ TEST(ColumnSnapshots, RenderBothColumns) {
     Studio studio(options);
     ZorvaneViewModel& vm = *studio.vm;
     RegionContext ctx{vm};
-    for (const char* book : {"first", "second"}) {
+    for (const char* book : {"first", "second", "busy"}) {
         if (std::string(book) == "second" && vm.books().size() > 1) vm.selectBook(vm.books()[1].id);
+        if (std::string(book) == "busy") {
+            // The first classic with answers, a recap, a new take in the video loop and
+            // a pad's feedback.
+            vm.selectBook(vm.books()[0].id);
+            for (const std::string& question : vm.currentSuggestedQuestions())
+                vm.submitQuestion(question);
+            vm.triggerTenSecondRecap();
+            vm.requestNewTakeWithAnchor();
+            vm.setStageMode(StageDisplayMode::videoLoop);
+            vm.playFoleyCue(FoleyCue::mechanicalClock);
+            vm.setSelectedCastFilter(vm.currentBook()->cast.at(1).name);
+        }
         for (AppLanguage lang : {AppLanguage::spanish, AppLanguage::english}) {
             for (double scale : {1.0, 2.0}) {
                 vm.setLanguage(lang);

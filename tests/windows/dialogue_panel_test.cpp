@@ -155,6 +155,9 @@ TEST(DialoguePanel, QuestionFieldKeepsItsCursorWhileTheTheaterChangesBeats) {
     Panel p;
     QLineEdit& field = p.panel.questionField();
     QTest::keyClicks(&field, "hola mundo");
+    QApplication::setActiveWindow(&p.panel);
+    field.setFocus();
+    ASSERT_TRUE(field.hasFocus());
     field.setCursorPosition(4);
     field.setSelection(2, 5);
     QLineEdit* before = &field;
@@ -167,6 +170,20 @@ TEST(DialoguePanel, QuestionFieldKeepsItsCursorWhileTheTheaterChangesBeats) {
     EXPECT_EQ(field.selectedText(), "la mu");
     EXPECT_EQ(field.selectionStart(), 2);
     EXPECT_TRUE(field.isUndoAvailable());
+    EXPECT_TRUE(field.hasFocus());
+}
+
+TEST(DialoguePanel, FieldTakesOutsideTextWithoutWritingItBack) {
+    Panel p;
+    int writes = 0;
+    QObject::connect(&p.s.vm(), &ZorvaneViewModel::questionInputWillChange, [&] { ++writes; });
+    p.s.vm().setQuestionInput("desde fuera");
+    widgets::flushPendingUpdates(p.panel);
+    EXPECT_EQ(p.panel.questionField().text(), "desde fuera");
+    EXPECT_EQ(writes, 1);  // setText is no edit: nothing came back
+    QTest::keyClick(&p.panel.questionField(), Qt::Key_X);
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(p.s.vm().questionInput(), "desde fuerax");
 }
 
 TEST(DialoguePanel, NarrowPanelStacksTheModesProtagonistFirst) {

@@ -49,6 +49,16 @@ int main(int argc, char** argv) {
                                  w->x(), w->y(), w->width(), w->height(), w->isVisible());
     }
     {
+        zorv::studiotest::Studio::Options options;
+        options.seedClassics = true;
+        zorv::studiotest::Studio studio(options);
+        studio.vm->removeBook(studio.vm->books().back());
+        zorv::windows::MainStudioView view(*studio.vm);
+        if (!zorv::widgets::renderViewSnapshotPNG(view, dir + QStringLiteral("/studio-undo.png"),
+                                                  1440, 900))
+            ++failures;
+    }
+    {
         zorv::studiotest::Studio studio;
         zorv::windows::MainStudioView view(*studio.vm);
         if (!zorv::widgets::renderViewSnapshotPNG(view, dir + QStringLiteral("/studio-empty.png"),

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include "beat_list.h"
 #include "column_test_support.h"
@@ -148,6 +149,20 @@ TEST(ScriptColumn, LanguageSwitchChangesTextsButNotNames) {
     EXPECT_EQ(header.speaker, "Ana");
     EXPECT_EQ(chip(column, "all")->text(), "Full Cast");
     EXPECT_EQ(chip(column, "m-luis")->text(), "Luis");
+}
+
+TEST(ScriptColumn, ClickingARowSelectsItsBeatAndTheSpringRuns) {
+    ColumnStudio s;
+    ScriptColumn column(s.ctx);
+    widgettest::host(column, {700, 800});
+    BeatListView& list = column.beatList();
+    const QRect row = list.visualRect(list.beatModel().index(2));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row.center());
+    widgets::flushPendingUpdates(column);
+    EXPECT_EQ(s.vm().activeBeatId(), std::optional<std::string>("cast-b2"));
+    EXPECT_TRUE(list.isAnimating());
+    EXPECT_LT(list.activeness("cast-b2"), 1.0);
+    EXPECT_GT(list.activeness("cast-b1"), 0.0);  // the old row returns to its tint, animated
 }
 
 // A theater beat moves the active look between two rows, never resets the rows, and

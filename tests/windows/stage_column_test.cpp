@@ -7,6 +7,7 @@
 #include "column_test_support.h"
 #include "relativity_canvas.h"
 #include "studio_button.h"
+#include "theme/zorv_media_paths.h"
 #include "wrap_label.h"
 
 namespace zorv::windows {
@@ -159,6 +160,38 @@ TEST(StageColumn, FreshVideoLoopStageIsFinalAndAChangeAnimates) {
     widgets::flushPendingUpdates(column);
     EXPECT_TRUE(widgettest::near(stage.grab().toImage().pixelColor(0, stage.height() / 2),
                                  qcolour(ZorvPalette::border()), 12));
+}
+
+TEST(StageColumn, PanelPictureFillsTheStageAndTheThumbnail) {
+    studiotest::TempHome media;
+    QImage red(400, 100, QImage::Format_RGB32);
+    red.fill(QColor(220, 30, 30));
+    ASSERT_TRUE(red.save(QString::fromStdString((media.path() / "red-panel.png").string())));
+    ZorvMediaLoader::setResourceRoot(media.path());
+    Studio::Options options;
+    options.fill = [](ZorvaneIndex& index) {
+        BookRecord book = makeBook("pic", 2, 1);
+        book.panels = {VisualPanelItem{.id = "pic-p1",
+                                       .index = 1,
+                                       .titleES = "Uno",
+                                       .titleEN = "One",
+                                       .assetName = "red-panel",
+                                       .pageStart = 1,
+                                       .pageEnd = 2}};
+        index.upsert(book, {makeBeat("pic", 0, 1)});
+    };
+    widgettest::application();
+    Studio studio(options);
+    RegionContext ctx{*studio.vm};
+    StageColumn column(ctx);
+    widgettest::host(column, {700, 1000});
+    const QImage stage = column.panelStage().grab().toImage();
+    // Aspect-filled: the 4:1 picture covers the whole box, even its top corners' inside.
+    EXPECT_TRUE(widgettest::near(stage.pixelColor(stage.width() / 2, 20), QColor(220, 30, 30), 6));
+    EXPECT_TRUE(widgettest::near(stage.pixelColor(30, 30), QColor(220, 30, 30), 6));
+    const QImage thumb = thumbnail(column, "pic-p1")->grab().toImage();
+    EXPECT_TRUE(anyPixelNear(thumb, QRect(6, 6, 58, 34), QColor(220, 30, 30)));
+    ZorvMediaLoader::setResourceRoot(std::nullopt);
 }
 
 TEST(StageColumn, LanguageAndControlRowWidth) {
