@@ -233,7 +233,13 @@ void AIStudioSheet::buildVisualCard(QVBoxLayout& column) {
 
     m_endpoint = new QLineEdit(frame);
     m_endpoint->setObjectName(QStringLiteral("aiStudio.endpoint"));
-    m_endpoint->setClearButtonEnabled(false);
+    // The rounded-border field style, in the theme's colours.
+    m_endpoint->setStyleSheet(
+        QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:6px;"
+                       "padding:5px 8px;}QLineEdit:focus{border-color:%4;}")
+            .arg(colour(ZorvPalette::windowSurface()).name(),
+                 colour(ZorvPalette::textPrimary()).name(), colour(ZorvPalette::border()).name(),
+                 colour(ZorvPalette::primaryBlue()).name()));
     // Each edit goes to the view model at once; nothing is written before Save.
     connect(m_endpoint, &QLineEdit::textEdited, this, [this](const QString& text) {
         VisualStudioEndpointConfig config = m_vm.visualStudioConfig();
@@ -421,7 +427,7 @@ void AIStudioSheet::refreshVisualCard() {
     // Never rebuilt, and set only when it differs: the cursor and undo survive.
     const QString endpoint = QString::fromStdString(config.endpointURL);
     if (m_endpoint->text() != endpoint) m_endpoint->setText(endpoint);
-    setFontIfChanged(m_anchorLock->label(), widgets::studioFont(scale, TextStyle::caption));
+    m_anchorLock->restyle(widgets::studioFont(scale, TextStyle::caption));
     m_anchorLock->label().setTextIfChanged(kAIStudioTexts.anchorLock.qIn(lang));
     m_anchorLock->sync(config.includeAnchorPhotoLock, true);
     if (m_save->text() != kAIStudioTexts.save.qIn(lang))

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QScrollArea>
+#include <algorithm>
 
 #include "studio_fonts.h"
 #include "symbols.h"
@@ -174,6 +175,30 @@ void LabelledToggle::sync(bool checked, bool enabled) {
     }
     m_box->setEnabled(enabled);
     m_label->setEnabled(enabled);
+}
+
+void LabelledToggle::restyle(const QFont& font) {
+    if (m_label->font() == font && m_box->property("boxFor").toInt() == font.pixelSize()) return;
+    m_label->setFont(font);
+    m_box->setProperty("boxFor", font.pixelSize());
+    const int box = font.pixelSize();
+    const int lift = std::max(0, (QFontMetrics(font).height() - box) / 2);
+    // The dark palette leaves the default box nearly invisible: an outlined box that
+    // fills with the accent when on.
+    m_box->setStyleSheet(
+        QStringLiteral("QCheckBox{spacing:0px;padding-top:%1px;}"
+                       "QCheckBox::indicator{width:%2px;height:%2px;border-radius:%3px;"
+                       "border:%4px solid %5;background:%6;}"
+                       "QCheckBox::indicator:checked{background:%7;border-color:%7;}"
+                       "QCheckBox::indicator:disabled{border-color:%8;}"
+                       "QCheckBox::indicator:checked:disabled{background:%8;border-color:%8;}")
+            .arg(lift)
+            .arg(box)
+            .arg(std::max(3, box / 5))
+            .arg(std::max(1, box / 12))
+            .arg(colour(ZorvPalette::textMuted()).name(),
+                 colour(ZorvPalette::windowSurface()).name(),
+                 colour(ZorvPalette::primaryBlue()).name(), colour(ZorvPalette::border()).name()));
 }
 
 bool LabelledToggle::eventFilter(QObject* watched, QEvent* event) {

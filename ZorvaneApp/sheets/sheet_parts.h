@@ -83,6 +83,8 @@ public:
     widgets::WrapLabel& label() { return *m_label; }
     // Sets the box without announcing it, so a refresh never writes back.
     void sync(bool checked, bool enabled);
+    // The label's font; the box grows with it and sits on the first line.
+    void restyle(const QFont& font);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -233,7 +233,7 @@ void SpatialRoomSheet::refresh() {
     m_status->setTextIfChanged(
         (running ? kSpatialRoomTexts.running : kSpatialRoomTexts.idle).qIn(lang));
 
-    setFontIfChanged(m_allowLAN->label(), caption);
+    m_allowLAN->restyle(caption);
     m_allowLAN->label().setTextIfChanged(kSpatialRoomTexts.allowLAN.qIn(lang));
     m_allowLAN->sync(m_vm.spatialAllowLAN(), !running);
 

@@ -64,7 +64,8 @@ TEST_F(AboutSheetTest, AMissingOrBrokenFileShowsTheFallbackLine) {
     };
     const Case cases[] = {{"missing", std::nullopt},
                           {"invalid UTF-8", std::string("Avisos \xC3\x28 rotos \xFF\n")},
-                          {"a folder", std::nullopt}};
+                          {"a folder", std::nullopt},
+                          {"too large", std::string(4 * 1024 * 1024 + 1, 'a')}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(resources.path() / "THIRD_PARTY_NOTICES.txt");

@@ -58,6 +58,7 @@ TEST_F(AIStudioSheetTest, ShowsItsTextsInBothLanguages) {
               "URL opcional de tu servicio visual para Nueva Toma");
     EXPECT_EQ(child(*sheet, "aiStudio.symbol").property("symbol").toString(),
               "sparkles.rectangle.stack.fill");
+    EXPECT_EQ(child(*sheet, "aiStudio.close").accessibleName(), "Cerrar");
 
     studio.vm->toggleLanguage();
     flush(*sheet);
@@ -75,6 +76,7 @@ TEST_F(AIStudioSheetTest, ShowsItsTextsInBothLanguages) {
               "Always pass the book's Anchor Photo when generating strips or clips");
     EXPECT_EQ(text(*sheet, "aiStudio.save"), "Save preferences");
     EXPECT_EQ(text(*sheet, "aiStudio.bookTitle"), "Book a");
+    EXPECT_EQ(child(*sheet, "aiStudio.close").accessibleName(), "Close");
 }
 
 TEST_F(AIStudioSheetTest, TypeSizesFollowTheScaleAndSymbolsStayFixed) {

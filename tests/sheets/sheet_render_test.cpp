@@ -44,6 +44,8 @@ TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
     const Sheet sheets[] = {
         {"ai-studio", AIStudioSheet::kIdealSize,
          [&] { return std::make_unique<AIStudioSheet>(ctx); }},
+        // Tall enough to show the whole content at 100%.
+        {"ai-studio-tall", {760, 1000}, [&] { return std::make_unique<AIStudioSheet>(ctx); }},
         {"drm", DRMRescueSheet::kIdealSize,
          [&] {
              return std::make_unique<DRMRescueSheet>(info, vm.language(), vm.typeScale(),
@@ -51,6 +53,14 @@ TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
          }},
         {"guide", InteractiveGuideSheet::kIdealSize,
          [&] { return std::make_unique<InteractiveGuideSheet>(ctx); }},
+        {"guide-last",
+         {980, 1400},
+         [&] {
+             vm.setGuideInitialTab(5);
+             auto guide = std::make_unique<InteractiveGuideSheet>(ctx);
+             vm.setGuideInitialTab(0);
+             return guide;
+         }},
         {"about", AboutSheet::kIdealSize, [&] { return std::make_unique<AboutSheet>(ctx); }},
         {"about-open", AboutSheet::kIdealSize,
          [&] {

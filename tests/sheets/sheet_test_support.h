@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include "studio_test_support.h"
 #include "theme/zorv_media_paths.h"
@@ -21,15 +22,12 @@ namespace zorv::sheettest {
 using studiotest::Studio;
 using studiotest::TempHome;
 
-// The widget named `name` under `root`; fails the test when there is none.
+// The widget named `name` under `root`; a missing one fails the test (the exception
+// ends it, which GoogleTest reports) rather than handing out a null reference.
 template <class T = QWidget>
 T& child(QWidget& root, const QString& name) {
     T* found = root.findChild<T*>(name);
-    if (found == nullptr) {
-        ADD_FAILURE() << "no " << name.toStdString();
-        static T* none = nullptr;
-        return *none;
-    }
+    if (found == nullptr) throw std::runtime_error("no widget " + name.toStdString());
     return *found;
 }
 

@@ -104,6 +104,8 @@ TEST_F(SpatialRoomSheetTest, IdleAndRunningShowTheirStatesOverTheRealServer) {
     const QString address = text(*sheet, "spatialRoom.address");
     EXPECT_TRUE(address.startsWith("http://127.0.0.1:")) << address.toStdString();
     EXPECT_NE(address, "http://127.0.0.1:0");
+    EXPECT_TRUE(child<QLabel>(*sheet, "spatialRoom.address").textInteractionFlags() &
+                Qt::TextSelectableByMouse);
     EXPECT_EQ(startStop.text(), "Apagar Sala 3D");
     EXPECT_EQ(startStop.property("symbol").toString(), "stop.circle.fill");
     EXPECT_EQ(startStop.property("tint").value<QColor>(), kCrimson);
