@@ -1,12 +1,14 @@
 #include <QDir>
 #include <cstring>
 #include <exception>
+#include <future>
 
 #include "batch_job.h"
 #include "clip_frames.h"
 #include "crossfade_video.h"
 #include "offscreen_render.h"
 #include "region_context.h"
+#include "render_affinity.h"
 #include "shot_views.h"
 #include "studio_script.h"
 #include "veyra_clip_scripts.h"
@@ -30,15 +32,14 @@ SharedFrame captureKeyframe(ZorvaneViewModel& vm) {
     return renderStudioFrame(*view);
 }
 
-std::future<ClipOutcome> renderKeyframeClip(const KeyframeClip& clip, ZorvaneViewModel& vm,
-                                            StudioScript& script, const std::string& path,
-                                            const BatchJob& job) {
+std::vector<SharedFrame> captureKeyframes(const KeyframeClip& clip, ZorvaneViewModel& vm,
+                                          StudioScript& script) {
     std::vector<SharedFrame> keyframes;
     for (const std::vector<ScriptStep>& steps : clip.keyframes) {
         script.run(steps);
         keyframes.push_back(captureKeyframe(vm));
     }
-    return streamCrossfadeVideo(keyframes, clip.frames, clip.fade, path, job.encoderCandidates);
+    return keyframes;
 }
 
 // One hosted view for the whole clip; each frame moves the simulator's two values and
@@ -80,21 +81,37 @@ int renderVeyraClips(const QString& dir, const BatchJob& job) {
     StudioScript script(vm);
     script.run(clipJobSetup());
 
-    // Each clip's encoder finishes its file while the next clip is rendered; the
-    // outcomes are read in order at the end.
-    std::vector<std::pair<const char*, std::future<ClipOutcome>>> clips;
+    // The keyframes of clips 1 to 3 are captured first, in script order, so the same
+    // states are filmed; their fades are then streamed by a feeder thread, one clip
+    // after another, while this thread renders the live clip: rendering overlaps
+    // encoding instead of waiting for it.
+    std::vector<std::vector<SharedFrame>> keyframes;
     for (const KeyframeClip& clip : keyframeClips())
-        clips.emplace_back(
-            clip.fileName,
-            renderKeyframeClip(clip, vm, script, (dir + "/" + clip.fileName).toStdString(), job));
+        keyframes.push_back(captureKeyframes(clip, vm, script));
+    auto pathOf = [&](const char* fileName) { return (dir + "/" + fileName).toStdString(); };
+    auto fades = std::async(std::launch::async, [&] {
+        UnpinnedScope unpinned;  // blending is no painting: it may use any core
+        std::vector<ClipOutcome> outcomes;
+        for (std::size_t i = 0; i < keyframes.size(); ++i) {
+            const KeyframeClip& clip = keyframeClips()[i];
+            outcomes.push_back(writeCrossfadeVideo(keyframes[i], clip.frames, clip.fade,
+                                                   pathOf(clip.fileName), job.encoderCandidates));
+            keyframes[i].clear();
+        }
+        return outcomes;
+    });
     const LiveClip& live = relativityClip();
-    clips.emplace_back(
-        live.fileName,
-        renderLiveClip(live, vm, script, (dir + "/" + live.fileName).toStdString(), job));
+    std::future<ClipOutcome> liveOutcome =
+        renderLiveClip(live, vm, script, pathOf(live.fileName), job);
+
+    std::vector<std::pair<const char*, ClipOutcome>> clips;
+    std::vector<ClipOutcome> fadeOutcomes = fades.get();
+    for (std::size_t i = 0; i < fadeOutcomes.size(); ++i)
+        clips.emplace_back(keyframeClips()[i].fileName, fadeOutcomes[i]);
+    clips.emplace_back(live.fileName, liveOutcome.get());
 
     int written = 0;
-    for (auto& [fileName, pending] : clips) {
-        const ClipOutcome outcome = pending.get();
+    for (const auto& [fileName, outcome] : clips) {
         if (outcome.status == ClipStatus::written) {
             ++written;
             continue;
