@@ -81,25 +81,26 @@ int renderVeyraClips(const QString& dir, const BatchJob& job) {
     StudioScript script(vm);
     script.run(clipJobSetup());
 
-    // The keyframes of clips 1 to 3 are captured first, in script order, so the same
-    // states are filmed; their fades are then streamed by a feeder thread, one clip
-    // after another, while this thread renders the live clip: rendering overlaps
-    // encoding instead of waiting for it.
-    std::vector<std::vector<SharedFrame>> keyframes;
-    for (const KeyframeClip& clip : keyframeClips())
-        keyframes.push_back(captureKeyframes(clip, vm, script));
+    // A feeder thread streams the fades of clips 1 to 3, one clip after another, each
+    // as soon as its keyframes are captured; this thread goes on capturing in script
+    // order, so the same states are filmed, and then renders the live clip: rendering
+    // overlaps encoding instead of waiting for it.
+    const std::vector<KeyframeClip>& keyframed = keyframeClips();
+    std::vector<std::promise<std::vector<SharedFrame>>> captured(keyframed.size());
     auto pathOf = [&](const char* fileName) { return (dir + "/" + fileName).toStdString(); };
     auto fades = std::async(std::launch::async, [&] {
         UnpinnedScope unpinned;  // blending is no painting: it may use any core
         std::vector<ClipOutcome> outcomes;
-        for (std::size_t i = 0; i < keyframes.size(); ++i) {
-            const KeyframeClip& clip = keyframeClips()[i];
-            outcomes.push_back(writeCrossfadeVideo(keyframes[i], clip.frames, clip.fade,
-                                                   pathOf(clip.fileName), job.encoderCandidates));
-            keyframes[i].clear();
+        for (std::size_t i = 0; i < keyframed.size(); ++i) {
+            const KeyframeClip& clip = keyframed[i];
+            outcomes.push_back(writeCrossfadeVideo(captured[i].get_future().get(), clip.frames,
+                                                   clip.fade, pathOf(clip.fileName),
+                                                   job.encoderCandidates));
         }
         return outcomes;
     });
+    for (std::size_t i = 0; i < keyframed.size(); ++i)
+        captured[i].set_value(captureKeyframes(keyframed[i], vm, script));
     const LiveClip& live = relativityClip();
     std::future<ClipOutcome> liveOutcome =
         renderLiveClip(live, vm, script, pathOf(live.fileName), job);
@@ -107,7 +108,7 @@ int renderVeyraClips(const QString& dir, const BatchJob& job) {
     std::vector<std::pair<const char*, ClipOutcome>> clips;
     std::vector<ClipOutcome> fadeOutcomes = fades.get();
     for (std::size_t i = 0; i < fadeOutcomes.size(); ++i)
-        clips.emplace_back(keyframeClips()[i].fileName, fadeOutcomes[i]);
+        clips.emplace_back(keyframed[i].fileName, fadeOutcomes[i]);
     clips.emplace_back(live.fileName, liveOutcome.get());
 
     int written = 0;
