@@ -36,6 +36,7 @@ namespace {
 
 constexpr int kFrameSamples = 31;
 constexpr int kShotRuns = 3;
+constexpr int kClipRuns = 3;
 constexpr double kFrameLimitMs = 25.0;
 constexpr double kShotsLimitS = 3.0;
 constexpr double kClipsLimitRatio = 1.3;
@@ -122,7 +123,7 @@ int runEncoder(const std::string& encoder, const fs::path& raw, const fs::path& 
 
 void row(const char* what, const std::string& ours, const std::string& peer,
          const std::string& ratio, const std::string& limit) {
-    std::printf("| %-44s | %12s | %12s | %7s | %-14s |\n", what, ours.c_str(), peer.c_str(),
+    std::printf("| %-56s | %12s | %12s | %7s | %-14s |\n", what, ours.c_str(), peer.c_str(),
                 ratio.c_str(), limit.c_str());
 }
 
@@ -163,12 +164,7 @@ int main(int argc, char** argv) {
             encoder = c;
             break;
         }
-    const fs::path clips = scratch.path / "clips";
-    auto start = Clock::now();
-    const int clipsStatus =
-        renderVeyraClips(QString::fromStdString(clips.string()), quietJob(scratch.path, sink));
-    const double oursS = seconds(Clock::now() - start);
-
+    // The raw frames once, then the job and the encoder alone in turns.
     const fs::path rawDir = scratch.path / "raw";
     BatchJob recording = quietJob(scratch.path, sink);
     recording.encoderCandidates = {writeRecorder(scratch.path).string()};
@@ -176,12 +172,23 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     for (const KeyframeClip& clip : keyframeClips()) names.push_back(clip.fileName);
     names.push_back(relativityClip().fileName);
-    start = Clock::now();
-    int peerFailures = 0;
-    for (const std::string& name : names)
-        peerFailures +=
-            runEncoder(encoder, rawDir / (name + ".raw"), scratch.path / ("peer-" + name)) != 0;
-    const double peerS = seconds(Clock::now() - start);
+
+    std::vector<double> ours, peers;
+    int clipsStatus = 0, peerFailures = 0;
+    for (int run = 0; run < kClipRuns; ++run) {
+        const fs::path clips = scratch.path / "clips";
+        auto start = Clock::now();
+        clipsStatus |=
+            renderVeyraClips(QString::fromStdString(clips.string()), quietJob(scratch.path, sink));
+        ours.push_back(seconds(Clock::now() - start));
+        start = Clock::now();
+        for (const std::string& name : names)
+            peerFailures +=
+                runEncoder(encoder, rawDir / (name + ".raw"), scratch.path / ("peer-" + name)) != 0;
+        peers.push_back(seconds(Clock::now() - start));
+    }
+    const double oursS = median(ours);
+    const double peerS = median(peers);
 
     std::printf("bench_batch (%s, encoder %s)\n",
                 clipsStatus == 0 ? "4 clips written" : "CLIPS FAILED", encoder.c_str());
@@ -190,7 +197,7 @@ int main(int argc, char** argv) {
         "< " + fixed(kFrameLimitMs, 0) + " ms");
     row("ten screenshots, median of 3 (s)", fixed(shotsS, 2), "-", "-",
         "< " + fixed(kShotsLimitS, 0) + " s");
-    row("four clips vs ffmpeg on the raw frames (s)", fixed(oursS, 1),
+    row("four clips vs ffmpeg on the raw frames, median of 3 (s)", fixed(oursS, 1),
         fixed(peerS, 1) + (peerFailures ? "!" : ""), fixed(oursS / peerS, 2),
         "<= " + fixed(kClipsLimitRatio, 1) + "x");
     return 0;
