@@ -153,6 +153,10 @@ public:
     double activeness(const std::string& beatId) const;
     bool isAnimating() const;
 
+    // Beside the stage the list takes the column's rest; in the stacked columns it asks
+    // for a few rows.
+    QSize sizeHint() const override { return {QListView::sizeHint().width(), 420}; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void timerEvent(QTimerEvent* event) override;

@@ -70,6 +70,14 @@ widgets::StudioButton* labelButton(QWidget* parent, const QString& name) {
     return label;
 }
 
+// The history asks for its minimum only; it takes whatever height is left.
+class HistoryArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), kMinimumHeight}; }
+    static constexpr int kMinimumHeight = 110;
+};
+
 }  // namespace
 
 // One answered question: its header with the spoiler bound, the answer and the first
@@ -187,14 +195,13 @@ DialoguePanel::DialoguePanel(RegionContext& ctx, QWidget* parent) : QWidget(pare
     m_suggestionFlow->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_suggestionRow);
 
-    m_history = new QScrollArea(this);
+    m_history = new HistoryArea(this);
     m_history->setObjectName("dialogue.history");
     m_history->setWidgetResizable(true);
     m_history->setFrameShape(QFrame::NoFrame);
     m_history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_history->setMinimumHeight(110);
-    // Its own size hint would make the stage column scroll; it takes what is left.
-    m_history->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    m_history->setMinimumHeight(HistoryArea::kMinimumHeight);
+    m_history->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* content = new QWidget;
     m_historyColumn = new QVBoxLayout(content);
     m_historyColumn->setContentsMargins(0, 0, 0, 0);

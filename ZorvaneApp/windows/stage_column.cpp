@@ -6,6 +6,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -110,6 +111,14 @@ widgets::StudioButton* actionButton(QWidget* parent, const QString& name, const 
     button->setRadius(8);
     return button;
 }
+
+// The scrolled content of the column. Its minimum is left to the scroll area's
+// height-for-width at the real width: the width-free minimum would be that of the
+// narrowest arrangement of every row, and would make the column scroll for nothing.
+class ColumnBody : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
 
 }  // namespace
 
@@ -322,12 +331,27 @@ void PanelStage::paintEvent(QPaintEvent*) {
 
 StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent), m_vm(ctx.vm) {
     setObjectName("stageColumn");
-    auto* column = new QVBoxLayout(this);
+    // Too low a window (large text beside the script) scrolls the column instead of
+    // squeezing its cards; otherwise the dialogue card takes the rest of the height.
+    // No layout of its own: the parent's layout then asks this widget, not a layout
+    // around the scroll area, for its height.
+    auto* scroller = new QScrollArea(this);
+    m_scroller = scroller;
+    scroller->setObjectName("stageColumn.scroll");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new ColumnBody;
+    m_body = body;
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
+    scroller->setWidget(body);
+    body->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
 
-    auto makeCard = [this](const QString& name) {
-        auto* card = new widgets::CardFrame(this);
+    auto makeCard = [body](const QString& name) {
+        auto* card = new widgets::CardFrame(body);
         card->setObjectName(name);
         card->setFill(colour(P::cardSurface()));
         card->setRadius(14);
@@ -452,6 +476,18 @@ StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent),
 StageColumn::~StageColumn() = default;
 
 bool StageColumn::isControlRowWide() const { return m_controlRow->isWide(); }
+
+int StageColumn::heightForWidth(int width) const { return m_body->layout()->heightForWidth(width); }
+
+void StageColumn::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_scroller->setGeometry(rect());
+}
+
+QSize StageColumn::sizeHint() const {
+    const QSize body = m_body->layout()->sizeHint();
+    return {body.width(), heightForWidth(width() > 0 ? width() : body.width())};
+}
 
 bool StageColumn::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_strip->viewport() && event->type() == QEvent::Wheel) {

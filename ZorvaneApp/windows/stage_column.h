@@ -82,6 +82,12 @@ public:
     void refresh();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The cards' own height: a page that scrolls the stacked columns gives the column
+    // all of it, so only the side-by-side row ever scrolls it inside.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
     StageChoice shownStage() const { return m_shown; }
     PanelStage& panelStage() { return *m_panel; }
     RelativityCanvasView& canvas() { return *m_canvas; }
@@ -89,12 +95,17 @@ public:
     bool isControlRowWide() const;
     int thumbnailCount() const { return static_cast<int>(m_thumbnails.size()); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void syncControls(const std::optional<BookRecord>& book);
     void syncThumbnails(const std::optional<BookRecord>& book);
 
     ZorvaneViewModel& m_vm;
     widgets::RefreshScheduler* m_scheduler = nullptr;
+    QScrollArea* m_scroller = nullptr;
+    QWidget* m_body = nullptr;
     widgets::CardFrame* m_stageCard = nullptr;
     widgets::FitLayout* m_controlRow = nullptr;
     widgets::StudioButton* m_stripChip = nullptr;
