@@ -27,13 +27,20 @@ build: test-deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja -DZORV_BUILD_TESTS=ON -DZORV_BUILD_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The studio window (a desktop session is needed; the batch options need none);
-# a build without the desktop application shows the bridge's status report.
+# The studio window; with no graphical session the studio is shown as its ten
+# screenshots instead. A build without the desktop application shows the bridge's
+# status report.
+APP_BIN = $(BUILD_DIR)/ZorvaneApp/app/ZorvaneApp
+EVIDENCE_DIR = $(abspath $(BUILD_DIR))/evidence
 run: programs
-	@if [ -x $(BUILD_DIR)/ZorvaneApp/app/ZorvaneApp ]; then \
-	    $(BUILD_DIR)/ZorvaneApp/app/ZorvaneApp; \
-	else \
+	@if [ ! -x $(APP_BIN) ]; then \
 	    $(BUILD_DIR)/bridge/ZorvaneMCP status; \
+	elif [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	    echo "No graphical session (DISPLAY and WAYLAND_DISPLAY are unset): rendering the ten studio screenshots instead."; \
+	    $(APP_BIN) --capture-evidence $(EVIDENCE_DIR); status=$$?; \
+	    echo "Screenshots: $(EVIDENCE_DIR)"; exit $$status; \
+	else \
+	    $(APP_BIN); \
 	fi
 
 test: build format-check

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ffmpeg_pipe_writer.h"
+#include "zorvane_view_model.h"
+
+namespace zorv::batch {
+
+// What a batch job takes from its caller: the launch path passes the real services
+// and the standard streams; tests pass a temporary home, scripted engines, encoder
+// candidates of their own and string streams.
+struct BatchJob {
+    StudioServices services;
+    std::vector<std::string> encoderCandidates = FFmpegPipeWriter::defaultCandidates();
+    std::ostream* out = &std::cout;
+    std::ostream* err = &std::cerr;
+};
+
+// The ten screenshots into `dir` (absolute, cleaned). Prints the summary line with the
+// number of files written, names every missing file on the error stream, and returns
+// the exit status: 0 when all ten were written, else 1.
+int captureEvidence(const QString& dir, const BatchJob& job);
+
+// The four clips into `dir`, reported the same way.
+int renderVeyraClips(const QString& dir, const BatchJob& job);
+
+}  // namespace zorv::batch

@@ -1,0 +1,54 @@
+#include "clip_frames.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+
+#include "offscreen_render.h"
+
+namespace zorv::batch {
+namespace {
+
+constexpr qsizetype kFrameRowBytes = 1920 * 4;
+// 1440×810 layout points onto 1920×1080 pixels.
+constexpr double kFrameScale = 4.0 / 3.0;
+
+}  // namespace
+
+void renderStudioFrame(QWidget& widget, FrameBytes& frame) {
+    frame.resize(kClipFrameBytes);
+    // Painted straight into the frame's bytes: no image to allocate and copy per frame.
+    QImage image(frame.data(), widgets::kFrameSize.width(), widgets::kFrameSize.height(),
+                 kFrameRowBytes, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull() || image.bytesPerLine() != kFrameRowBytes) {
+        std::fill(frame.begin(), frame.end(), 0);
+        return;
+    }
+    widgets::hostOffscreen(widget, widgets::kFrameLayoutSize);
+    // The same painting as widgets::renderFrame, which makes a new image each time.
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(kFrameScale, kFrameScale);
+    widget.render(&painter);
+}
+
+SharedFrame renderStudioFrame(QWidget& widget) {
+    auto frame = std::make_shared<FrameBytes>();
+    renderStudioFrame(widget, *frame);
+    return frame;
+}
+
+void spinMainLoop(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(
+            QEventLoop::AllEvents, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
+}
+
+}  // namespace zorv::batch
