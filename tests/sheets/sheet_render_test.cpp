@@ -113,7 +113,10 @@ TEST(SheetRender, TheSheetsRenderWithTheBuildsOwnResources) {
     ASSERT_TRUE(std::filesystem::is_regular_file(root / "THIRD_PARTY_NOTICES.txt")) << root;
     EXPECT_EQ(thirdPartyNoticesText(AppLanguage::english).toStdString(),
               testing_support::readFile(root / "THIRD_PARTY_NOTICES.txt"));
-    Studio studio(studiotest::threeBooks());
+    // The built-in classics, so the AI Studio shows a real anchor photo.
+    Studio::Options seeded;
+    seeded.seedClassics = true;
+    Studio studio(std::move(seeded));
     ZorvaneViewModel& vm = *studio.vm;
     RegionContext ctx{vm};
     const QString keep = qEnvironmentVariable("ZORV_SHEET_RENDER_DIR");
@@ -132,6 +135,8 @@ TEST(SheetRender, TheSheetsRenderWithTheBuildsOwnResources) {
          }},
         {"real-room", SpatialRoomSheet::kIdealSize,
          [&] { return std::make_unique<SpatialRoomSheet>(ctx); }},
+        {"real-ai-studio", AIStudioSheet::kIdealSize,
+         [&] { return std::make_unique<AIStudioSheet>(ctx); }},
     };
     for (int tab = 0; tab < 6; ++tab) {
         sheets.push_back({"real-guide-" + std::to_string(tab), InteractiveGuideSheet::kIdealSize,
