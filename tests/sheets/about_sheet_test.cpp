@@ -61,12 +61,12 @@ TEST_F(AboutSheetTest, OpensCollapsedAndExpandsToTheFileVerbatimSelectableInMono
 }
 
 // The attributions the build ships are laid out narrow enough that, at the sheet's
-// ideal size, no line wraps (a wrapped table row would scatter its columns).
-TEST(AboutSheetShippedNotices, NoLineWrapsAtTheIdealSize) {
+// smallest size, no line wraps (a wrapped table row would scatter its columns).
+TEST(AboutSheetShippedNotices, NoLineWrapsAtTheMinimumSize) {
     Studio studio;
     RegionContext ctx{*studio.vm};
     AboutSheet sheet(ctx);
-    widgettest::host(sheet, AboutSheet::kIdealSize);
+    widgettest::host(sheet, AboutSheet::kMinimumSize);
     child<QToolButton>(sheet, "about.disclosure").click();
     widgets::flushPendingUpdates(sheet);
     auto& notices = child<QPlainTextEdit>(sheet, "about.notices");
