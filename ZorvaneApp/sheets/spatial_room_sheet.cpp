@@ -166,7 +166,7 @@ SpatialRoomSheet::SpatialRoomSheet(RegionContext& ctx, QWidget* parent)
     widgets::stylePushButton(*m_copy, widgets::PushKind::bordered,
                              colour(ZorvPalette::dramaticGold()));
     connect(m_copy, &QPushButton::clicked, this, &SpatialRoomSheet::copyAddress);
-    addressRow->addWidget(m_address, 1);
+    addressRow->addWidget(m_address, 1, Qt::AlignVCenter);
     addressRow->addWidget(m_copy, 0, Qt::AlignVCenter);
     cardColumn->addWidget(m_addressBlock);
 

@@ -2,10 +2,13 @@
 
 #include <QFontInfo>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <fstream>
 
 #include "about_notices.h"
+#include "about_texts.h"
 #include "sheet_test_support.h"
 #include "studio_button.h"
 
@@ -55,6 +58,24 @@ TEST_F(AboutSheetTest, OpensCollapsedAndExpandsToTheFileVerbatimSelectableInMono
     expand(*sheet);
     EXPECT_FALSE(sheet->showNotices());
     EXPECT_FALSE(shown(*sheet, "about.notices"));
+}
+
+// The attributions the build ships are laid out narrow enough that, at the sheet's
+// smallest size, no line wraps (a wrapped table row would scatter its columns).
+TEST(AboutSheetShippedNotices, NoLineWrapsAtTheMinimumSize) {
+    Studio studio;
+    RegionContext ctx{*studio.vm};
+    AboutSheet sheet(ctx);
+    widgettest::host(sheet, AboutSheet::kMinimumSize);
+    child<QToolButton>(sheet, "about.disclosure").click();
+    widgets::flushPendingUpdates(sheet);
+    auto& notices = child<QPlainTextEdit>(sheet, "about.notices");
+    ASSERT_NE(notices.toPlainText(), kAboutTexts.noticesFallback.qIn(AppLanguage::spanish));
+    ASSERT_GT(notices.document()->blockCount(), 20);
+    for (QTextBlock block = notices.document()->begin(); block.isValid(); block = block.next()) {
+        SCOPED_TRACE(block.text().toStdString());
+        EXPECT_LE(block.layout()->lineCount(), 1);
+    }
 }
 
 TEST_F(AboutSheetTest, AMissingOrBrokenFileShowsTheFallbackLine) {

@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include "about_sheet.h"
 #include "ai_studio_sheet.h"
+#include "assistants/zorvane_mcp_auto_configurator.h"
 #include "drm_rescue_sheet.h"
 #include "interactive_guide_sheet.h"
 #include "library/bundled_classics_catalog.h"
@@ -7,6 +10,7 @@
 #include "sheet_presenter.h"
 #include "sheet_test_support.h"
 #include "spatial_room_sheet.h"
+#include "support/temp_home.h"
 
 namespace zorv::sheettest {
 namespace {
@@ -70,6 +74,38 @@ TEST_F(SheetPresentationTest, EachSheetOpensFromItsControlAndClosesBackToTheStud
         EXPECT_FALSE(sheet.up());
         EXPECT_EQ(window.presenter().dialog(), nullptr);
     }
+}
+
+// The whole path a reader takes: the top bar opens the AI Studio, its connect button
+// writes the assistant's file into the (temporary) home, owner-only, and the same
+// button takes the entry out again; closing leaves the studio with the flag cleared.
+TEST_F(SheetPresentationTest, TheAIStudioConnectsAndDisconnectsAnAssistantFromTheWindow) {
+    ZorvaneViewModel& vm = *studio.vm;
+    const std::filesystem::path file =
+        ZorvaneMCPAutoConfigurator::primaryConfigURL(ZorvAIAgentKind::opencode, studio.home.path());
+    ASSERT_EQ(file.string().rfind(studio.home.path().string(), 0), 0u);
+    ASSERT_FALSE(std::filesystem::exists(file));
+    const std::string entry = "\"" + std::string(ZorvaneMCPAutoConfigurator::serverKey) + "\"";
+
+    click(window, "topBar.aiStudio");
+    QWidget* sheet = content();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->objectName(), "aiStudio");
+    click(*sheet, "aiStudio.connect.opencode");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+    EXPECT_NE(testing_support::readFile(file).find(entry), std::string::npos);
+    EXPECT_EQ(text(*sheet, "aiStudio.connect.opencode"), "Conectado");
+    EXPECT_FALSE(shown(*sheet, "aiStudio.failure"));
+
+    click(*sheet, "aiStudio.connect.opencode");
+    EXPECT_EQ(testing_support::readFile(file).find(entry), std::string::npos);
+    EXPECT_EQ(text(*sheet, "aiStudio.connect.opencode"), "Conectar en 1 Clic");
+    click(*sheet, "aiStudio.close");
+    EXPECT_FALSE(vm.showAIStudioSheet());
+    EXPECT_EQ(window.presenter().dialog(), nullptr);
 }
 
 TEST_F(SheetPresentationTest, TheRescueSheetOpensARemovedClassicAndCloses) {

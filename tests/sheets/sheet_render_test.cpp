@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 
+#include "about_notices.h"
 #include "about_sheet.h"
 #include "ai_studio_sheet.h"
 #include "drm_rescue_sheet.h"
@@ -11,6 +12,7 @@
 #include "offscreen_render.h"
 #include "sheet_test_support.h"
 #include "spatial_room_sheet.h"
+#include "support/temp_home.h"
 
 namespace zorv::sheettest {
 namespace {
@@ -93,6 +95,70 @@ TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
                 EXPECT_EQ(picture.width(), static_cast<int>(sheet.size.width() * scale));
                 EXPECT_TRUE(widgettest::near(picture.pixelColor(1, picture.height() - 2),
                                              QColor(0x0F, 0x17, 0x2A)));
+                if (!keep.isEmpty()) {
+                    QDir().mkpath(keep);
+                    QFile::remove(keep + "/" + QFileInfo(file).fileName());
+                    QFile::copy(file, keep + "/" + QFileInfo(file).fileName());
+                }
+            }
+        }
+    }
+}
+
+// The same sheets with the build's own artwork and notices (the installed layout
+// under <build>/share/zorvane): every guide tab with its picture, the About sheet
+// with the shipped attributions, the 3D Room with its art.
+TEST(SheetRender, TheSheetsRenderWithTheBuildsOwnResources) {
+    const std::filesystem::path root = ZorvMediaLoader::resourceRoot();
+    ASSERT_TRUE(std::filesystem::is_regular_file(root / "THIRD_PARTY_NOTICES.txt")) << root;
+    EXPECT_EQ(thirdPartyNoticesText(AppLanguage::english).toStdString(),
+              testing_support::readFile(root / "THIRD_PARTY_NOTICES.txt"));
+    // The built-in classics, so the AI Studio shows a real anchor photo.
+    Studio::Options seeded;
+    seeded.seedClassics = true;
+    Studio studio(std::move(seeded));
+    ZorvaneViewModel& vm = *studio.vm;
+    RegionContext ctx{vm};
+    const QString keep = qEnvironmentVariable("ZORV_SHEET_RENDER_DIR");
+    const TempHome out;
+    struct Sheet {
+        std::string name;
+        QSize size;
+        std::function<std::unique_ptr<QWidget>()> make;
+    };
+    std::vector<Sheet> sheets{
+        {"real-about-open", AboutSheet::kIdealSize,
+         [&] {
+             auto about = std::make_unique<AboutSheet>(ctx);
+             about->findChild<QAbstractButton*>("about.disclosure")->click();
+             return about;
+         }},
+        {"real-room", SpatialRoomSheet::kIdealSize,
+         [&] { return std::make_unique<SpatialRoomSheet>(ctx); }},
+        {"real-ai-studio", AIStudioSheet::kIdealSize,
+         [&] { return std::make_unique<AIStudioSheet>(ctx); }},
+    };
+    for (int tab = 0; tab < 6; ++tab) {
+        sheets.push_back({"real-guide-" + std::to_string(tab), InteractiveGuideSheet::kIdealSize,
+                          [&ctx, &vm, tab] {
+                              vm.setGuideInitialTab(tab);
+                              auto guide = std::make_unique<InteractiveGuideSheet>(ctx);
+                              vm.setGuideInitialTab(0);
+                              return guide;
+                          }});
+    }
+    for (const Sheet& sheet : sheets) {
+        for (AppLanguage lang : {AppLanguage::spanish, AppLanguage::english}) {
+            for (double scale : {1.0, 2.0}) {
+                vm.setLanguage(lang);
+                vm.setUiScale(scale);
+                std::unique_ptr<QWidget> widget = sheet.make();
+                const QString file = QString::fromStdString((out.path() / sheet.name).string()) +
+                                     (lang == AppLanguage::english ? "-en" : "-es") +
+                                     (scale == 1.0 ? "-100" : "-200") + ".png";
+                SCOPED_TRACE(file.toStdString());
+                ASSERT_TRUE(widgets::renderViewSnapshotPNG(*widget, file, sheet.size.width(),
+                                                           sheet.size.height(), scale));
                 if (!keep.isEmpty()) {
                     QDir().mkpath(keep);
                     QFile::remove(keep + "/" + QFileInfo(file).fileName());

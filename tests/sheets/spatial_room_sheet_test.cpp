@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <cstdlib>
 
 #include "sheet_parts.h"
 #include "sheet_test_support.h"
@@ -104,6 +105,12 @@ TEST_F(SpatialRoomSheetTest, IdleAndRunningShowTheirStatesOverTheRealServer) {
     const QString address = text(*sheet, "spatialRoom.address");
     EXPECT_TRUE(address.startsWith("http://127.0.0.1:")) << address.toStdString();
     EXPECT_NE(address, "http://127.0.0.1:0");
+    // The address and its copy button share one centre line.
+    QWidget& addressLabel = child(*sheet, "spatialRoom.address");
+    const QRect addressBox = addressLabel.geometry();
+    EXPECT_LE(addressBox.height(), addressLabel.heightForWidth(addressBox.width()));
+    const QRect copyBox = child(*sheet, "spatialRoom.copy").geometry();
+    EXPECT_LE(std::abs(addressBox.center().y() - copyBox.center().y()), 1);
     EXPECT_TRUE(child<QLabel>(*sheet, "spatialRoom.address").textInteractionFlags() &
                 Qt::TextSelectableByMouse);
     EXPECT_EQ(startStop.text(), "Apagar Sala 3D");
