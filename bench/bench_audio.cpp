@@ -16,10 +16,10 @@
 #include "foley/foley_sound_engine.h"
 #include "output/clock_audio_output.h"
 #include "output/pulled_audio_output.h"
-#include "synthesis/sound_synthesis.h"
-#include "theater/multi_voice_theater_engine.h"
 #include "speech/espeak_runtime.h"
 #include "speech/espeak_speech_synthesizer.h"
+#include "synthesis/sound_synthesis.h"
+#include "theater/multi_voice_theater_engine.h"
 
 using namespace zorv;
 using namespace zorv::audio;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "model/app_language.h"
 #include "listening/microphone_authoriser.h"
+#include "model/app_language.h"
 
 namespace zorv {
 

@@ -4,9 +4,12 @@ namespace zorv {
 
 std::string_view rawValue(StageDisplayMode mode) {
     switch (mode) {
-        case StageDisplayMode::comicStrip: return "comicStrip";
-        case StageDisplayMode::videoLoop: return "videoLoop";
-        case StageDisplayMode::interactiveCanvas: return "interactiveCanvas";
+        case StageDisplayMode::comicStrip:
+            return "comicStrip";
+        case StageDisplayMode::videoLoop:
+            return "videoLoop";
+        case StageDisplayMode::interactiveCanvas:
+            return "interactiveCanvas";
     }
     return "comicStrip";
 }
@@ -17,9 +20,7 @@ std::optional<StageDisplayMode> stageDisplayModeFromRawValue(std::string_view te
     return fromRawValue<StageDisplayMode>(text);
 }
 
-const std::vector<StageDisplayMode>& allStageDisplayModes() {
-    return allCases<StageDisplayMode>();
-}
+const std::vector<StageDisplayMode>& allStageDisplayModes() { return allCases<StageDisplayMode>(); }
 
 template <>
 const std::vector<StageDisplayMode>& allCases<StageDisplayMode>() {

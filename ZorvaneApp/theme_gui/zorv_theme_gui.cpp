@@ -1,10 +1,10 @@
 #include "zorv_theme_gui.h"
 
-#include "theme/zorv_media_paths.h"
-
 #include <QGuiApplication>
 #include <QIcon>
 #include <QString>
+
+#include "theme/zorv_media_paths.h"
 
 namespace zorv::gui {
 namespace {
@@ -28,9 +28,15 @@ QFont toQFont(const ZorvFontSpec& spec) {
     QFont font(QString::fromLatin1(kFontFamily));
     font.setPixelSize(static_cast<int>(spec.pointSize));
     switch (spec.weight) {
-        case ZorvFontSpec::Weight::regular: font.setWeight(QFont::Normal); break;
-        case ZorvFontSpec::Weight::semibold: font.setWeight(QFont::DemiBold); break;
-        case ZorvFontSpec::Weight::bold: font.setWeight(QFont::Bold); break;
+        case ZorvFontSpec::Weight::regular:
+            font.setWeight(QFont::Normal);
+            break;
+        case ZorvFontSpec::Weight::semibold:
+            font.setWeight(QFont::DemiBold);
+            break;
+        case ZorvFontSpec::Weight::bold:
+            font.setWeight(QFont::Bold);
+            break;
     }
     // Inter has no rounded design; its bold cut stands in for the rounded headings.
     if (spec.design == ZorvFontSpec::Design::rounded) font.setWeight(QFont::Bold);

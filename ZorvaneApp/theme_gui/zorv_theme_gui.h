@@ -1,14 +1,13 @@
 #pragma once
 
-#include "theme/zorv_color.h"
-#include "theme/zorv_type_scale.h"
-
 #include <QColor>
 #include <QFont>
 #include <QImage>
-
 #include <optional>
 #include <string_view>
+
+#include "theme/zorv_color.h"
+#include "theme/zorv_type_scale.h"
 
 namespace zorv::gui {
 

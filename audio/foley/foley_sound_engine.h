@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/audio_engine.h"
-#include "output/iAudioOutput.h"
 #include "model/enums.h"
+#include "output/iAudioOutput.h"
 
 namespace zorv::audio {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "model/app_language.h"
 #include "listening/captured_sample_store.h"
 #include "listening/iAudioInput.h"
 #include "listening/iSpeechRecognizer.h"
 #include "listening/microphone_authoriser.h"
 #include "listening/transcription_pipeline.h"
+#include "model/app_language.h"
 
 namespace zorv::audio {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "foley/foley_sound_engine.h"
-#include "speech/iSpeechSynthesizer.h"
 #include "model/app_language.h"
 #include "model/book_record.h"
 #include "model/scene_beat.h"
+#include "speech/iSpeechSynthesizer.h"
 #include "speech/voice_casting.h"
 
 namespace zorv::audio {

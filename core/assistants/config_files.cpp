@@ -1,13 +1,13 @@
 #include "assistants/config_files.h"
 
-#include "fs/file_descriptor.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "fs/file_descriptor.h"
 
 namespace zorv::assistants {
 namespace {

@@ -23,13 +23,11 @@ std::string writeCompact(const nlohmann::ordered_json& value,
 // One line, keys of every object in ascending order, "/" unescaped (protocol
 // replies and tool payloads). Control characters are escaped, so no raw line
 // break can appear.
-std::string writeSortedLine(const nlohmann::json& value,
-                            InvalidUtf8 policy = InvalidUtf8::replace);
+std::string writeSortedLine(const nlohmann::json& value, InvalidUtf8 policy = InvalidUtf8::replace);
 
 // Pretty-printed with two-space indentation, sorted keys, "/" unescaped and one
 // final "\n" (status report, assistants' files).
-std::string writeSortedPretty(const nlohmann::json& value,
-                              InvalidUtf8 policy = InvalidUtf8::fail);
+std::string writeSortedPretty(const nlohmann::json& value, InvalidUtf8 policy = InvalidUtf8::fail);
 
 // True when every number inside the value is finite.
 bool allNumbersFinite(const nlohmann::ordered_json& value);

@@ -23,7 +23,8 @@ std::optional<std::string> textArgument(const nlohmann::json& arguments, const c
 std::optional<std::int64_t> integerArgument(const nlohmann::json& arguments, const char* key) {
     const auto* value = member(arguments, key);
     if (value == nullptr) return std::nullopt;
-    if (value->is_number_integer() && !value->is_number_unsigned()) return value->get<std::int64_t>();
+    if (value->is_number_integer() && !value->is_number_unsigned())
+        return value->get<std::int64_t>();
     if (value->is_number_unsigned()) {
         const auto unsignedValue = value->get<std::uint64_t>();
         if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {

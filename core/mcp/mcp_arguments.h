@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 // Reading of tool-call arguments: an argument counts only when its JSON type
 // fits; anything else is treated as absent and the caller's default applies.

@@ -105,8 +105,8 @@ std::optional<std::filesystem::path> resolvedLocation(const std::filesystem::pat
     return result;
 }
 
-std::optional<std::filesystem::path> validatePath(std::string_view path,
-                                                  const std::vector<std::filesystem::path>& withinAllowedRoots) {
+std::optional<std::filesystem::path> validatePath(
+    std::string_view path, const std::vector<std::filesystem::path>& withinAllowedRoots) {
     try {
         const std::string trimmed = text::trimWhitespaceAndNewlines(path);
         if (trimmed.empty()) return std::nullopt;

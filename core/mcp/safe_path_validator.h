@@ -15,8 +15,8 @@ namespace SafePathValidator {
 // The path's canonical, link-resolved location when it is (or lies inside) one
 // of `withinAllowedRoots`, tried in order; none otherwise. Refuses empty text,
 // NUL characters and any ".." component outright. Never throws.
-std::optional<std::filesystem::path> validatePath(std::string_view path,
-                                                  const std::vector<std::filesystem::path>& withinAllowedRoots);
+std::optional<std::filesystem::path> validatePath(
+    std::string_view path, const std::vector<std::filesystem::path>& withinAllowedRoots);
 
 // `path` made absolute against the current folder, "." and repeated separators
 // removed and every symbolic link of its existing part resolved (a missing tail

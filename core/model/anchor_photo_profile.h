@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/app_language.h"
-
 #include <string>
 #include <string_view>
+
+#include "model/app_language.h"
 
 namespace zorv {
 

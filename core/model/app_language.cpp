@@ -2,11 +2,15 @@
 
 namespace zorv {
 
-std::string_view rawValue(AppLanguage language) { return language == AppLanguage::english ? "en" : "es"; }
+std::string_view rawValue(AppLanguage language) {
+    return language == AppLanguage::english ? "en" : "es";
+}
 
 std::string_view id(AppLanguage language) { return rawValue(language); }
 
-std::string_view shortLabel(AppLanguage language) { return language == AppLanguage::english ? "EN" : "ES"; }
+std::string_view shortLabel(AppLanguage language) {
+    return language == AppLanguage::english ? "EN" : "ES";
+}
 
 std::string_view speechLocaleIdentifier(AppLanguage language) {
     return language == AppLanguage::english ? "en-US" : "es-ES";

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/enum_support.h"
-
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <string_view>
+
+#include "model/enum_support.h"
 
 namespace zorv {
 

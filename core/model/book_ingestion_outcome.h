@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/book_record.h"
-#include "model/drm_detection_info.h"
-#include "model/scene_beat.h"
-
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "model/book_record.h"
+#include "model/drm_detection_info.h"
+#include "model/scene_beat.h"
 
 namespace zorv {
 
@@ -29,6 +29,7 @@ struct IngestionFailure {
 };
 
 // The result of one ingestion, taken apart by the caller case by case.
-using BookIngestionOutcome = std::variant<IngestionSuccess, IngestionDrmProtected, IngestionFailure>;
+using BookIngestionOutcome =
+    std::variant<IngestionSuccess, IngestionDrmProtected, IngestionFailure>;
 
 }  // namespace zorv

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "model/anchor_photo_profile.h"
 #include "model/app_language.h"
 #include "model/character_voice_profile.h"
 #include "model/enums.h"
 #include "model/visual_panel_item.h"
-
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace zorv {
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "model/app_language.h"
 #include "model/enums.h"
-
-#include <string>
 
 namespace zorv {
 

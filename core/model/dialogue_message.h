@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/enums.h"
-
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "model/enums.h"
 
 namespace zorv {
 

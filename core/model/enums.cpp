@@ -46,7 +46,8 @@ std::string_view pick(const PresentedTexts& texts, AppLanguage language) {
 
 template <class E>
 const std::vector<E>& casesOf() {
-    static const std::vector<E> cases(detail::EnumCases<E>::values.begin(), detail::EnumCases<E>::values.end());
+    static const std::vector<E> cases(detail::EnumCases<E>::values.begin(),
+                                      detail::EnumCases<E>::values.end());
     return cases;
 }
 
@@ -67,9 +68,15 @@ std::string_view badgeLabel(BookSourceFormat value) { return kFormats[at(value)]
 std::string_view symbolName(AmbientSoundscape value) { return kSoundscapes[at(value)].symbol; }
 std::string_view symbolName(FoleyCue value) { return kCues[at(value)].symbol; }
 
-std::string_view title(AmbientSoundscape value, AppLanguage language) { return pick(kSoundscapes[at(value)], language); }
-std::string_view label(FoleyCue value, AppLanguage language) { return pick(kCues[at(value)], language); }
-std::string_view label(DialogueMode value, AppLanguage language) { return pick(kModes[at(value)], language); }
+std::string_view title(AmbientSoundscape value, AppLanguage language) {
+    return pick(kSoundscapes[at(value)], language);
+}
+std::string_view label(FoleyCue value, AppLanguage language) {
+    return pick(kCues[at(value)], language);
+}
+std::string_view label(DialogueMode value, AppLanguage language) {
+    return pick(kModes[at(value)], language);
+}
 
 template <>
 const std::vector<BookSourceFormat>& allCases<BookSourceFormat>() {

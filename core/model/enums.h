@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/app_language.h"
-#include "model/enum_support.h"
-
 #include <array>
 #include <cstddef>
 #include <functional>
 #include <string_view>
+
+#include "model/app_language.h"
+#include "model/enum_support.h"
 
 // The closed vocabularies of the shared model. Each case has a fixed raw value
 // (stored in the database and in JSON) distinct from its presentation texts.
@@ -17,7 +17,14 @@ enum class BookSourceFormat { bundledClassic, epub, pdf, text, markdown };
 // The four synthesised ambient beds.
 enum class AmbientSoundscape { nightRain, steamPlatform, studyFireplace, cosmicObservatory };
 // The six synthesised one-shot effects.
-enum class FoleyCue { mechanicalClock, wetFootsteps, steamWhistle, distantThunder, pageTurn, labPulse };
+enum class FoleyCue {
+    mechanicalClock,
+    wetFootsteps,
+    steamWhistle,
+    distantThunder,
+    pageTurn,
+    labPulse
+};
 // Who speaks a beat, or what a cast member is.
 enum class SpeakerRole { narrator, character };
 // How the dialogue engine answers.
@@ -49,17 +56,20 @@ namespace detail {
 template <>
 struct EnumCases<BookSourceFormat> {
     static constexpr std::array values{BookSourceFormat::bundledClassic, BookSourceFormat::epub,
-                                       BookSourceFormat::pdf, BookSourceFormat::text, BookSourceFormat::markdown};
+                                       BookSourceFormat::pdf, BookSourceFormat::text,
+                                       BookSourceFormat::markdown};
 };
 template <>
 struct EnumCases<AmbientSoundscape> {
-    static constexpr std::array values{AmbientSoundscape::nightRain, AmbientSoundscape::steamPlatform,
-                                       AmbientSoundscape::studyFireplace, AmbientSoundscape::cosmicObservatory};
+    static constexpr std::array values{
+        AmbientSoundscape::nightRain, AmbientSoundscape::steamPlatform,
+        AmbientSoundscape::studyFireplace, AmbientSoundscape::cosmicObservatory};
 };
 template <>
 struct EnumCases<FoleyCue> {
-    static constexpr std::array values{FoleyCue::mechanicalClock, FoleyCue::wetFootsteps, FoleyCue::steamWhistle,
-                                       FoleyCue::distantThunder,  FoleyCue::pageTurn,     FoleyCue::labPulse};
+    static constexpr std::array values{FoleyCue::mechanicalClock, FoleyCue::wetFootsteps,
+                                       FoleyCue::steamWhistle,    FoleyCue::distantThunder,
+                                       FoleyCue::pageTurn,        FoleyCue::labPulse};
 };
 template <>
 struct EnumCases<SpeakerRole> {
@@ -67,7 +77,8 @@ struct EnumCases<SpeakerRole> {
 };
 template <>
 struct EnumCases<DialogueMode> {
-    static constexpr std::array values{DialogueMode::protagonistSpoilerSafe, DialogueMode::deepAuthorCollection};
+    static constexpr std::array values{DialogueMode::protagonistSpoilerSafe,
+                                       DialogueMode::deepAuthorCollection};
 };
 }  // namespace detail
 
@@ -85,7 +96,9 @@ namespace detail {
 // A case hashes exactly like its raw value text.
 template <class E>
 struct RawValueHash {
-    std::size_t operator()(E value) const noexcept { return std::hash<std::string_view>{}(rawValue(value)); }
+    std::size_t operator()(E value) const noexcept {
+        return std::hash<std::string_view>{}(rawValue(value));
+    }
 };
 }  // namespace detail
 

@@ -1,7 +1,5 @@
 #include "model/model_json.h"
 
-#include "json/json_writer.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+
+#include "json/json_writer.h"
 
 namespace zorv {
 namespace {
@@ -29,7 +29,8 @@ double floatForJson(float value) {
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
     double shortest = 0;
     const auto read = std::from_chars(digits, written.ptr, shortest);
-    if (written.ec != std::errc() || read.ec != std::errc() || static_cast<float>(shortest) != value) {
+    if (written.ec != std::errc() || read.ec != std::errc() ||
+        static_cast<float>(shortest) != value) {
         return static_cast<double>(value);
     }
     return shortest;
@@ -56,7 +57,8 @@ std::string describe(std::string_view record, std::string_view member, std::stri
 
 template <class E>
 E enumFromJson(const Json& value, std::string_view what) {
-    if (!value.is_string()) throw JsonDecodingError(std::string(what) + ": expected a string raw value");
+    if (!value.is_string())
+        throw JsonDecodingError(std::string(what) + ": expected a string raw value");
     const auto& raw = value.get_ref<const std::string&>();
     if (auto parsed = fromRawValue<E>(raw)) return *parsed;
     throw JsonDecodingError(std::string(what) + ": unknown raw value \"" + raw + "\"");
@@ -66,12 +68,14 @@ E enumFromJson(const Json& value, std::string_view what) {
 class MemberReader {
 public:
     MemberReader(const Json& object, std::string_view record) : m_object(object), m_record(record) {
-        if (!object.is_object()) throw JsonDecodingError(std::string(record) + ": expected an object");
+        if (!object.is_object())
+            throw JsonDecodingError(std::string(record) + ": expected an object");
     }
 
     const Json& required(const char* key) const {
         const auto found = m_object.find(key);
-        if (found == m_object.end()) throw JsonDecodingError(describe(m_record, key, "missing member"));
+        if (found == m_object.end())
+            throw JsonDecodingError(describe(m_record, key, "missing member"));
         return *found;
     }
     const Json* optional(const char* key) const {
@@ -94,9 +98,11 @@ public:
 
     double number(const char* key) const {
         const Json& value = required(key);
-        if (!value.is_number()) throw JsonDecodingError(describe(m_record, key, "expected a number"));
+        if (!value.is_number())
+            throw JsonDecodingError(describe(m_record, key, "expected a number"));
         const double out = value.get<double>();
-        if (!std::isfinite(out)) throw JsonDecodingError(describe(m_record, key, "number is not finite"));
+        if (!std::isfinite(out))
+            throw JsonDecodingError(describe(m_record, key, "number is not finite"));
         return out;
     }
 
@@ -105,7 +111,8 @@ public:
         constexpr double kMax = std::numeric_limits<float>::max();
         // Past the largest float by more than half a unit the value would round to infinity.
         const double limit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
-        if (std::fabs(wide) >= limit) throw JsonDecodingError(describe(m_record, key, "number out of float range"));
+        if (std::fabs(wide) >= limit)
+            throw JsonDecodingError(describe(m_record, key, "number out of float range"));
         if (wide > kMax) return std::numeric_limits<float>::max();
         if (wide < -kMax) return -std::numeric_limits<float>::max();
         return static_cast<float>(wide);
@@ -113,7 +120,8 @@ public:
 
     bool boolean(const char* key) const {
         const Json& value = required(key);
-        if (!value.is_boolean()) throw JsonDecodingError(describe(m_record, key, "expected a boolean"));
+        if (!value.is_boolean())
+            throw JsonDecodingError(describe(m_record, key, "expected a boolean"));
         return value.get<bool>();
     }
 
@@ -135,7 +143,8 @@ public:
     template <class T>
     std::vector<T> list(const char* key) const {
         const Json& value = required(key);
-        if (!value.is_array()) throw JsonDecodingError(describe(m_record, key, "expected an array"));
+        if (!value.is_array())
+            throw JsonDecodingError(describe(m_record, key, "expected an array"));
         std::vector<T> out;
         out.reserve(value.size());
         for (const Json& element : value) out.push_back(fromJson<T>(element));
@@ -144,12 +153,14 @@ public:
 
 private:
     std::string textOf(const Json& value, const char* key) const {
-        if (!value.is_string()) throw JsonDecodingError(describe(m_record, key, "expected a string"));
+        if (!value.is_string())
+            throw JsonDecodingError(describe(m_record, key, "expected a string"));
         return value.get<std::string>();
     }
 
     std::int64_t integerOf(const Json& value, const char* key) const {
-        if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
+        if (value.is_number_integer() && !value.is_number_unsigned())
+            return value.get<std::int64_t>();
         if (value.is_number_unsigned()) {
             const auto wide = value.get<std::uint64_t>();
             if (wide > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
@@ -161,8 +172,10 @@ private:
             const double wide = value.get<double>();
             // [-2^63, 2^63): both bounds are exact doubles.
             constexpr double kBound = 9223372036854775808.0;
-            if (!std::isfinite(wide) || std::trunc(wide) != wide || wide < -kBound || wide >= kBound) {
-                throw JsonDecodingError(describe(m_record, key, "not a whole number in the 64-bit range"));
+            if (!std::isfinite(wide) || std::trunc(wide) != wide || wide < -kBound ||
+                wide >= kBound) {
+                throw JsonDecodingError(
+                    describe(m_record, key, "not a whole number in the 64-bit range"));
             }
             return static_cast<std::int64_t>(wide);
         }
@@ -456,14 +469,17 @@ DialogueMessage fromJson<DialogueMessage>(const Json& value) {
     // A double of seconds holds about a microsecond at today's dates; rounding
     // to it makes an instant of whole microseconds read back exactly.
     const double whole = std::floor(since);
-    const auto micros = static_cast<std::int64_t>(whole) * 1'000'000 + std::llround((since - whole) * 1e6);
-    out.timestamp = system_clock::time_point(
-        duration_cast<system_clock::duration>(seconds(kReferenceEpochSeconds) + microseconds(micros)));
+    const auto micros =
+        static_cast<std::int64_t>(whole) * 1'000'000 + std::llround((since - whole) * 1e6);
+    out.timestamp = system_clock::time_point(duration_cast<system_clock::duration>(
+        seconds(kReferenceEpochSeconds) + microseconds(micros)));
     return out;
 }
 
 std::string encodeBookRecord(const BookRecord& book) { return json::writeCompact(toJson(book)); }
 
-BookRecord decodeBookRecord(std::string_view text) { return fromJson<BookRecord>(json::parseJson(text)); }
+BookRecord decodeBookRecord(std::string_view text) {
+    return fromJson<BookRecord>(json::parseJson(text));
+}
 
 }  // namespace zorv

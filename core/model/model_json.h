@@ -1,17 +1,15 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "json/json_reader.h"
 #include "model/app_language.h"
 #include "model/book_record.h"
 #include "model/dialogue_message.h"
 #include "model/enums.h"
 #include "model/scene_beat.h"
-
-#include "json/json_reader.h"
-
-#include <nlohmann/json.hpp>
-
-#include <string>
-#include <string_view>
 
 // The one JSON form of the model records: an object per record with a member
 // per field in declaration order, enumerations by raw value, absent optionals
@@ -46,19 +44,32 @@ T fromJson(const nlohmann::ordered_json& value) {
     return fromJson<T>(nlohmann::json(value));
 }
 
-template <> AppLanguage fromJson<AppLanguage>(const nlohmann::json& value);
-template <> BookSourceFormat fromJson<BookSourceFormat>(const nlohmann::json& value);
-template <> AmbientSoundscape fromJson<AmbientSoundscape>(const nlohmann::json& value);
-template <> FoleyCue fromJson<FoleyCue>(const nlohmann::json& value);
-template <> SpeakerRole fromJson<SpeakerRole>(const nlohmann::json& value);
-template <> DialogueMode fromJson<DialogueMode>(const nlohmann::json& value);
-template <> AnchorPhotoProfile fromJson<AnchorPhotoProfile>(const nlohmann::json& value);
-template <> CharacterVoiceProfile fromJson<CharacterVoiceProfile>(const nlohmann::json& value);
-template <> VisualPanelItem fromJson<VisualPanelItem>(const nlohmann::json& value);
-template <> BookRecord fromJson<BookRecord>(const nlohmann::json& value);
-template <> SceneBeat fromJson<SceneBeat>(const nlohmann::json& value);
-template <> CitationReference fromJson<CitationReference>(const nlohmann::json& value);
-template <> DialogueMessage fromJson<DialogueMessage>(const nlohmann::json& value);
+template <>
+AppLanguage fromJson<AppLanguage>(const nlohmann::json& value);
+template <>
+BookSourceFormat fromJson<BookSourceFormat>(const nlohmann::json& value);
+template <>
+AmbientSoundscape fromJson<AmbientSoundscape>(const nlohmann::json& value);
+template <>
+FoleyCue fromJson<FoleyCue>(const nlohmann::json& value);
+template <>
+SpeakerRole fromJson<SpeakerRole>(const nlohmann::json& value);
+template <>
+DialogueMode fromJson<DialogueMode>(const nlohmann::json& value);
+template <>
+AnchorPhotoProfile fromJson<AnchorPhotoProfile>(const nlohmann::json& value);
+template <>
+CharacterVoiceProfile fromJson<CharacterVoiceProfile>(const nlohmann::json& value);
+template <>
+VisualPanelItem fromJson<VisualPanelItem>(const nlohmann::json& value);
+template <>
+BookRecord fromJson<BookRecord>(const nlohmann::json& value);
+template <>
+SceneBeat fromJson<SceneBeat>(const nlohmann::json& value);
+template <>
+CitationReference fromJson<CitationReference>(const nlohmann::json& value);
+template <>
+DialogueMessage fromJson<DialogueMessage>(const nlohmann::json& value);
 
 // The stored form of a book: compact, members not sorted, every "/" as "\/",
 // non-ASCII as itself. Throws json::JsonEncodingError when a number is not

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/app_language.h"
-#include "model/enums.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "model/app_language.h"
+#include "model/enums.h"
 
 namespace zorv {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/app_language.h"
-
 #include <cstdint>
 #include <string>
+
+#include "model/app_language.h"
 
 namespace zorv {
 

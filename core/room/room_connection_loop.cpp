@@ -102,7 +102,8 @@ std::size_t ConnectionLoop::openCount() const {
 
 void ConnectionLoop::acceptClients() {
     for (int i = 0; i < kAcceptBatch; ++i) {
-        FileDescriptor client(::accept4(m_listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        FileDescriptor client(
+            ::accept4(m_listener.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!client.valid()) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             // Out of descriptors: the pending client stays queued and the

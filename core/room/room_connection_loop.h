@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "room/room_server_limits.h"
 #include "fs/file_descriptor.h"
+#include "room/room_server_limits.h"
 
 namespace zorv::room {
 
@@ -23,7 +23,8 @@ public:
     using Responder = std::function<std::string(std::string_view requestHead)>;
 
     // Takes the listening socket; `wakeFd` (an eventfd) ends run() when written.
-    ConnectionLoop(const RoomServerLimits& limits, FileDescriptor listener, int wakeFd, Responder respond);
+    ConnectionLoop(const RoomServerLimits& limits, FileDescriptor listener, int wakeFd,
+                   Responder respond);
     ~ConnectionLoop();
 
     ConnectionLoop(const ConnectionLoop&) = delete;

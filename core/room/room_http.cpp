@@ -19,7 +19,6 @@ constexpr std::string_view kBadRequest = "400 Bad Request";
 constexpr std::string_view kForbidden = "403 Forbidden";
 constexpr std::string_view kTooLarge = "431 Request Header Fields Too Large";
 
-
 std::string_view trimBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
@@ -27,7 +26,6 @@ std::string_view trimBlanks(std::string_view text) {
     }
     return text;
 }
-
 
 bool isPortText(std::string_view text) {
     if (text.empty() || text.size() > 5) return false;
@@ -131,7 +129,8 @@ std::string buildRoomResponse(std::string_view requestBytes, const SpatialSceneS
         case RoomHostVerdict::allowed:
             break;
     }
-    const std::string_view text = text::isValidUtf8(requestBytes) ? requestBytes : std::string_view();
+    const std::string_view text =
+        text::isValidUtf8(requestBytes) ? requestBytes : std::string_view();
     if (requestPath(text).starts_with("/api/state")) {
         std::string body;
         try {

@@ -47,7 +47,8 @@ FileDescriptor openListener(std::uint16_t port, bool allowLAN) {
 std::uint16_t boundPort(const FileDescriptor& listener) {
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+    if (::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
     return ntohs(address.sin_port);
 }
 
@@ -134,9 +135,9 @@ void SpatialWebXRServer::run(std::uint16_t port, bool allowLAN, std::shared_ptr<
         try {
             FileDescriptor listener = openListener(port, allowLAN);
             const std::uint16_t reported = boundPort(listener);
-            loop.emplace(m_limits, std::move(listener), m_wake.get(), [this](std::string_view head) {
-                return buildRoomResponse(head, snapshotCopy());
-            });
+            loop.emplace(
+                m_limits, std::move(listener), m_wake.get(),
+                [this](std::string_view head) { return buildRoomResponse(head, snapshotCopy()); });
             m_activePort = reported != 0 ? reported : port;
             m_isRunning = true;
         } catch (...) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "room/room_server_limits.h"
 #include "fs/file_descriptor.h"
+#include "room/room_server_limits.h"
 #include "room/spatial_scene_snapshot.h"
 
 namespace zorv {

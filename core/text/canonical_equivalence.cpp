@@ -1,11 +1,11 @@
 #include "text/canonical_equivalence.h"
 
-#include "text/utf8_decoding.h"
-#include "text/utf8_repair.h"
-
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
+
+#include "text/utf8_decoding.h"
+#include "text/utf8_repair.h"
 
 namespace zorv::text {
 namespace {

@@ -1,13 +1,13 @@
 #include "text/case_mapping.h"
 
-#include "text/graphemes.h"
-#include "text/icu_bridge.h"
-
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
+
+#include "text/graphemes.h"
+#include "text/icu_bridge.h"
 
 namespace zorv::text {
 
@@ -27,7 +27,8 @@ KeywordText::KeywordText(std::string_view text) {
 
 bool KeywordText::contains(std::string_view keyword) const {
     // ASCII is its own composed form; most keywords need no conversion.
-    const bool ascii = std::all_of(keyword.begin(), keyword.end(), [](char c) { return (c & 0x80) == 0; });
+    const bool ascii =
+        std::all_of(keyword.begin(), keyword.end(), [](char c) { return (c & 0x80) == 0; });
     const std::string needle =
         ascii ? std::string(keyword) : detail::toUtf8(detail::composed(detail::toUnicode(keyword)));
     if (needle.empty()) return true;
@@ -35,7 +36,8 @@ bool KeywordText::contains(std::string_view keyword) const {
     // is no match: look further.
     for (std::size_t at = m_lowered.find(needle); at != std::string::npos;
          at = m_lowered.find(needle, at + 1)) {
-        if (isGraphemeBoundary(m_lowered, at) && isGraphemeBoundary(m_lowered, at + needle.size())) {
+        if (isGraphemeBoundary(m_lowered, at) &&
+            isGraphemeBoundary(m_lowered, at + needle.size())) {
             return true;
         }
     }

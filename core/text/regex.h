@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unicode/uversion.h>
+
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -7,8 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
 class RegexPattern;
@@ -47,9 +47,13 @@ struct RegexMatch {
     std::vector<std::optional<Group>> groups;
 
     // True when group `index` took part in the match.
-    bool matched(std::size_t index) const { return index < groups.size() && groups[index].has_value(); }
+    bool matched(std::size_t index) const {
+        return index < groups.size() && groups[index].has_value();
+    }
     // The group's text; empty when it did not take part.
-    std::string text(std::size_t index = 0) const { return matched(index) ? groups[index]->text : std::string(); }
+    std::string text(std::size_t index = 0) const {
+        return matched(index) ? groups[index]->text : std::string();
+    }
 };
 
 // A compiled pattern. Copies share the compiled form; every operation is const

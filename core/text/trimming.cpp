@@ -39,11 +39,13 @@ std::string_view trimmedWhere(std::string_view text, bool (*drop)(std::int32_t c
 
 // Invalid bytes stop both trims: they are content, not space.
 std::string trimWhitespaceAndNewlines(std::string_view text) {
-    return std::string(trimmedWhere(text, [](std::int32_t c) { return c >= 0 && isWhitespaceOrNewline(c); }));
+    return std::string(
+        trimmedWhere(text, [](std::int32_t c) { return c >= 0 && isWhitespaceOrNewline(c); }));
 }
 
 std::string trimWhitespace(std::string_view text) {
-    return std::string(trimmedWhere(text, [](std::int32_t c) { return c >= 0 && isSpaceOrTab(c); }));
+    return std::string(
+        trimmedWhere(text, [](std::int32_t c) { return c >= 0 && isSpaceOrTab(c); }));
 }
 
 }  // namespace zorv::text

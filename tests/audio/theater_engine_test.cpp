@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "output/pulled_audio_output.h"
-#include "theater/multi_voice_theater_engine.h"
 #include "speech/espeak_runtime.h"
 #include "speech/espeak_speech_synthesizer.h"
+#include "theater/multi_voice_theater_engine.h"
 
 namespace zorv::audio {
 namespace {

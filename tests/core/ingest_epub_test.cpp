@@ -272,8 +272,8 @@ TEST(EpubReading, OnePassMarkupRulesAgreeWithTheirPatterns) {
 // s and "st" as a ligature, in the opening tag and in the closing one.
 TEST(EpubReading, HiddenElementsMatchTheirNamesAsThePatternFoldsThem) {
     const text::Regex hidden(R"((?is)<(script|style|head)[^>]*>.*?</\1>)");
-    const char* pieces[] = {"<", "</", ">", "s", "S", "\u017F", "\uFB05", "\uFB06", "t",
-                            "cript", "yle", "head", "x", "\n"};
+    const char* pieces[] = {"<",      "</", ">",     "s",   "S",    "\u017F", "\uFB05",
+                            "\uFB06", "t",  "cript", "yle", "head", "x",      "\n"};
     std::mt19937 random(5);
     for (int round = 0; round < 3000; ++round) {
         std::string doc;

@@ -1,8 +1,8 @@
+#include "mcp/mcp_arguments.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
-
-#include "mcp/mcp_arguments.h"
 
 using nlohmann::json;
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,7 +47,7 @@ protected:
 
 TEST_F(PathValidatorTest, AcceptsOrRefusesByCanonicalLocation) {
     struct Case {
-        std::string path;              // relative to the temporary base unless absolute
+        std::string path;                     // relative to the temporary base unless absolute
         std::optional<std::string> expected;  // relative to the base; none = refused
     };
     const std::string b = m_base.string();

@@ -1,11 +1,11 @@
-#include "model/app_language.h"
-#include "model/enums.h"
-#include "model/l10n.h"
-
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
+
+#include "model/app_language.h"
+#include "model/enums.h"
+#include "model/l10n.h"
 
 namespace zorv {
 namespace {
@@ -94,14 +94,18 @@ TEST(ModelEnumsTest, FormatRoleAndModeTables) {
     EXPECT_EQ(rawValue(SpeakerRole::character), "character");
     EXPECT_EQ(fromRawValue<SpeakerRole>("character"), SpeakerRole::character);
 
-    EXPECT_EQ(allCases<DialogueMode>(),
-              (std::vector{DialogueMode::protagonistSpoilerSafe, DialogueMode::deepAuthorCollection}));
+    EXPECT_EQ(allCases<DialogueMode>(), (std::vector{DialogueMode::protagonistSpoilerSafe,
+                                                     DialogueMode::deepAuthorCollection}));
     EXPECT_EQ(rawValue(DialogueMode::protagonistSpoilerSafe), "protagonist");
     EXPECT_EQ(rawValue(DialogueMode::deepAuthorCollection), "author");
-    EXPECT_EQ(label(DialogueMode::protagonistSpoilerSafe, AppLanguage::spanish), "Protagonista (Sin Spoiler)");
-    EXPECT_EQ(label(DialogueMode::protagonistSpoilerSafe, AppLanguage::english), "Protagonist (No Spoilers)");
-    EXPECT_EQ(label(DialogueMode::deepAuthorCollection, AppLanguage::spanish), "Autor Profundo (Tesis y Colección)");
-    EXPECT_EQ(label(DialogueMode::deepAuthorCollection, AppLanguage::english), "Deep Author (Thesis & Collection)");
+    EXPECT_EQ(label(DialogueMode::protagonistSpoilerSafe, AppLanguage::spanish),
+              "Protagonista (Sin Spoiler)");
+    EXPECT_EQ(label(DialogueMode::protagonistSpoilerSafe, AppLanguage::english),
+              "Protagonist (No Spoilers)");
+    EXPECT_EQ(label(DialogueMode::deepAuthorCollection, AppLanguage::spanish),
+              "Autor Profundo (Tesis y Colección)");
+    EXPECT_EQ(label(DialogueMode::deepAuthorCollection, AppLanguage::english),
+              "Deep Author (Thesis & Collection)");
 }
 
 TEST(ModelEnumsTest, RawValuesAreExactAndCaseSensitive) {
@@ -122,7 +126,8 @@ TEST(ModelEnumsTest, RawValuesAreExactAndCaseSensitive) {
 }
 
 TEST(ModelEnumsTest, CaseHashesLikeItsRawValue) {
-    EXPECT_EQ(std::hash<FoleyCue>{}(FoleyCue::distantThunder), std::hash<std::string_view>{}("distant_thunder"));
+    EXPECT_EQ(std::hash<FoleyCue>{}(FoleyCue::distantThunder),
+              std::hash<std::string_view>{}("distant_thunder"));
     EXPECT_EQ(std::hash<AppLanguage>{}(AppLanguage::english), std::hash<std::string_view>{}("en"));
 }
 

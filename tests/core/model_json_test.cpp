@@ -1,8 +1,5 @@
 #include "model/model_json.h"
 
-#include "json/json_reader.h"
-#include "json/json_writer.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "json/json_reader.h"
+#include "json/json_writer.h"
 #include "model/uuid.h"
 
 namespace zorv {
@@ -126,10 +125,13 @@ TEST(ModelJson, StrictDecodingRefusesBrokenBooks) {
         {"boolean as number", [](nlohmann::json& j) { j["isBundledClassic"] = 1; }},
         {"double as text", [](nlohmann::json& j) { j["addedAtEpoch"] = "1700000000"; }},
         {"list as object", [](nlohmann::json& j) { j["cast"] = nlohmann::json::object(); }},
-        {"nested record as array", [](nlohmann::json& j) { j["anchorProfile"] = nlohmann::json::array(); }},
-        {"nested member missing", [](nlohmann::json& j) { j["anchorProfile"].erase("cameraAndLighting"); }},
+        {"nested record as array",
+         [](nlohmann::json& j) { j["anchorProfile"] = nlohmann::json::array(); }},
+        {"nested member missing",
+         [](nlohmann::json& j) { j["anchorProfile"].erase("cameraAndLighting"); }},
         {"unknown role in cast", [](nlohmann::json& j) { j["cast"][0]["role"] = "Narrator"; }},
-        {"float past float range", [](nlohmann::json& j) { j["cast"][0]["pitchMultiplier"] = 1e300; }},
+        {"float past float range",
+         [](nlohmann::json& j) { j["cast"][0]["pitchMultiplier"] = 1e300; }},
         {"panel index fraction", [](nlohmann::json& j) { j["panels"][0]["index"] = 1.25; }},
         {"not an object", [](nlohmann::json& j) { j = nlohmann::json::array({j}); }},
     };
@@ -174,7 +176,14 @@ TEST(ModelJson, NonFiniteNumbersAndInvalidTextAreNotWritten) {
 
 TEST(ModelJson, ParserRefusesMalformedDeepAndOverflowingInput) {
     const std::string refused[] = {
-        "", "{", R"({"a":1} x)", "[1,]", R"({"a":"\ud800"})", "{\"a\":\"\xFF\"}", "[1e400]", "NaN",
+        "",
+        "{",
+        R"({"a":1} x)",
+        "[1,]",
+        R"({"a":"\ud800"})",
+        "{\"a\":\"\xFF\"}",
+        "[1e400]",
+        "NaN",
         std::string(129, '[') + std::string(129, ']'),
     };
     for (const auto& text : refused) {
@@ -186,11 +195,23 @@ TEST(ModelJson, ParserRefusesMalformedDeepAndOverflowingInput) {
 }
 
 TEST(ModelJson, BeatCarriesCueByRawValue) {
-    SceneBeat beat{.id = "b-b0", .bookId = "b", .chapterIndex = 1, .chapterTitleES = "Uno", .chapterTitleEN = "One",
-                   .pageIndex = 2, .beatIndex = 0, .speakerName = "Ana", .speakerRole = SpeakerRole::character,
-                   .textES = "«¡Trueno!»", .textEN = "Thunder!", .emotionES = "miedo", .emotionEN = "fear",
-                   .foleyCue = FoleyCue::distantThunder, .ambientScene = AmbientSoundscape::nightRain,
-                   .visualPanelIndex = 1, .isTechnical = false};
+    SceneBeat beat{.id = "b-b0",
+                   .bookId = "b",
+                   .chapterIndex = 1,
+                   .chapterTitleES = "Uno",
+                   .chapterTitleEN = "One",
+                   .pageIndex = 2,
+                   .beatIndex = 0,
+                   .speakerName = "Ana",
+                   .speakerRole = SpeakerRole::character,
+                   .textES = "«¡Trueno!»",
+                   .textEN = "Thunder!",
+                   .emotionES = "miedo",
+                   .emotionEN = "fear",
+                   .foleyCue = FoleyCue::distantThunder,
+                   .ambientScene = AmbientSoundscape::nightRain,
+                   .visualPanelIndex = 1,
+                   .isTechnical = false};
     const auto encoded = toJson(beat);
     EXPECT_EQ(encoded["foleyCue"], "distant_thunder");
     EXPECT_EQ(encoded["speakerRole"], "character");
@@ -202,12 +223,21 @@ TEST(ModelJson, BeatCarriesCueByRawValue) {
 
 TEST(ModelJson, MessageTimestampIsSecondsSince2001) {
     using namespace std::chrono;
-    const CitationReference citation{.id = newUuidString(), .bookId = "b", .bookTitle = "Título", .pageIndex = 4,
-                                     .speakerName = "Ana", .excerpt = "a/b"};
-    DialogueMessage message{.id = newUuidString(), .mode = DialogueMode::deepAuthorCollection, .question = "¿Quién?",
-                            .answer = "Ana.", .citations = {citation}, .spoilerBoundPage = std::nullopt,
-                            .blockedFutureSpoiler = true,
-                            .timestamp = system_clock::time_point(seconds(978307200) + milliseconds(1500))};
+    const CitationReference citation{.id = newUuidString(),
+                                     .bookId = "b",
+                                     .bookTitle = "Título",
+                                     .pageIndex = 4,
+                                     .speakerName = "Ana",
+                                     .excerpt = "a/b"};
+    DialogueMessage message{
+        .id = newUuidString(),
+        .mode = DialogueMode::deepAuthorCollection,
+        .question = "¿Quién?",
+        .answer = "Ana.",
+        .citations = {citation},
+        .spoilerBoundPage = std::nullopt,
+        .blockedFutureSpoiler = true,
+        .timestamp = system_clock::time_point(seconds(978307200) + milliseconds(1500))};
     const auto encoded = toJson(message);
     EXPECT_EQ(encoded["timestamp"].get<double>(), 1.5);
     EXPECT_EQ(encoded["mode"], "author");

@@ -1,14 +1,13 @@
-#include "model/book_ingestion_outcome.h"
-#include "model/dialogue_message.h"
-#include "model/uuid.h"
-
-#include "text/canonical_equivalence.h"
-#include "text/utf8_repair.h"
-
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
+
+#include "model/book_ingestion_outcome.h"
+#include "model/dialogue_message.h"
+#include "model/uuid.h"
+#include "text/canonical_equivalence.h"
+#include "text/utf8_repair.h"
 
 namespace zorv {
 namespace {
@@ -48,25 +47,45 @@ SceneBeat beat() {
 }
 
 CharacterVoiceProfile voice(float pitch) {
-    return CharacterVoiceProfile{.id = "v", .name = "Ana", .role = SpeakerRole::character,
-                                 .voiceTintHex = "#2B8AFF", .pitchMultiplier = pitch, .rateMultiplier = 1,
-                                 .timbreHintES = "", .timbreHintEN = "", .traitsES = "", .traitsEN = ""};
+    return CharacterVoiceProfile{.id = "v",
+                                 .name = "Ana",
+                                 .role = SpeakerRole::character,
+                                 .voiceTintHex = "#2B8AFF",
+                                 .pitchMultiplier = pitch,
+                                 .rateMultiplier = 1,
+                                 .timbreHintES = "",
+                                 .timbreHintEN = "",
+                                 .traitsES = "",
+                                 .traitsEN = ""};
 }
 
 BookRecord book() {
-    return BookRecord{.id = "b", .titleES = "Canción", .titleEN = "", .author = "A",
-                      .format = BookSourceFormat::text, .sourcePath = std::nullopt, .totalPages = 1,
-                      .currentBookmarkPage = 1, .isBundledClassic = false, .isScientificCanvasEnabled = false,
-                      .defaultAmbient = AmbientSoundscape::studyFireplace, .protagonistName = "Ana",
-                      .anchorProfile = anchor(), .cast = {voice(1.0f)}, .panels = {}, .addedAtEpoch = 1.0};
+    return BookRecord{.id = "b",
+                      .titleES = "Canción",
+                      .titleEN = "",
+                      .author = "A",
+                      .format = BookSourceFormat::text,
+                      .sourcePath = std::nullopt,
+                      .totalPages = 1,
+                      .currentBookmarkPage = 1,
+                      .isBundledClassic = false,
+                      .isScientificCanvasEnabled = false,
+                      .defaultAmbient = AmbientSoundscape::studyFireplace,
+                      .protagonistName = "Ana",
+                      .anchorProfile = anchor(),
+                      .cast = {voice(1.0f)},
+                      .panels = {},
+                      .addedAtEpoch = 1.0};
 }
 
 TEST(AnchorPhotoProfileTest, RenderPromptBriefJoinsPiecesExactly) {
     EXPECT_EQ(anchor().renderPromptBrief("Un tren entra ", AppLanguage::spanish),
-              "ANCHOR LOCK [brannoch_01] · Berna, 1905 · Traje gris  · Palette: #2B8AFF azul · #F8FAFC blanco"
+              "ANCHOR LOCK [brannoch_01] · Berna, 1905 · Traje gris  · Palette: #2B8AFF azul · "
+              "#F8FAFC blanco"
               " · Lighting: 35mm, luz de gas · Scene: Un tren entra ");
     EXPECT_EQ(anchor().renderPromptBrief("", AppLanguage::english),
-              "ANCHOR LOCK [brannoch_01] · Bern, 1905 · Grey suit · Palette: #2B8AFF azul · #F8FAFC blanco"
+              "ANCHOR LOCK [brannoch_01] · Bern, 1905 · Grey suit · Palette: #2B8AFF azul · "
+              "#F8FAFC blanco"
               " · Lighting: 35mm, luz de gas · Scene: ");
 }
 
@@ -117,14 +136,23 @@ TEST(RecordsTest, EveryFieldTakesPartInEquality) {
 }
 
 TEST(RecordsTest, MessagesCompareCitationsInOrderAndInstants) {
-    const CitationReference first{.id = "1", .bookId = "b", .bookTitle = "T", .pageIndex = 1,
-                                  .speakerName = "N", .excerpt = "x"};
+    const CitationReference first{.id = "1",
+                                  .bookId = "b",
+                                  .bookTitle = "T",
+                                  .pageIndex = 1,
+                                  .speakerName = "N",
+                                  .excerpt = "x"};
     CitationReference second = first;
     second.id = "2";
     const auto now = std::chrono::system_clock::now();
-    const DialogueMessage message{.id = "m", .mode = DialogueMode::protagonistSpoilerSafe, .question = "q",
-                                  .answer = "a", .citations = {first, second}, .spoilerBoundPage = 3,
-                                  .blockedFutureSpoiler = false, .timestamp = now};
+    const DialogueMessage message{.id = "m",
+                                  .mode = DialogueMode::protagonistSpoilerSafe,
+                                  .question = "q",
+                                  .answer = "a",
+                                  .citations = {first, second},
+                                  .spoilerBoundPage = 3,
+                                  .blockedFutureSpoiler = false,
+                                  .timestamp = now};
     DialogueMessage swapped = message;
     swapped.citations = {second, first};
     EXPECT_NE(swapped, message);
@@ -154,7 +182,9 @@ TEST(UuidTest, CanonicalUpperCaseText) {
         if (i == 8 || i == 13 || i == 18 || i == 23) {
             EXPECT_EQ(text[i], '-');
         } else {
-            EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(text[i])) && !std::islower(text[i])) << text;
+            EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(text[i])) &&
+                        !std::islower(text[i]))
+                << text;
         }
     }
     EXPECT_EQ(text[14], '4');  // random version
@@ -170,11 +200,14 @@ struct EquivalenceCase {
 TEST(CanonicalEquivalenceTest, Table) {
     const EquivalenceCase cases[] = {
         {"é", "e\xCC\x81", true},
-        {"Ñandú", "N\xCC\x83" "andu\xCC\x81", true},
+        {"Ñandú",
+         "N\xCC\x83"
+         "andu\xCC\x81",
+         true},
         {"é", "e", false},
         {"", "", true},
-        {"a\xFF", "a\xFF", true},    // identical bytes, even when invalid
-        {"a\xFF", "a\xFE", false},   // both would repair to U+FFFD
+        {"a\xFF", "a\xFF", true},   // identical bytes, even when invalid
+        {"a\xFF", "a\xFE", false},  // both would repair to U+FFFD
         {"a\xFF", "a\xEF\xBF\xBD", false},
         {"\xEF\xAC\x81", "fi", false},  // a compatibility ligature is not canonical
     };
@@ -192,8 +225,8 @@ TEST(Utf8RepairTest, IllFormedSequencesBecomeReplacementCharacters) {
         {"física.epub", "física.epub"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
         {"f\xEDsica.epub", "f\xEF\xBF\xBDsica.epub"},  // a Latin-1 name
-        {"\xE2\x82", "\xEF\xBF\xBD"},                   // cut-off sequence: one replacement
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},       // overlong form
+        {"\xE2\x82", "\xEF\xBF\xBD"},                  // cut-off sequence: one replacement
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},      // overlong form
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
     };
     for (const auto& [in, expected] : cases) {

@@ -1,12 +1,12 @@
-#include "text/case_mapping.h"
-#include "text/graphemes.h"
-#include "text/trimming.h"
-#include "text/utf8_decoding.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+
+#include "text/case_mapping.h"
+#include "text/graphemes.h"
+#include "text/trimming.h"
+#include "text/utf8_decoding.h"
 
 using namespace zorv::text;
 
@@ -27,8 +27,8 @@ const GraphemeCase kGraphemeCases[] = {
     {"CombiningAtTheEnd", "cafe\u0301", 4, "ca", "e\u0301"},
     {"FamilyZwjSequence", "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466!", 2,
      "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466!", "!"},
-    {"Flags", "\U0001F1EA\U0001F1F8\U0001F1F2\U0001F1FD", 2, "\U0001F1EA\U0001F1F8\U0001F1F2\U0001F1FD",
-     "\U0001F1F2\U0001F1FD"},
+    {"Flags", "\U0001F1EA\U0001F1F8\U0001F1F2\U0001F1FD", 2,
+     "\U0001F1EA\U0001F1F8\U0001F1F2\U0001F1FD", "\U0001F1F2\U0001F1FD"},
     {"SkinTone", "ok\U0001F44D\U0001F3FD", 3, "ok", "\U0001F44D\U0001F3FD"},
     {"CarriageReturnLineFeed", "a\r\nb", 3, "a\r\n", "b"},
     {"Empty", "", 0, "", ""},
@@ -97,9 +97,9 @@ TEST(TextCase, KeywordTestsOnLowercasedCanonicalText) {
     const Case cases[] = {
         {"La ESTACI\u00D3N del norte", "estaci\u00F3n", true},
         {"La estacion del norte", "estaci\u00F3n", false},
-        {"La estacio\u0301n", "estaci\u00F3n", true},   // decomposed text, composed keyword
-        {"La estaci\u00F3n", "estacio\u0301n", true},   // and the other way round
-        {"q\u0301", "q", false},                         // no match inside a character
+        {"La estacio\u0301n", "estaci\u00F3n", true},  // decomposed text, composed keyword
+        {"La estaci\u00F3n", "estacio\u0301n", true},  // and the other way round
+        {"q\u0301", "q", false},                       // no match inside a character
         {"Un TREN a vapor", "tren", true},
         {"ADOQU\u00CDN", "adoquin", false},
         {"", "tren", false},

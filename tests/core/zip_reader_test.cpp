@@ -1,11 +1,10 @@
-#include "zip/native_zip_archive.h"
-
-#include "error/zorv_error.h"
-#include "fixtures/zip_builder.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+#include "error/zorv_error.h"
+#include "fixtures/zip_builder.h"
+#include "zip/native_zip_archive.h"
 
 using zorv::NativeZIPArchive;
 using zorv::ZorvError;
@@ -66,15 +65,18 @@ TEST(ZipReader, EndRecordIsSearchedWithinTheLongestComment) {
 }
 
 TEST(ZipReader, ReadsStoredAndDeflatedMembers) {
-    const Bytes text = bytesOf("\u00C1rbol, ca\u00F1\u00F3n y m\u00E1s \u00E1rboles. " + std::string(3000, 'z'));
-    NativeZIPArchive archive(buildZip({.members = {
-                                           {.name = "mimetype", .content = bytesOf("application/epub+zip"), .method = 0},
-                                           {.name = "OEBPS/cap\u00EDtulo.xhtml", .content = text, .method = 8},
-                                           {.name = "caf\xE9.txt", .content = bytesOf("latin"), .method = 0},
-                                       }}));
+    const Bytes text =
+        bytesOf("\u00C1rbol, ca\u00F1\u00F3n y m\u00E1s \u00E1rboles. " + std::string(3000, 'z'));
+    NativeZIPArchive archive(
+        buildZip({.members = {
+                      {.name = "mimetype", .content = bytesOf("application/epub+zip"), .method = 0},
+                      {.name = "OEBPS/cap\u00EDtulo.xhtml", .content = text, .method = 8},
+                      {.name = "caf\xE9.txt", .content = bytesOf("latin"), .method = 0},
+                  }}));
     EXPECT_EQ(archive.readEntry("mimetype"), bytesOf("application/epub+zip"));
     EXPECT_EQ(archive.readEntry("OEBPS/cap\u00EDtulo.xhtml"), text);
-    EXPECT_EQ(archive.readEntry("caf\u00E9.txt"), bytesOf("latin"));  // name not UTF-8: read as Latin-1
+    EXPECT_EQ(archive.readEntry("caf\u00E9.txt"),
+              bytesOf("latin"));  // name not UTF-8: read as Latin-1
     const auto& entry = archive.entries().at("OEBPS/cap\u00EDtulo.xhtml");
     EXPECT_EQ(entry.compressionMethod, 8);
     EXPECT_EQ(entry.uncompressedSize, static_cast<std::int64_t>(text.size()));
@@ -91,18 +93,20 @@ TEST(ZipReader, NormalisesPathsAndFallsBackToCaseInsensitiveLookup) {
         {"/a//b/./c/", "a/b/c"},
         {"../../x", "x"},
         {"a/../../b", "b"},
-        {"%zz/a%2", "%zz/a%2"},   // invalid escape: kept undecoded
-        {"a%FFb", "a%FFb"},       // decodes to bytes that are not UTF-8
+        {"%zz/a%2", "%zz/a%2"},  // invalid escape: kept undecoded
+        {"a%FFb", "a%FFb"},      // decodes to bytes that are not UTF-8
         {"%C3%B1and%C3%BA", "\u00F1and\u00FA"},
         {"./", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(NativeZIPArchive::normalizePath(c.path), c.normalised) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(NativeZIPArchive::normalizePath(c.path), c.normalised) << c.path;
 
-    NativeZIPArchive archive(buildZip({.members = {
-                                           {.name = "OEBPS\\Text\\..\\Text\\ch%201.xhtml", .content = bytesOf("1")},
-                                           {.name = "dup.txt", .content = bytesOf("first"), .method = 0},
-                                           {.name = "./dup.txt", .content = bytesOf("second"), .method = 0},
-                                       }}));
+    NativeZIPArchive archive(
+        buildZip({.members = {
+                      {.name = "OEBPS\\Text\\..\\Text\\ch%201.xhtml", .content = bytesOf("1")},
+                      {.name = "dup.txt", .content = bytesOf("first"), .method = 0},
+                      {.name = "./dup.txt", .content = bytesOf("second"), .method = 0},
+                  }}));
     EXPECT_EQ(archive.entries().count("OEBPS/Text/ch 1.xhtml"), 1u);
     EXPECT_TRUE(archive.hasEntry("oebps/text/CH 1.XHTML"));
     EXPECT_TRUE(archive.hasEntry("./OEBPS//Text/ch%201.xhtml"));
@@ -113,13 +117,14 @@ TEST(ZipReader, NormalisesPathsAndFallsBackToCaseInsensitiveLookup) {
 
 TEST(ZipReader, MembersThatCannotBeLocatedReadAsNone) {
     const Bytes hello = bytesOf("hello hello hello");
-    NativeZIPArchive archive(buildZip({.members = {
-                                           {.name = "empty", .content = hello, .recordedUncompressedSize = 0},
-                                           {.name = "method12", .content = hello, .method = 12},
-                                           {.name = "badsig", .content = hello, .damagedLocalSignature = true},
-                                           {.name = "farOffset", .content = hello, .recordedLocalHeaderOffset = 0xFFFFFFFF},
-                                           {.name = "longData", .content = hello, .recordedCompressedSize = 0xFFFFFFF0},
-                                       }}));
+    NativeZIPArchive archive(buildZip(
+        {.members = {
+             {.name = "empty", .content = hello, .recordedUncompressedSize = 0},
+             {.name = "method12", .content = hello, .method = 12},
+             {.name = "badsig", .content = hello, .damagedLocalSignature = true},
+             {.name = "farOffset", .content = hello, .recordedLocalHeaderOffset = 0xFFFFFFFF},
+             {.name = "longData", .content = hello, .recordedCompressedSize = 0xFFFFFFF0},
+         }}));
     EXPECT_EQ(archive.readEntry("empty"), Bytes{});
     EXPECT_FALSE(archive.readEntry("method12"));
     EXPECT_FALSE(archive.readEntry("badsig"));
@@ -130,15 +135,20 @@ TEST(ZipReader, MembersThatCannotBeLocatedReadAsNone) {
 TEST(ZipReader, LyingSizesAndBadStreams) {
     const Bytes real = bytesOf(std::string(5000, 'q') + "fin");
     const Bytes deflated = rawDeflate(real);
-    NativeZIPArchive archive(buildZip({.members = {
-        {.name = "saysSmall", .content = real, .recordedUncompressedSize = 10},
-        {.name = "saysHuge", .content = real, .recordedUncompressedSize = 0xFFFFFFFF},
-        {.name = "garbage", .content = real, .rawData = bytesOf("\xff\xff\xff\xff not deflate")},
-        {.name = "cutShort", .content = real, .rawData = Bytes(deflated.begin(), deflated.begin() + deflated.size() / 2)},
-        {.name = "emptyStream", .content = real, .rawData = rawDeflate({})},
-        {.name = "fits", .content = zeros(65535), .recordedUncompressedSize = 1},
-        {.name = "bomb", .content = zeros(65536), .recordedUncompressedSize = 1},
-    }}));
+    NativeZIPArchive archive(
+        buildZip({.members = {
+                      {.name = "saysSmall", .content = real, .recordedUncompressedSize = 10},
+                      {.name = "saysHuge", .content = real, .recordedUncompressedSize = 0xFFFFFFFF},
+                      {.name = "garbage",
+                       .content = real,
+                       .rawData = bytesOf("\xff\xff\xff\xff not deflate")},
+                      {.name = "cutShort",
+                       .content = real,
+                       .rawData = Bytes(deflated.begin(), deflated.begin() + deflated.size() / 2)},
+                      {.name = "emptyStream", .content = real, .rawData = rawDeflate({})},
+                      {.name = "fits", .content = zeros(65535), .recordedUncompressedSize = 1},
+                      {.name = "bomb", .content = zeros(65536), .recordedUncompressedSize = 1},
+                  }}));
     EXPECT_EQ(archive.readEntry("saysSmall"), real);
     EXPECT_EQ(archive.readEntry("saysHuge"), real);
     EXPECT_EQ(readErrorCode(archive, "garbage"), 3);
@@ -151,23 +161,28 @@ TEST(ZipReader, LyingSizesAndBadStreams) {
 
 TEST(ZipReader, CapsAreEnforcedWhileInflating) {
     const NativeZIPArchive::Limits limits{.maxMemberBytes = 1000, .maxArchiveInflatedBytes = 2500};
-    NativeZIPArchive archive(buildZip({.members = {
-        {.name = "atCap", .content = zeros(1000)},
-        {.name = "overCap", .content = zeros(1001), .recordedUncompressedSize = 10},
-        {.name = "storedOverCap", .content = zeros(1001), .method = 0},
-        {.name = "small", .content = zeros(600)},
-    }}), limits);
+    NativeZIPArchive archive(
+        buildZip(
+            {.members =
+                 {
+                     {.name = "atCap", .content = zeros(1000)},
+                     {.name = "overCap", .content = zeros(1001), .recordedUncompressedSize = 10},
+                     {.name = "storedOverCap", .content = zeros(1001), .method = 0},
+                     {.name = "small", .content = zeros(600)},
+                 }}),
+        limits);
     EXPECT_EQ(readErrorCode(archive, "overCap"), 4);
     EXPECT_EQ(readErrorCode(archive, "storedOverCap"), 4);
-    EXPECT_EQ(archive.readEntry("atCap"), zeros(1000));  // 1000 of the archive's 2500 (the failure counted 1000)
-    EXPECT_EQ(readErrorCode(archive, "small"), 5);       // 2000 + 600 would pass 2500
+    EXPECT_EQ(archive.readEntry("atCap"),
+              zeros(1000));  // 1000 of the archive's 2500 (the failure counted 1000)
+    EXPECT_EQ(readErrorCode(archive, "small"), 5);  // 2000 + 600 would pass 2500
 }
 
 TEST(ZipReader, EveryTruncationFailsCleanlyOrReadsWhatIsIntact) {
     const Bytes full = buildZip({.members = {
-        {.name = "a.xhtml", .content = bytesOf(std::string(300, 'a'))},
-        {.name = "b.txt", .content = bytesOf("bbbb"), .method = 0},
-    }});
+                                     {.name = "a.xhtml", .content = bytesOf(std::string(300, 'a'))},
+                                     {.name = "b.txt", .content = bytesOf("bbbb"), .method = 0},
+                                 }});
     for (std::size_t length = 0; length < full.size(); ++length) {
         const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
         try {
@@ -196,10 +211,12 @@ TEST(ZipReader, EveryTruncationFailsCleanlyOrReadsWhatIsIntact) {
 }
 
 TEST(ZipReader, ReadsFilesAndPassesFileErrorsOn) {
-    const auto folder = std::filesystem::temp_directory_path() / ("zorv-zip-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("zorv-zip-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const Bytes zip = buildZip({.members = {{.name = "m", .content = bytesOf("contenido")}}});
-    std::ofstream(folder / "book.epub", std::ios::binary).write(reinterpret_cast<const char*>(zip.data()), zip.size());
+    std::ofstream(folder / "book.epub", std::ios::binary)
+        .write(reinterpret_cast<const char*>(zip.data()), zip.size());
     NativeZIPArchive archive(folder / "book.epub");
     EXPECT_EQ(archive.readEntry("m"), bytesOf("contenido"));
     EXPECT_THROW(NativeZIPArchive{folder / "missing.epub"}, std::filesystem::filesystem_error);

@@ -1,15 +1,14 @@
 // Any bytes as one request line of the protocol service: every line gets either
 // no reply (a notification) or exactly one well-formed JSON reply on one line,
 // never a crash, a hang or a raw line break.
-#include "library/zorvane_index.h"
-#include "mcp/zorvane_mcp_service.h"
-
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "library/zorvane_index.h"
+#include "mcp/zorvane_mcp_service.h"
 
 namespace {
 
@@ -39,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reply) return 0;
     if (reply->find('\n') != std::string::npos) std::abort();
     const auto parsed = nlohmann::json::parse(*reply, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object() || parsed.size() != 3 || parsed.value("jsonrpc", "") != "2.0") {
+    if (parsed.is_discarded() || !parsed.is_object() || parsed.size() != 3 ||
+        parsed.value("jsonrpc", "") != "2.0") {
         std::abort();
     }
     return 0;

@@ -1,13 +1,13 @@
 // Any bytes as a stored record: parsing and strict decoding must end in a value
 // or a JsonDecodingError, never a crash. A book that decodes must also encode
 // and read back equal, since every text it holds came through the parser.
-#include "json/json_reader.h"
-#include "json/json_writer.h"
-#include "model/model_json.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+#include "model/model_json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

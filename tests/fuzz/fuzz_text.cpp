@@ -2,16 +2,16 @@
 // decoding, character counts and cuts, trimming, case mapping, keyword tests,
 // tag stripping and paragraph splitting. None may crash or read astray, and
 // what they return must stay valid UTF-8 when their input was.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
 #include "text/book_text.h"
 #include "text/case_mapping.h"
 #include "text/graphemes.h"
 #include "text/trimming.h"
 #include "text/utf8_decoding.h"
-
-#include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <string_view>
 
 namespace {
 
@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const KeywordText keywords(text);
     keywords.contains(graphemePrefix(text, 3));
     require(isValidUtf8(stripTags(decodeHTMLEntities(text))));
-    for (const std::string& paragraph : splitParagraphs(text)) require(!paragraph.empty() && isValidUtf8(paragraph));
+    for (const std::string& paragraph : splitParagraphs(text))
+        require(!paragraph.empty() && isValidUtf8(paragraph));
     return 0;
 }

@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "engines/voice_ear_adapter.h"
-#include "studio_test_support.h"
 #include "listening/scripted_audio_input.h"
+#include "studio_test_support.h"
 
 namespace zorv::studiotest {
 namespace {

@@ -13,21 +13,22 @@ using namespace zorv;
 
 TEST(ZorvColor, FromHexStringReadsTheForgivingForms) {
     const ZorvColor gold = ZorvPalette::dramaticGold();
-    for (const char* text : {"#D4AF37", "D4AF37", "d4af37", "0xD4AF37", "  #D4AF37  ", "##D4AF37!"}) {
+    for (const char* text :
+         {"#D4AF37", "D4AF37", "d4af37", "0xD4AF37", "  #D4AF37  ", "##D4AF37!"}) {
         EXPECT_EQ(ZorvColor::fromHexString(text), gold) << text;
     }
 }
 
 TEST(ZorvColor, FromHexStringEdgeCases) {
-    struct Case { const char* text; std::uint32_t expected; };
+    struct Case {
+        const char* text;
+        std::uint32_t expected;
+    };
     const Case cases[] = {
-        {"FFF", 0x000FFF},          // no short form
-        {"80D4AF37", 0xD4AF37},     // last six digits of eight
-        {"", 0x000000},
-        {"#zzz", 0x000000},
-        {"#12 34", 0x000012},       // read up to the blank
-        {"#AB.CD", 0x0000AB},
-        {"0x", 0x000000},
+        {"FFF", 0x000FFF},       // no short form
+        {"80D4AF37", 0xD4AF37},  // last six digits of eight
+        {"", 0x000000},         {"#zzz", 0x000000}, {"#12 34", 0x000012},  // read up to the blank
+        {"#AB.CD", 0x0000AB},   {"0x", 0x000000},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZorvColor::fromHexString(c.text), ZorvColor::fromHex(c.expected)) << c.text;
@@ -47,9 +48,9 @@ TEST(ZorvTypeScale, ClampsAndRoundsHalvesUp) {
     EXPECT_EQ(ZorvTypeScale(std::nan("")).factor(), 2.0);
 
     const ZorvTypeScale one(1.0);
-    const double atOne[] = {one.heading().pointSize, one.reading().pointSize,
+    const double atOne[] = {one.heading().pointSize,     one.reading().pointSize,
                             one.readingBold().pointSize, one.control().pointSize,
-                            one.caption().pointSize, one.badge().pointSize};
+                            one.caption().pointSize,     one.badge().pointSize};
     const double expectedOne[] = {19, 16, 16, 14, 14, 13};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(atOne[i], expectedOne[i]) << i;
 
@@ -85,7 +86,8 @@ TEST(ZorvMediaLoader, FindsTheResourcesAboveTheProgram) {
 
 TEST(StageDisplayMode, RawValuesAreExact) {
     EXPECT_EQ(stageDisplayModeFromRawValue("videoLoop"), StageDisplayMode::videoLoop);
-    for (const char* bad : {"VideoLoop", "videoloop", "video_loop", " videoLoop", "videoLoop ", ""}) {
+    for (const char* bad :
+         {"VideoLoop", "videoloop", "video_loop", " videoLoop", "videoLoop ", ""}) {
         EXPECT_FALSE(stageDisplayModeFromRawValue(bad).has_value()) << bad;
     }
     ASSERT_EQ(allStageDisplayModes().size(), 3u);

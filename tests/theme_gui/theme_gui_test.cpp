@@ -1,17 +1,15 @@
-#include "zorv_theme_gui.h"
-
-#include "theme/zorv_media_paths.h"
-#include "theme/zorv_palette.h"
-
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#include "theme/zorv_media_paths.h"
+#include "theme/zorv_palette.h"
+#include "zorv_theme_gui.h"
 
 using namespace zorv;
 
@@ -45,9 +43,7 @@ private:
     std::filesystem::path m_root;
 };
 
-QRgb colourOf(const std::optional<QImage>& picture) {
-    return picture ? picture->pixel(0, 0) : 0;
-}
+QRgb colourOf(const std::optional<QImage>& picture) { return picture ? picture->pixel(0, 0) : 0; }
 
 }  // namespace
 
@@ -72,9 +68,9 @@ TEST(ThemeGui, ImageLookupPrefersMediaJpegThenRootJpegThenPng) {
     folder.writeImage("onlypng.png", qRgb(0, 255, 0), "PNG");
     folder.writeImage("Media/mediapng.png", qRgb(0, 255, 0), "PNG");
 
-    EXPECT_GT(qRed(colourOf(gui::image("both"))), 200);     // the one in Media
+    EXPECT_GT(qRed(colourOf(gui::image("both"))), 200);  // the one in Media
     EXPECT_EQ(colourOf(gui::image("onlypng")), qRgb(0, 255, 0));
-    EXPECT_FALSE(gui::image("mediapng").has_value());       // a PNG in Media is not looked up
+    EXPECT_FALSE(gui::image("mediapng").has_value());  // a PNG in Media is not looked up
     EXPECT_FALSE(gui::image("missing").has_value());
 }
 

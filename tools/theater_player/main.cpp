@@ -11,8 +11,8 @@
 #include "foley/foley_sound_engine.h"
 #include "library/bundled_classics_catalog.h"
 #include "output/pulse_audio_output.h"
-#include "theater/multi_voice_theater_engine.h"
 #include "speech/espeak_speech_synthesizer.h"
+#include "theater/multi_voice_theater_engine.h"
 
 using namespace zorv;
 using namespace zorv::audio;

@@ -26,8 +26,8 @@ std::string_view trimNonAlphanumeric(std::string_view text) {
 }  // namespace
 
 ZorvColor ZorvColor::fromHex(std::uint32_t hex, double alpha) {
-    return ZorvColor{((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0,
-                     alpha};
+    return ZorvColor{((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0,
+                     (hex & 0xFF) / 255.0, alpha};
 }
 
 ZorvColor ZorvColor::fromHexString(std::string_view text) {

@@ -3,10 +3,10 @@
 namespace zorv::ZorvPalette {
 
 // Function-local statics give the one-time, thread-safe initialisation.
-#define ZORV_PALETTE_COLOUR(name, hex)                             \
-    const ZorvColor& name() {                                      \
-        static const ZorvColor colour = ZorvColor::fromHex(hex);   \
-        return colour;                                             \
+#define ZORV_PALETTE_COLOUR(name, hex)                           \
+    const ZorvColor& name() {                                    \
+        static const ZorvColor colour = ZorvColor::fromHex(hex); \
+        return colour;                                           \
     }
 
 ZORV_PALETTE_COLOUR(rootBackground, 0x070708)
