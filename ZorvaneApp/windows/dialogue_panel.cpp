@@ -90,9 +90,9 @@ public:
         setRadius(10);
         setFill(colour(P::windowSurface()));
         setStroke(colour(accentOf(message.mode), 0.35), 1);
-        auto* column = new QVBoxLayout(this);
+        // The card's own layout: no margins beyond the inset.
+        QVBoxLayout* column = makeColumn(6);
         setInset(10, 10);
-        column->setSpacing(6);
         auto* header = new QHBoxLayout;
         m_question = new widgets::WrapLabel(this);
         m_question->setObjectName("dialogue.card.question");
