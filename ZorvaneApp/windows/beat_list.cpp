@@ -38,7 +38,8 @@ constexpr int kCuePadH = 7;
 constexpr int kCuePadV = 2;
 constexpr int kScaleRoom = 5;
 // The rows measured for the room of two: a long book's first screen and more.
-constexpr int kRoomMeasuredRows = 24;
+constexpr int kRoomMeasuredRows = 12;
+constexpr std::size_t kKeptRowsRooms = 4;
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
@@ -443,7 +444,9 @@ BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
 BeatListView::~BeatListView() = default;
 
 int BeatListView::minimumRowsHeight(int listWidth) const {
-    if (listWidth == m_rowsRoom.width) return m_rowsRoom.height;
+    // The layouts above ask at a few widths in turn: keep each one's answer.
+    for (const RowsRoom& room : m_rowsRooms)
+        if (room.width == listWidth) return room.height;
     // The rows are as wide as the viewport: the list less its margins and scroll bar.
     const int chrome = viewport()->width() > 0 && width() > 0
                            ? width() - viewport()->width()
@@ -456,13 +459,14 @@ int BeatListView::minimumRowsHeight(int listWidth) const {
     int tallest = heights.empty() ? 0 : heights.front();
     for (std::size_t i = 1; i < heights.size(); ++i)
         tallest = std::max(tallest, heights[i - 1] + heights[i]);
-    m_rowsRoom = {listWidth, tallest > 0 ? tallest + 2 * kScaleRoom : 0};
-    return m_rowsRoom.height;
+    if (m_rowsRooms.size() >= kKeptRowsRooms) m_rowsRooms.erase(m_rowsRooms.begin());
+    m_rowsRooms.push_back({listWidth, tallest > 0 ? tallest + 2 * kScaleRoom : 0});
+    return m_rowsRooms.back().height;
 }
 
 void BeatListView::forgetRowsRoom() {
-    if (m_rowsRoom.width < 0) return;
-    m_rowsRoom = {};
+    if (m_rowsRooms.empty()) return;
+    m_rowsRooms.clear();
     // The column re-places its card and list with the new room.
     updateGeometry();
 }

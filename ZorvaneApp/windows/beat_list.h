@@ -196,7 +196,7 @@ private:
         int width = -1;
         int height = 0;
     };
-    mutable RowsRoom m_rowsRoom;
+    mutable std::vector<RowsRoom> m_rowsRooms;  // by list width, the latest last
 
     // The spring: each moving row goes from its look at the start to its target.
     struct Motion {

@@ -99,7 +99,9 @@ void CurvatureDrawing::paintEvent(QPaintEvent*) {
 
     const relativity::CurvatureGeometry g =
         relativity::curvatureGeometry(width(), height(), m_mass, m_velocity);
-    QPen grid(colour(P::primaryBlue(), 0.42), 1);
+    // The grid takes the plain stroke: butt caps and mitred joins (Qt's default pen
+    // would square the caps and bevel the joins).
+    QPen grid(colour(P::primaryBlue(), 0.42), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter.setPen(grid);
     for (const auto& line : g.horizontalLines) painter.drawPolyline(polygon(line));
     grid.setColor(colour(P::primaryBlue(), 0.32));
