@@ -43,8 +43,9 @@ struct Texts {
     const char* citationPageES = "Pág. ";
     const char* citationPageEN = "Pg. ";
     const char* citationJoin = " · ";
-    const char* sendHelpES = "Enviar";
-    const char* sendHelpEN = "Send";
+    // The send button's accessible name; it has no hover help of its own.
+    const char* sendNameES = "Enviar";
+    const char* sendNameEN = "Send";
 };
 constexpr Texts kTexts;
 
@@ -293,7 +294,7 @@ void DialoguePanel::refresh() {
     m_mic->setTexts({}, qs(L10n::s(kTexts.micHelpES, kTexts.micHelpEN, lang)));
     m_mic->setLook(ButtonLook{.fill = colour(listening ? P::alertCrimson() : P::verifiedEmerald()),
                               .text = colour(P::textPrimary())});
-    m_send->setTexts({}, qs(L10n::s(kTexts.sendHelpES, kTexts.sendHelpEN, lang)));
+    m_send->setAccessibleName(qs(L10n::s(kTexts.sendNameES, kTexts.sendNameEN, lang)));
     m_field->setFont(widgets::studioFont(scale, widgets::TextStyle::reading));
     const QString placeholder = qs(L10n::s(kTexts.placeholderES, kTexts.placeholderEN, lang));
     if (m_field->placeholderText() != placeholder) m_field->setPlaceholderText(placeholder);

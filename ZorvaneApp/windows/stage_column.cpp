@@ -48,8 +48,9 @@ struct Texts {
     const char* takeEN = "Take ";
     const char* pagesES = "Pág. ";
     const char* pagesEN = "Pg. ";
-    const char* closeHelpES = "Cerrar";
-    const char* closeHelpEN = "Close";
+    // The banner close's accessible name; it has no hover help of its own.
+    const char* closeNameES = "Cerrar";
+    const char* closeNameEN = "Close";
 };
 constexpr Texts kTexts;
 
@@ -505,7 +506,7 @@ void StageColumn::refresh() {
     const QFont badge = widgets::studioFont(scale, widgets::TextStyle::badge);
     syncControls(book);
 
-    m_recapClose->setTexts({}, qs(L10n::s(kTexts.closeHelpES, kTexts.closeHelpEN, lang)));
+    m_recapClose->setAccessibleName(qs(L10n::s(kTexts.closeNameES, kTexts.closeNameEN, lang)));
     const auto& recap = m_vm.recapBannerText();
     m_recapBanner->setVisible(recap.has_value());
     if (recap) {

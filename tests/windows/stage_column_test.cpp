@@ -143,6 +143,9 @@ TEST(StageColumn, RecapReplacesItsTextAndTheCloseRemovesIt) {
     widgets::flushPendingUpdates(column);
     EXPECT_EQ(text->text().toStdString(), *s.vm().recapBannerText());
     EXPECT_EQ(button(column, "stage.recap")->text(), "10s Recap");
+    // The close has an accessible name but no hover help, which no text asks for.
+    EXPECT_TRUE(button(column, "stage.recapBanner.close")->toolTip().isEmpty());
+    EXPECT_EQ(button(column, "stage.recapBanner.close")->accessibleName(), "Close");
     button(column, "stage.recapBanner.close")->click();
     widgets::flushPendingUpdates(column);
     EXPECT_FALSE(banner->isVisible());
