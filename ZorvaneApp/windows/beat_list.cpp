@@ -37,6 +37,9 @@ constexpr int kCueSymbolSpacing = 4;
 constexpr int kCuePadH = 7;
 constexpr int kCuePadV = 2;
 constexpr int kScaleRoom = 5;
+// The rows measured for the room of two: a long book's first screen and more.
+constexpr int kRoomMeasuredRows = 12;
+constexpr std::size_t kKeptRowsRooms = 4;
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
@@ -198,15 +201,24 @@ BeatRowDelegate::RowText BeatRowDelegate::rowText(int row, int textWidth, bool k
     return {layout, height};
 }
 
+int BeatRowDelegate::rowHeight(int row, int textHeight) const {
+    const bool last = row == m_model.rowCount() - 1;
+    return 2 * kPadding + m_fonts.headerHeight + kTextSpacing + textHeight +
+           (last ? 0 : kRowSpacing);
+}
+
 QSize BeatRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     const int width = option.rect.width();
     if (!index.isValid()) return {width, 0};
     const int textWidth = width - kTrailingPadding - 2 * kPadding;
-    const bool last = index.row() == m_model.rowCount() - 1;
-    const int height = 2 * kPadding + m_fonts.headerHeight + kTextSpacing +
-                       rowText(index.row(), textWidth, false).height + (last ? 0 : kRowSpacing);
-    return {width, height};
+    return {width, rowHeight(index.row(), rowText(index.row(), textWidth, false).height)};
+}
+
+int BeatRowDelegate::measuredRowHeight(int row, int width) const {
+    QTextLayout layout(qs(m_model.beat(row).text(m_style.language)), m_fonts.reading);
+    const double text = layoutText(layout, width - kTrailingPadding - 2 * kPadding);
+    return rowHeight(row, static_cast<int>(std::ceil(text)));
 }
 
 void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -431,6 +443,34 @@ BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
 
 BeatListView::~BeatListView() = default;
 
+int BeatListView::minimumRowsHeight(int listWidth) const {
+    // The layouts above ask at a few widths in turn: keep each one's answer.
+    for (const RowsRoom& room : m_rowsRooms)
+        if (room.width == listWidth) return room.height;
+    // The rows are as wide as the viewport: the list less its margins and scroll bar.
+    const int chrome = viewport()->width() > 0 && width() > 0
+                           ? width() - viewport()->width()
+                           : kScaleRoom + verticalScrollBar()->sizeHint().width();
+    const int rows = std::min(m_model.rowCount(), kRoomMeasuredRows);
+    std::vector<int> heights;
+    heights.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+        heights.push_back(m_delegate->measuredRowHeight(row, listWidth - chrome));
+    int tallest = heights.empty() ? 0 : heights.front();
+    for (std::size_t i = 1; i < heights.size(); ++i)
+        tallest = std::max(tallest, heights[i - 1] + heights[i]);
+    if (m_rowsRooms.size() >= kKeptRowsRooms) m_rowsRooms.erase(m_rowsRooms.begin());
+    m_rowsRooms.push_back({listWidth, tallest > 0 ? tallest + 2 * kScaleRoom : 0});
+    return m_rowsRooms.back().height;
+}
+
+void BeatListView::forgetRowsRoom() {
+    if (m_rowsRooms.empty()) return;
+    m_rowsRooms.clear();
+    // The column re-places its card and list with the new room.
+    updateGeometry();
+}
+
 double BeatListView::activeness(const std::string& beatId) const {
     auto found = m_motions.find(beatId);
     if (found != m_motions.end()) {
@@ -484,6 +524,7 @@ void BeatListView::syncRows() {
     m_spring.stop();
     m_springProgress = 1;
     m_model.setBeats(std::move(beats));
+    forgetRowsRoom();
     // A new list starts at its top and brings the active beat into view from there,
     // also after the first resize (a list built before its window has its size).
     verticalScrollBar()->setValue(0);
@@ -515,6 +556,7 @@ void BeatListView::syncStyle() {
     const std::int64_t newBookmark = style.bookmarkPage;
     m_delegate->setStyle(std::move(style));
     if (heightsChange) {
+        forgetRowsRoom();
         relayoutRows();
     } else if (tintsChange) {
         viewport()->update();

@@ -97,6 +97,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The height of `row` at an item width, measured afresh: the caches keep the width
+    // the list lays its rows out at.
+    int measuredRowHeight(int row, int width) const;
 
     // The space between rows and on the trailing side, kept clear of the scroll bar.
     static constexpr int kRowSpacing = 10;
@@ -117,6 +120,7 @@ private:
         int height = 0;
     };
     RowText rowText(int row, int textWidth, bool keepLayout) const;
+    int rowHeight(int row, int textHeight) const;
     void resetCaches() const;
 
     void paintRow(QPainter* painter, const QRect& rect, int row, const BeatRowHeader& header,
@@ -156,6 +160,11 @@ public:
     // Beside the stage the list takes the column's rest; in the stacked columns it asks
     // for a few rows.
     QSize sizeHint() const override { return {QListView::sizeHint().width(), 420}; }
+    // The height that shows two whole rows when the list is `listWidth` wide: the tallest
+    // two neighbouring rows among the first few (a long book's first screen), with the
+    // margins. Measured once per list, width, language and scale, so a theater step never
+    // moves the column.
+    int minimumRowsHeight(int listWidth) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -182,6 +191,12 @@ private:
     std::optional<std::string> m_pendingScroll;
     bool m_followFromTop = false;
     int m_batchTimerId = 0;
+    void forgetRowsRoom();
+    struct RowsRoom {
+        int width = -1;
+        int height = 0;
+    };
+    mutable std::vector<RowsRoom> m_rowsRooms;  // by list width, the latest last
 
     // The spring: each moving row goes from its look at the start to its target.
     struct Motion {

@@ -43,8 +43,9 @@ struct Texts {
     const char* citationPageES = "Pág. ";
     const char* citationPageEN = "Pg. ";
     const char* citationJoin = " · ";
-    const char* sendHelpES = "Enviar";
-    const char* sendHelpEN = "Send";
+    // The send button's accessible name; it has no hover help of its own.
+    const char* sendNameES = "Enviar";
+    const char* sendNameEN = "Send";
 };
 constexpr Texts kTexts;
 
@@ -90,9 +91,9 @@ public:
         setRadius(10);
         setFill(colour(P::windowSurface()));
         setStroke(colour(accentOf(message.mode), 0.35), 1);
-        auto* column = new QVBoxLayout(this);
+        // The card's own layout: no margins beyond the inset.
+        QVBoxLayout* column = makeColumn(6);
         setInset(10, 10);
-        column->setSpacing(6);
         auto* header = new QHBoxLayout;
         m_question = new widgets::WrapLabel(this);
         m_question->setObjectName("dialogue.card.question");
@@ -293,7 +294,7 @@ void DialoguePanel::refresh() {
     m_mic->setTexts({}, qs(L10n::s(kTexts.micHelpES, kTexts.micHelpEN, lang)));
     m_mic->setLook(ButtonLook{.fill = colour(listening ? P::alertCrimson() : P::verifiedEmerald()),
                               .text = colour(P::textPrimary())});
-    m_send->setTexts({}, qs(L10n::s(kTexts.sendHelpES, kTexts.sendHelpEN, lang)));
+    m_send->setAccessibleName(qs(L10n::s(kTexts.sendNameES, kTexts.sendNameEN, lang)));
     m_field->setFont(widgets::studioFont(scale, widgets::TextStyle::reading));
     const QString placeholder = qs(L10n::s(kTexts.placeholderES, kTexts.placeholderEN, lang));
     if (m_field->placeholderText() != placeholder) m_field->setPlaceholderText(placeholder);

@@ -99,7 +99,9 @@ void CurvatureDrawing::paintEvent(QPaintEvent*) {
 
     const relativity::CurvatureGeometry g =
         relativity::curvatureGeometry(width(), height(), m_mass, m_velocity);
-    QPen grid(colour(P::primaryBlue(), 0.42), 1);
+    // The grid takes the plain stroke: butt caps and mitred joins (Qt's default pen
+    // would square the caps and bevel the joins).
+    QPen grid(colour(P::primaryBlue(), 0.42), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter.setPen(grid);
     for (const auto& line : g.horizontalLines) painter.drawPolyline(polygon(line));
     grid.setColor(colour(P::primaryBlue(), 0.32));
@@ -136,9 +138,9 @@ RelativityCanvasView::RelativityCanvasView(RegionContext& ctx, QWidget* parent)
     setFill(colour(P::cardSurface()));
     setRadius(14);
     setStroke(colour(P::border()), 1);
-    auto* body = new QVBoxLayout(this);
+    // The card's own layout: no margins beyond the inset.
+    QVBoxLayout* body = makeColumn(10);
     setInset(12, 12);
-    body->setSpacing(10);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
@@ -154,7 +156,10 @@ RelativityCanvasView::RelativityCanvasView(RegionContext& ctx, QWidget* parent)
     m_readout->setPadding(8, 3);
     m_readout->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_readout->setFocusPolicy(Qt::NoFocus);
-    header->addWidget(m_title, 1);
+    // The title leads and the spacer takes the rest: a plain button centres its label in
+    // whatever width it is given, so it gets only its own width (less when elided).
+    header->addWidget(m_title, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    header->addStretch(1);
     header->addWidget(m_readout);
     body->addLayout(header);
 

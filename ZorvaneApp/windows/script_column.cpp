@@ -1,8 +1,10 @@
 #include "script_column.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "beat_list.h"
@@ -22,6 +24,9 @@ struct ScriptColumnTexts {
     const char* wholeCastEN = "Full Cast";
 };
 constexpr ScriptColumnTexts kScriptColumnTexts;
+
+constexpr int kCardInset = 14;
+constexpr int kColumnSpacing = 12;
 
 // A cast filter chip: a dot in the chip's colour and the name, on a capsule tinted by
 // that colour while selected.
@@ -83,24 +88,52 @@ private:
     bool m_selected = false;
 };
 
+namespace {
+
+// The card's scrolled rows. Their minimum is left to the scroll area's height-for-width
+// at the real width: the width-free minimum would be that of the narrowest arrangement
+// of every row, and would make the card scroll (and spread its rows) for nothing.
+class CardBody : public QWidget {
+public:
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
+}  // namespace
+
 ScriptColumn::ScriptColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent), m_vm(ctx.vm) {
     setObjectName("scriptColumn");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-
+    // No layout: placeChildren() splits the height between the card and the list.
     m_card = new widgets::CardFrame(this);
     m_card->setObjectName("scriptColumn.controls");
     m_card->setFill(widgets::colour(ZorvPalette::cardSurface()));
     m_card->setRadius(14);
     m_card->setStroke(widgets::colour(ZorvPalette::border()), 1);
-    auto* card = new QVBoxLayout(m_card);
-    m_card->setInset(14, 14);
+    // The card's own layout: no margins beyond the inset.
+    QVBoxLayout* frame = m_card->makeColumn(0);
+    m_card->setInset(kCardInset, kCardInset);
+    // The rows scroll inside the card's outline when the card gets less than it needs.
+    m_cardScroll = new QScrollArea(m_card);
+    m_cardScroll->setObjectName("scriptColumn.controls.scroll");
+    m_cardScroll->setFrameShape(QFrame::NoFrame);
+    m_cardScroll->setWidgetResizable(true);
+    m_cardScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_cardBody = new CardBody;
+    m_cardBody->setObjectName("scriptColumn.controls.body");
+    auto* card = new QVBoxLayout(m_cardBody);
+    card->setContentsMargins(0, 0, 0, 0);
     card->setSpacing(10);
-    m_sound = new SoundControls(ctx, m_card);
+    m_cardScroll->setWidget(m_cardBody);
+    // The rows lie on the card: setWidget turned the body's own fill on.
+    m_cardBody->setAutoFillBackground(false);
+    m_cardScroll->viewport()->setAutoFillBackground(false);
+    // A row that grows or shrinks (a wrapped chip row, the feedback, the cast row)
+    // changes the card's natural height.
+    m_cardBody->installEventFilter(this);
+    frame->addWidget(m_cardScroll);
+    m_sound = new SoundControls(ctx, m_cardBody);
     card->addWidget(m_sound);
 
-    m_castRow = new QWidget(m_card);
+    m_castRow = new QWidget(m_cardBody);
     m_castRow->setObjectName("scriptColumn.cast");
     m_castFlow = new widgets::FlowLayout(6, m_castRow);
     m_castFlow->setContentsMargins(0, 0, 0, 0);
@@ -111,10 +144,8 @@ ScriptColumn::ScriptColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent
     });
     m_castFlow->addWidget(m_wholeCast);
     card->addWidget(m_castRow);
-    column->addWidget(m_card);
 
     m_beats = new BeatListView(ctx, this);
-    column->addWidget(m_beats, 1);
 
     m_scheduler = new widgets::RefreshScheduler([this] { refresh(); }, this);
     m_scheduler->watch(&m_vm, &ZorvaneViewModel::booksWillChange,
@@ -125,6 +156,61 @@ ScriptColumn::ScriptColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent
 }
 
 void ScriptColumn::refresh() { syncCastChips(); }
+
+int ScriptColumn::naturalCardHeight(int width) const {
+    const int inner = std::max(0, width - 2 * kCardInset);
+    const int body = m_cardBody->heightForWidth(inner);
+    return 2 * kCardInset + (body >= 0 ? body : m_cardBody->sizeHint().height());
+}
+
+int ScriptColumn::heightForWidth(int width) const {
+    return naturalCardHeight(width) + kColumnSpacing +
+           std::max(m_beats->sizeHint().height(), m_beats->minimumRowsHeight(width));
+}
+
+QSize ScriptColumn::sizeHint() const {
+    const int width =
+        std::max(m_cardBody->sizeHint().width() + 2 * kCardInset, m_beats->sizeHint().width());
+    return {width, heightForWidth(width)};
+}
+
+QSize ScriptColumn::minimumSizeHint() const {
+    // No minimum height: the split decides what the card and the list keep.
+    return {std::max(m_cardBody->layout()->minimumSize().width() + 2 * kCardInset,
+                     m_beats->minimumSizeHint().width()),
+            0};
+}
+
+void ScriptColumn::placeChildren() {
+    const int w = width();
+    const int cardFloor = 2 * kCardInset + m_sound->theaterButtonHeight();
+    const ScriptColumnSplit split = splitScriptColumn(
+        height(), naturalCardHeight(w), cardFloor, m_beats->minimumRowsHeight(w), kColumnSpacing);
+    m_card->setGeometry(0, 0, w, split.card);
+    m_beats->setGeometry(0, split.card + kColumnSpacing, w, split.list);
+}
+
+void ScriptColumn::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+bool ScriptColumn::event(QEvent* event) {
+    // A child's size hint changed (the card's rows, the list's room): place them again
+    // and tell a stacked page the new height.
+    if (event->type() == QEvent::LayoutRequest) {
+        placeChildren();
+        updateGeometry();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool ScriptColumn::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_cardBody && event->type() == QEvent::LayoutRequest)
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    return QWidget::eventFilter(watched, event);
+}
 
 void ScriptColumn::syncCastChips() {
     const std::optional<BookRecord> book = m_vm.currentBook();

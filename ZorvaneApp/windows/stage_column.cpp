@@ -48,8 +48,9 @@ struct Texts {
     const char* takeEN = "Take ";
     const char* pagesES = "Pág. ";
     const char* pagesEN = "Pg. ";
-    const char* closeHelpES = "Cerrar";
-    const char* closeHelpEN = "Close";
+    // The banner close's accessible name; it has no hover help of its own.
+    const char* closeNameES = "Cerrar";
+    const char* closeNameEN = "Close";
 };
 constexpr Texts kTexts;
 
@@ -359,9 +360,9 @@ StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent),
         return card;
     };
     m_stageCard = makeCard("stage.card");
-    auto* stage = new QVBoxLayout(m_stageCard);
+    // The card's own layout: no margins beyond the inset.
+    QVBoxLayout* stage = m_stageCard->makeColumn(10);
     m_stageCard->setInset(14, 14);
-    stage->setSpacing(10);
 
     // The control row: mode chips, then the two actions at the trailing end.
     auto* chips = new QWidget(m_stageCard);
@@ -399,9 +400,8 @@ StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent),
     m_recapBanner->setFill(colour(P::verifiedEmerald(), 0.12));
     m_recapBanner->setRadius(10);
     m_recapBanner->setStroke(colour(P::verifiedEmerald(), 0.45), 1);
-    auto* banner = new QHBoxLayout(m_recapBanner);
+    QHBoxLayout* banner = m_recapBanner->makeRow(8);
     m_recapBanner->setInset(10, 10);
-    banner->setSpacing(8);
     m_recapSymbol = new widgets::SymbolIcon("bolt.shield.fill", 13, m_recapBanner);
     m_recapSymbol->setTint(colour(P::verifiedEmerald()));
     m_recapText = new widgets::WrapLabel(m_recapBanner);
@@ -421,9 +421,8 @@ StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent),
     m_takeNote->setObjectName("stage.newTakeNote");
     m_takeNote->setFill(colour(P::dramaticGold(), 0.1));
     m_takeNote->setRadius(8);
-    auto* note = new QHBoxLayout(m_takeNote);
+    QHBoxLayout* note = m_takeNote->makeRow(8);
     m_takeNote->setInset(8, 8);
-    note->setSpacing(8);
     m_takeSymbol = new widgets::SymbolIcon("camera.aperture", 13, m_takeNote);
     m_takeSymbol->setTint(colour(P::dramaticGold()));
     m_takeText = new widgets::WrapLabel(m_takeNote);
@@ -456,9 +455,8 @@ StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent),
     column->addWidget(m_stageCard);
 
     m_dialogueCard = makeCard("dialogue.card");
-    auto* dialogue = new QVBoxLayout(m_dialogueCard);
+    QVBoxLayout* dialogue = m_dialogueCard->makeColumn(10);
     m_dialogueCard->setInset(14, 14);
-    dialogue->setSpacing(10);
     m_dialogue = new DialoguePanel(ctx, m_dialogueCard);
     dialogue->addWidget(m_dialogue);
     column->addWidget(m_dialogueCard, 1);
@@ -508,7 +506,7 @@ void StageColumn::refresh() {
     const QFont badge = widgets::studioFont(scale, widgets::TextStyle::badge);
     syncControls(book);
 
-    m_recapClose->setTexts({}, qs(L10n::s(kTexts.closeHelpES, kTexts.closeHelpEN, lang)));
+    m_recapClose->setAccessibleName(qs(L10n::s(kTexts.closeNameES, kTexts.closeNameEN, lang)));
     const auto& recap = m_vm.recapBannerText();
     m_recapBanner->setVisible(recap.has_value());
     if (recap) {

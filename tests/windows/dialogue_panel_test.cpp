@@ -203,6 +203,9 @@ TEST(DialoguePanel, MicrophoneFollowsTheVoiceEngine) {
     EXPECT_TRUE(p.s.vm().showMicPermissionSheet());
     EXPECT_EQ(mic->symbol(), "mic.fill");
     EXPECT_EQ(mic->toolTip(), "Hablar con micrófono local en tu equipo");
+    // The microphone is the panel's only hover help; send has just its accessible name.
+    EXPECT_TRUE(button(p.panel, "dialogue.send")->toolTip().isEmpty());
+    EXPECT_EQ(button(p.panel, "dialogue.send")->accessibleName(), "Enviar");
 
     const std::string note = audio::LocalVoiceEarEngine::listeningNote(AppLanguage::spanish);
     p.s.studio.voice->publishListening(true);

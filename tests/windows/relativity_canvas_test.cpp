@@ -69,5 +69,23 @@ TEST(RelativityCanvas, SlidersSideBySideOrStacked) {
               canvas.speedSlider().mapTo(&canvas, QPoint()).y());
 }
 
+// The header reads title, space, readout: the title at the leading inset, the readout
+// at the trailing one, and a narrow card shortens the title, not the readout.
+TEST(RelativityCanvas, HeaderLeadsWithTheTitleAndEndsWithTheReadout) {
+    ColumnStudio s;
+    RelativityCanvasView canvas(s.ctx);
+    auto* title = canvas.findChild<QWidget*>("relativityCanvas.title");
+    auto* readout = canvas.findChild<QWidget*>("relativityCanvas.readout");
+    for (int width : {700, 320}) {
+        widgettest::host(canvas, {width, 480});
+        SCOPED_TRACE(width);
+        EXPECT_EQ(title->x(), 12);
+        EXPECT_EQ(readout->geometry().right(), width - 12 - 1);
+        EXPECT_LE(title->geometry().right(), readout->x());
+        EXPECT_EQ(readout->width(), readout->sizeHint().width());
+    }
+    EXPECT_LT(title->width(), title->sizeHint().width());
+}
+
 }  // namespace
 }  // namespace zorv::windows

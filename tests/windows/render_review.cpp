@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         {"studio-es.png", zorv::AppLanguage::spanish, 1.0, 1440, 900},
         {"studio-en.png", zorv::AppLanguage::english, 1.0, 1440, 900},
         {"studio-200.png", zorv::AppLanguage::english, 2.0, 1440, 900},
+        {"studio-200-es.png", zorv::AppLanguage::spanish, 2.0, 1440, 900},
         {"studio-175-1300.png", zorv::AppLanguage::spanish, 1.75, 1300, 900},
     };
     int failures = 0;

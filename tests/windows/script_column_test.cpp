@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include "beat_list.h"
 #include "column_test_support.h"
+#include "windows_test_support.h"
 
 namespace zorv::windows {
 namespace {
@@ -199,6 +202,54 @@ TEST(BeatList, TheaterBeatRestylesTwoRowsAndScrollsIntoView) {
     // The bookmark followed the theater to page 13: same ids, no reset either.
     EXPECT_EQ(vm.currentBook()->currentBookmarkPage, 13);
     EXPECT_EQ(resets, 0);
+}
+
+// At 200 % beside the stage in a 1440×900 window the card would leave the list a
+// sliver: the card scrolls inside instead, the list shows the active beat and its
+// neighbour whole, and the card's last row is reached by scrolling. At 100 % the card
+// has all it needs and does not scroll.
+TEST(ScriptColumn, LargeTextScrollsTheCardAndKeepsTwoWholeRows) {
+    widgettest::application();
+    Studio::Options options;
+    options.seedClassics = true;
+    Studio studio(options);
+    studio.vm->setUiScale(2.0);
+    windowtest::HostedView window(studio, {1440, 900});
+    auto* column = window.view.findChild<ScriptColumn*>();
+    ASSERT_NE(column, nullptr);
+    QScrollArea& controls = column->controlsScroll();
+    BeatListView& list = column->beatList();
+    EXPECT_EQ(controls.pos(), QPoint(14, 14));  // the card's inset, nothing more
+    EXPECT_LT(controls.height(), controls.widget()->height());
+    EXPECT_GT(controls.verticalScrollBar()->maximum(), 0);
+
+    const QRect viewport = list.viewport()->rect();
+    int whole = 0;
+    bool activeWhole = false;
+    for (int row = 0; row < list.beatModel().rowCount(); ++row) {
+        const QRect rect = list.visualRect(list.beatModel().index(row));
+        if (!viewport.contains(rect)) continue;
+        ++whole;
+        activeWhole |= list.beatModel().beat(row).id == studio.vm->activeBeatId();
+    }
+    EXPECT_GE(whole, 2);
+    EXPECT_TRUE(activeWhole);
+
+    controls.verticalScrollBar()->setValue(controls.verticalScrollBar()->maximum());
+    const auto chips =
+        column->findChildren<QAbstractButton*>(QRegularExpression("^scriptColumn\\.cast\\."));
+    ASSERT_FALSE(chips.isEmpty());
+    QAbstractButton* last = chips.front();
+    for (QAbstractButton* chip : chips)
+        if (chip->mapTo(column, QPoint()).y() > last->mapTo(column, QPoint()).y()) last = chip;
+    const QRect lastRect(last->mapTo(controls.viewport(), QPoint()), last->size());
+    EXPECT_TRUE(controls.viewport()->rect().contains(lastRect));
+
+    studio.vm->setUiScale(1.0);
+    window.flush();
+    EXPECT_EQ(controls.verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(column->findChild<QWidget*>("scriptColumn.controls")->height(),
+              column->naturalCardHeight(column->width()));
 }
 
 }  // namespace

@@ -27,6 +27,39 @@ bool highlighted(QWidget& root, const char* id) {
     return thumbnail(root, id)->property("highlighted").toBool();
 }
 
+// Each card's first child sits exactly its inset inside the card: the card's box adds
+// no margin of its own.
+TEST(StageColumn, CardsInsetTheirChildrenByTheirOwnInset) {
+    ColumnStudio s;
+    StageColumn column(s.ctx);
+    s.vm().triggerTenSecondRecap();
+    s.vm().submitQuestion(std::string("¿Qué pasa?"));
+    widgettest::host(column, {700, 1400});
+    struct Case {
+        const char* card;
+        const char* child;
+        QPoint offset;
+    };
+    const Case cases[] = {
+        {"stage.card", "stage.chips", {14, 14}},
+        {"dialogue.card", "dialogue", {14, 14}},
+        {"stage.recapBanner", "stage.recapBanner.text", {-1, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        QWidget* card = column.findChild<QWidget*>(c.card);
+        QWidget* child = column.findChild<QWidget*>(c.child);
+        ASSERT_TRUE(card && child);
+        const QPoint at = child->mapTo(card, QPoint());
+        if (c.offset.x() >= 0) EXPECT_EQ(at.x(), c.offset.x());
+        EXPECT_EQ(at.y(), c.offset.y());
+    }
+    QWidget* history = column.findChild<QWidget*>(
+        QString::fromStdString("dialogue.card." + s.vm().dialogueHistory().front().id));
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->findChild<QWidget*>("dialogue.card.question")->pos(), QPoint(10, 10));
+}
+
 TEST(StageColumn, PanelStageIsLowerAboveOneAndAHalf) {
     ColumnStudio s;
     StageColumn column(s.ctx);
@@ -110,6 +143,9 @@ TEST(StageColumn, RecapReplacesItsTextAndTheCloseRemovesIt) {
     widgets::flushPendingUpdates(column);
     EXPECT_EQ(text->text().toStdString(), *s.vm().recapBannerText());
     EXPECT_EQ(button(column, "stage.recap")->text(), "10s Recap");
+    // The close has an accessible name but no hover help, which no text asks for.
+    EXPECT_TRUE(button(column, "stage.recapBanner.close")->toolTip().isEmpty());
+    EXPECT_EQ(button(column, "stage.recapBanner.close")->accessibleName(), "Close");
     button(column, "stage.recapBanner.close")->click();
     widgets::flushPendingUpdates(column);
     EXPECT_FALSE(banner->isVisible());
