@@ -5,6 +5,8 @@
 // for each repaint).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -51,10 +53,16 @@ studiotest::Studio::Options classics() {
     return options;
 }
 
-// What a repaint costs: the posted refreshes, both layout passes and a full paint.
+// What a repaint costs: the posted refreshes, both layout passes and a full paint of
+// the window into one reused image, as a window repaints into its backing store.
 void repaint(QWidget& view) {
+    static QImage canvas;
     widgets::flushPendingUpdates(view);
-    (void)view.grab();
+    if (canvas.size() != view.size())
+        canvas = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    view.render(&painter);
 }
 
 void report(const char* what, Figure figure, double budget) {
