@@ -5,8 +5,6 @@
 // for each repaint).
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -53,16 +51,14 @@ studiotest::Studio::Options classics() {
     return options;
 }
 
-// What a repaint costs: the posted refreshes, both layout passes and a full paint of
-// the window into one reused image, as a window repaints into its backing store.
+// What a repaint costs: the posted refreshes, both layout passes and the window's own
+// repaint of what they left dirty into its backing store, as a shown window does on
+// the next frame. The flush already delivers that repaint; the last call paints
+// whatever became dirty after it. A second full render on top would paint the window
+// twice, which no real window does.
 void repaint(QWidget& view) {
-    static QImage canvas;
     widgets::flushPendingUpdates(view);
-    if (canvas.size() != view.size())
-        canvas = QImage(view.size(), QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    view.render(&painter);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void report(const char* what, Figure figure, double budget) {
