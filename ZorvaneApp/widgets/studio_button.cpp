@@ -30,6 +30,7 @@ void StudioButton::setSymbol(const std::string& name, int pixels) {
 
 void StudioButton::setPicture(const QImage& picture, int box) {
     m_picture = picture;
+    m_scaledPicture = QImage();
     m_pictureBox = picture.isNull() ? 0 : box;
     updateGeometry();
     update();
@@ -171,7 +172,22 @@ void StudioButton::paintEvent(QPaintEvent*) {
         const QRectF box(x + (m_pictureBox - fitted.width()) / 2.0, midY - fitted.height() / 2.0,
                          fitted.width(), fitted.height());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(box, m_picture);
+        const QTransform t = painter.deviceTransform();
+        const double scale = t.m11();
+        const bool plainScale = t.m12() == 0 && t.m21() == 0 && t.m22() == scale && scale > 0;
+        if (!plainScale || fitted.isEmpty()) {
+            painter.drawImage(box, m_picture);
+        } else {
+            // The picture scaled once to the pixels it covers: a smooth scale of the
+            // full-size artwork on every paint cost more than the rest of the button.
+            const QSize pixels = (QSizeF(fitted) * scale).toSize();
+            if (m_scaledPicture.size() != pixels) {
+                m_scaledPicture =
+                    m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                m_scaledPicture.setDevicePixelRatio(scale);
+            }
+            painter.drawImage(box, m_scaledPicture);
+        }
         x += m_pictureBox + m_spacing;
     }
     if (const int px = symbolPixels(); px > 0) {

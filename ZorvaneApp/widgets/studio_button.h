@@ -67,6 +67,7 @@ private:
     std::string m_symbol;
     int m_symbolPixels = 0;
     QImage m_picture;
+    QImage m_scaledPicture;
     int m_pictureBox = 0;
     int m_padH = 0;
     int m_padV = 0;
