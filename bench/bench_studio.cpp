@@ -51,10 +51,14 @@ studiotest::Studio::Options classics() {
     return options;
 }
 
-// What a repaint costs: the posted refreshes, both layout passes and a full paint.
+// What a repaint costs: the posted refreshes, both layout passes and the window's own
+// repaint of what they left dirty into its backing store, as a shown window does on
+// the next frame. The flush already delivers that repaint; the last call paints
+// whatever became dirty after it. A second full render on top would paint the window
+// twice, which no real window does.
 void repaint(QWidget& view) {
     widgets::flushPendingUpdates(view);
-    (void)view.grab();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void report(const char* what, Figure figure, double budget) {

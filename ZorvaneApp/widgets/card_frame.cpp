@@ -53,21 +53,8 @@ QVBoxLayout* CardFrame::makeColumn(int spacing) {
 
 void CardFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double inset = m_strokeWidth / 2.0;
-    const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    const double radius = m_capsule ? shape.height() / 2.0 : m_radius;
-    QPainterPath path;
-    if (radius > 0) {
-        path.addRoundedRect(shape, radius, radius);
-    } else {
-        path.addRect(shape);
-    }
-    if (m_fill.alpha() > 0) painter.fillPath(path, m_fill);
-    if (m_strokeWidth > 0 && m_stroke.alpha() > 0) {
-        painter.setPen(QPen(m_stroke, m_strokeWidth));
-        painter.drawPath(path);
-    }
+    const double radius = m_capsule ? (height() - m_strokeWidth) / 2.0 : m_radius;
+    m_shape.paint(painter, rect(), m_fill, m_stroke, m_strokeWidth, radius);
 }
 
 }  // namespace zorv::widgets

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include "shape_cache.h"
+
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -39,6 +41,7 @@ private:
     bool m_capsule = false;
     int m_insetH = 0;
     int m_insetV = 0;
+    ShapeCache m_shape;
 };
 
 }  // namespace zorv::widgets

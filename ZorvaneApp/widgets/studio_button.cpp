@@ -30,6 +30,7 @@ void StudioButton::setSymbol(const std::string& name, int pixels) {
 
 void StudioButton::setPicture(const QImage& picture, int box) {
     m_picture = picture;
+    m_scaledPicture = QImage();
     m_pictureBox = picture.isNull() ? 0 : box;
     updateGeometry();
     update();
@@ -112,14 +113,36 @@ QSize StudioButton::contentSize(int textWidth) const {
     return {width + 2 * m_padH, height + 2 * m_padV};
 }
 
-QSize StudioButton::sizeHint() const {
-    return contentSize(fontMetrics().horizontalAdvance(text()));
+int StudioButton::textWidth() const {
+    if (m_measuredWidth < 0 || m_measuredText != text() || m_measuredFont != font()) {
+        m_measuredText = text();
+        m_measuredFont = font();
+        m_measuredWidth = fontMetrics().horizontalAdvance(m_measuredText);
+    }
+    return m_measuredWidth;
 }
+
+const QStaticText& StudioButton::shownText(int width) {
+    if (m_staticWidth != width || m_staticSource != text() || m_staticFont != font()) {
+        m_staticSource = text();
+        m_staticFont = font();
+        m_staticWidth = width;
+        const QString shown =
+            width < textWidth() ? fontMetrics().elidedText(text(), Qt::ElideRight, width) : text();
+        m_staticText = QStaticText(shown);
+        m_staticText.setTextFormat(Qt::PlainText);
+        m_staticText.setPerformanceHint(QStaticText::AggressiveCaching);
+        m_staticText.prepare(QTransform(), font());
+    }
+    return m_staticText;
+}
+
+QSize StudioButton::sizeHint() const { return contentSize(textWidth()); }
 
 QSize StudioButton::minimumSizeHint() const {
     if (!m_elided) return sizeHint();
-    return contentSize(std::min(fontMetrics().horizontalAdvance(text()),
-                                fontMetrics().horizontalAdvance(QStringLiteral("M…"))));
+    return contentSize(
+        std::min(textWidth(), fontMetrics().horizontalAdvance(QStringLiteral("M…"))));
 }
 
 void StudioButton::paintEvent(QPaintEvent*) {
@@ -130,24 +153,16 @@ void StudioButton::paintEvent(QPaintEvent*) {
     const ButtonLook& look = currentLook();
 
     // The stroke sits inside the shape: inset by half the pen width.
-    const double inset = look.outlineWidth / 2.0;
-    const QRectF shape = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    const double radius = m_capsule ? shape.height() / 2.0 : m_radius;
-    QPainterPath path;
-    path.addRoundedRect(shape, radius, radius);
-    if (look.fill.alpha() > 0) painter.fillPath(path, look.fill);
-    if (look.outlineWidth > 0 && look.outline.alpha() > 0) {
-        painter.setPen(QPen(look.outline, look.outlineWidth));
-        painter.drawPath(path);
-    }
+    const double radius = m_capsule ? (height() - look.outlineWidth) / 2.0 : m_radius;
+    m_shape.paint(painter, rect(), look.fill, look.outline, look.outlineWidth, radius);
 
     // The content is centred when the button is wider than it, and its text is
     // shortened when narrower.
-    const int fullText = fontMetrics().horizontalAdvance(text());
+    const int fullText = textWidth();
     const QSize ideal = sizeHint();
-    int textWidth = fullText;
-    if (width() < ideal.width()) textWidth = std::max(0, fullText - (ideal.width() - width()));
-    const QSize content = contentSize(textWidth);
+    int shownWidth = fullText;
+    if (width() < ideal.width()) shownWidth = std::max(0, fullText - (ideal.width() - width()));
+    const QSize content = contentSize(shownWidth);
     double x = (width() - content.width()) / 2.0 + m_padH;
     const double midY = height() / 2.0;
 
@@ -157,7 +172,22 @@ void StudioButton::paintEvent(QPaintEvent*) {
         const QRectF box(x + (m_pictureBox - fitted.width()) / 2.0, midY - fitted.height() / 2.0,
                          fitted.width(), fitted.height());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(box, m_picture);
+        const QTransform t = painter.deviceTransform();
+        const double scale = t.m11();
+        const bool plainScale = t.m12() == 0 && t.m21() == 0 && t.m22() == scale && scale > 0;
+        if (!plainScale || fitted.isEmpty()) {
+            painter.drawImage(box, m_picture);
+        } else {
+            // The picture scaled once to the pixels it covers: a smooth scale of the
+            // full-size artwork on every paint cost more than the rest of the button.
+            const QSize pixels = (QSizeF(fitted) * scale).toSize();
+            if (m_scaledPicture.size() != pixels) {
+                m_scaledPicture =
+                    m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                m_scaledPicture.setDevicePixelRatio(scale);
+            }
+            painter.drawImage(box, m_scaledPicture);
+        }
         x += m_pictureBox + m_spacing;
     }
     if (const int px = symbolPixels(); px > 0) {
@@ -168,12 +198,8 @@ void StudioButton::paintEvent(QPaintEvent*) {
     if (!text().isEmpty()) {
         painter.setFont(font());
         painter.setPen(look.text);
-        const QString shown = textWidth < fullText
-                                  ? fontMetrics().elidedText(text(), Qt::ElideRight, textWidth)
-                                  : text();
         const int lineHeight = fontMetrics().height();
-        painter.drawText(QRectF(x, midY - lineHeight / 2.0, textWidth + 1, lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        painter.drawStaticText(QPointF(x, midY - lineHeight / 2.0), shownText(shownWidth));
     }
 }
 

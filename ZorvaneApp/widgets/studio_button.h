@@ -2,8 +2,12 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QStaticText>
 #include <string>
+
+#include "shape_cache.h"
 
 namespace zorv::widgets {
 
@@ -55,10 +59,15 @@ protected:
 private:
     int symbolPixels() const;
     QSize contentSize(int textWidth) const;
+    // The text's width, measured once per text and font: layouts ask for size hints
+    // many times per pass and every paint needs it.
+    int textWidth() const;
+    const QStaticText& shownText(int width);
 
     std::string m_symbol;
     int m_symbolPixels = 0;
     QImage m_picture;
+    QImage m_scaledPicture;
     int m_pictureBox = 0;
     int m_padH = 0;
     int m_padV = 0;
@@ -69,6 +78,16 @@ private:
     bool m_elided = false;
     ButtonLook m_look;
     ButtonLook m_selectedLook;
+    ShapeCache m_shape;
+
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredWidth = -1;
+    // The laid-out label as last painted, kept until its text, font or width changes.
+    QStaticText m_staticText;
+    QString m_staticSource;
+    QFont m_staticFont;
+    int m_staticWidth = -1;
 };
 
 }  // namespace zorv::widgets

@@ -1,6 +1,9 @@
 #include "symbols.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <array>
 
 namespace zorv::widgets {
@@ -104,12 +107,42 @@ QFont symbolFont(int pixels) {
     return font;
 }
 
+namespace {
+
+// A glyph laid out once per name and size: windows paint the same few symbols on
+// every repaint, and shaping them each time cost more than drawing them.
+struct LaidOutSymbol {
+    QStaticText text;
+    QSizeF size;  // the advance and the line height, which centring uses
+};
+
+const LaidOutSymbol& laidOutSymbol(const QString& glyph, int pixels) {
+    static QHash<QPair<QString, int>, LaidOutSymbol> cache;
+    constexpr qsizetype kKept = 512;
+    const QPair<QString, int> key(glyph, pixels);
+    if (const auto known = cache.constFind(key); known != cache.constEnd()) return *known;
+    if (cache.size() >= kKept) cache.clear();
+    const QFont font = symbolFont(pixels);
+    const QFontMetricsF metrics(font);
+    LaidOutSymbol laid{QStaticText(glyph),
+                       QSizeF(metrics.horizontalAdvance(glyph), metrics.height())};
+    laid.text.setTextFormat(Qt::PlainText);
+    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.text.prepare(QTransform(), font);
+    return *cache.insert(key, std::move(laid));
+}
+
+}  // namespace
+
 void paintSymbol(QPainter& painter, const QRectF& box, std::string_view name, int pixels,
                  const QColor& tint) {
+    const LaidOutSymbol& laid = laidOutSymbol(symbolText(name), pixels);
     painter.save();
     painter.setFont(symbolFont(pixels));
     painter.setPen(tint);
-    painter.drawText(box, Qt::AlignCenter, symbolText(name));
+    const QPointF topLeft(box.center().x() - laid.size.width() / 2.0,
+                          box.center().y() - laid.size.height() / 2.0);
+    painter.drawStaticText(topLeft, laid.text);
     painter.restore();
 }
 

@@ -73,12 +73,30 @@ QSize WrapLabel::minimumSizeHint() const {
     return {widest + horizontalExtra() + 1, metrics.height() + m.top() + m.bottom() + 2 * margin()};
 }
 
+void WrapLabel::validateCache() const {
+    if (m_measuredText == text() && m_measuredFont == font() &&
+        m_measuredMargins == contentsMargins() && m_measuredMargin == margin())
+        return;
+    m_measuredText = text();
+    m_measuredFont = font();
+    m_measuredMargins = contentsMargins();
+    m_measuredMargin = margin();
+    m_heights.clear();
+}
+
 int WrapLabel::heightForWidth(int width) const {
+    validateCache();
+    if (const auto known = m_heights.constFind(width); known != m_heights.constEnd()) return *known;
+    constexpr qsizetype kWidthsKept = 16;
+    if (m_heights.size() >= kWidthsKept) m_heights.clear();
     const QMargins m = contentsMargins();
     const int inner = std::max(1, width - horizontalExtra());
     const QRect bounds = fontMetrics().boundingRect(QRect(0, 0, inner, 1 << 20),
                                                     Qt::TextWordWrap | Qt::AlignLeft, text());
-    return std::max(bounds.height(), fontMetrics().height()) + m.top() + m.bottom() + 2 * margin();
+    const int height =
+        std::max(bounds.height(), fontMetrics().height()) + m.top() + m.bottom() + 2 * margin();
+    m_heights.insert(width, height);
+    return height;
 }
 
 void WrapLabel::paintEvent(QPaintEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QLabel>
 
 namespace zorv::widgets {
@@ -29,8 +31,17 @@ protected:
 
 private:
     int horizontalExtra() const;
+    // Drops the measured heights once the text, font or margins differ from theirs.
+    void validateCache() const;
 
     bool m_elided = false;
+    // Layouts ask for the height at the same few widths many times per pass; the word
+    // wrap behind each answer is measured once.
+    mutable QString m_measuredText;
+    mutable QFont m_measuredFont;
+    mutable QMargins m_measuredMargins;
+    mutable int m_measuredMargin = 0;
+    mutable QHash<int, int> m_heights;
 };
 
 }  // namespace zorv::widgets

@@ -70,6 +70,41 @@ TEST(StudioButton, ElidedButtonCanNarrowBelowItsText) {
     EXPECT_LT(button.minimumSizeHint().width(), 60);
 }
 
+// The measured width and the laid-out label are kept between paints: a new text or
+// font must reach both the size hint and the pixels.
+TEST(StudioButton, MeasuresAndPaintsAgainAfterItsTextOrFontChanges) {
+    widgettest::application();
+    QWidget host;
+    auto* button = new StudioButton(&host);
+    button->setFont(studioFont(ZorvTypeScale(1.0), TextStyle::control));
+    button->setTexts(QStringLiteral("W"));
+    const int narrow = button->sizeHint().width();
+    button->setTexts(QStringLiteral("WWWWWWWW"));
+    const int wide = button->sizeHint().width();
+    EXPECT_EQ(wide, QFontMetrics(button->font()).horizontalAdvance(QStringLiteral("WWWWWWWW")));
+    EXPECT_GT(wide, narrow);
+    button->setFont(studioFont(ZorvTypeScale(2.0), TextStyle::control));
+    EXPECT_GT(button->sizeHint().width(), wide);
+
+    // The rightmost lit column moves right when the painted text grows.
+    auto rightmostInk = [&] {
+        button->setGeometry(QRect(QPoint(0, 0), button->sizeHint()));
+        widgettest::host(host, QSize(400, 80));
+        const QImage image = widgettest::snapshot(host);
+        int right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) > 128) right = x;
+        return right;
+    };
+    button->setLook({.text = Qt::white});
+    host.setStyleSheet(QStringLiteral("background: black"));
+    button->setTexts(QStringLiteral("W"));
+    const int shortInk = rightmostInk();
+    button->setTexts(QStringLiteral("WWWW"));
+    EXPECT_GT(rightmostInk(), shortInk + 20);
+}
+
 }  // namespace
 }  // namespace zorv::widgets
 

@@ -36,6 +36,16 @@ TEST(WrapLabel, HeightGrowsAsTheWidthShrinks) {
     EXPECT_EQ(label.heightForWidth(label.sizeHint().width()), line);
     EXPECT_GE(label.heightForWidth(label.sizeHint().width() / 2), 2 * line);
     EXPECT_GT(label.heightForWidth(60), label.heightForWidth(label.sizeHint().width() / 2));
+    // The heights are kept per width; a new text or font measures again.
+    const int halfWidth = label.sizeHint().width() / 2;
+    const int before = label.heightForWidth(halfWidth);
+    label.setText(label.text() + QStringLiteral(" thirteen fourteen fifteen sixteen seventeen"));
+    EXPECT_GT(label.heightForWidth(halfWidth), before);
+    const int longer = label.heightForWidth(halfWidth);
+    QFont larger = label.font();
+    larger.setPixelSize(QFontInfo(label.font()).pixelSize() * 2);
+    label.setFont(larger);
+    EXPECT_GT(label.heightForWidth(halfWidth), longer);
     // Banner texts are shown verbatim, never as rich text.
     label.setText(QStringLiteral("<b>x</b>"));
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
