@@ -24,12 +24,9 @@ using widgets::TextStyle;
 
 namespace {
 
-constexpr int kInset = 24;
-constexpr int kSpacing = 18;
 constexpr int kHeaderSpacing = 14;
 constexpr int kTitleSpacing = 4;
 constexpr int kIconBox = 64;
-constexpr int kClosePixels = 20;
 constexpr int kCardInset = 14;
 constexpr double kCardRadius = 12;
 constexpr int kNoticesGap = 8;
@@ -61,13 +58,6 @@ public:
     QSize sizeHint() const override { return {kIconBox * 4, heightForWidth(kIconBox * 4)}; }
 };
 
-widgets::WrapLabel* makeLabel(const QString& name, const QColor& colour, QWidget* parent) {
-    auto* label = new widgets::WrapLabel(parent);
-    label->setObjectName(name);
-    label->setTextColor(colour);
-    return label;
-}
-
 QFont noticesFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::Monospace);
@@ -82,15 +72,9 @@ AboutSheet::AboutSheet(RegionContext& ctx, QWidget* parent)
     : QWidget(parent),
       m_vm(ctx.vm),
       m_scheduler(new widgets::RefreshScheduler([this] { refresh(); }, this)) {
-    setObjectName(QStringLiteral("about"));
-    setMinimumSize(kMinimumSize);
-    sheets::fillWithWindowSurface(*this);
-    sheets::SheetPage page =
-        sheets::makeSheetPage(*this, kInset, kSpacing, QStringLiteral("about"));
+    sheets::SheetPage page = sheets::setUpSheet(*this, QStringLiteral("about"), kMinimumSize);
     QWidget* content = page.content;
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(kHeaderSpacing);
     m_icon = new QLabel(content);
     m_icon->setObjectName(QStringLiteral("about.icon"));
     m_icon->setFixedSize(kIconBox, kIconBox);
@@ -101,20 +85,18 @@ AboutSheet::AboutSheet(RegionContext& ctx, QWidget* parent)
     } else {
         m_icon->setVisible(false);
     }
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(kTitleSpacing);
-    m_version =
-        makeLabel(QStringLiteral("about.version"), colour(ZorvPalette::textPrimary()), content);
-    m_tagline =
-        makeLabel(QStringLiteral("about.tagline"), colour(ZorvPalette::textSecondary()), content);
-    titles->addWidget(m_version);
-    titles->addWidget(m_tagline);
-    m_close = sheets::makeCloseButton(kClosePixels, QStringLiteral("about.close"), content);
+    const sheets::SheetHeader header =
+        sheets::addSheetHeader(*page.column, *m_icon,
+                               {.titleName = QStringLiteral("about.version"),
+                                .subtitleName = QStringLiteral("about.tagline"),
+                                .subtitleColour = colour(ZorvPalette::textSecondary()),
+                                .closeName = QStringLiteral("about.close"),
+                                .spacing = kHeaderSpacing,
+                                .titleSpacing = kTitleSpacing});
+    m_version = header.title;
+    m_tagline = header.subtitle;
+    m_close = header.close;
     connect(m_close, &QAbstractButton::clicked, this, &AboutSheet::dismissRequested);
-    header->addWidget(m_icon);
-    header->addLayout(titles, 1);
-    header->addWidget(m_close);
-    page.column->addLayout(header);
 
     auto* card = new widgets::CardFrame(content);
     card->setObjectName(QStringLiteral("about.noticesCard"));

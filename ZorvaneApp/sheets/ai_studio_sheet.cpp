@@ -19,17 +19,13 @@
 
 namespace zorv {
 
+using sheets::makeLabel;
+using sheets::setFontIfChanged;
 using widgets::colour;
 using widgets::TextStyle;
 
 namespace {
 
-constexpr int kInset = 24;
-constexpr int kSpacing = 18;
-constexpr int kHeaderSpacing = 12;
-constexpr int kTitleSpacing = 3;
-constexpr int kHeaderSymbolPixels = 28;
-constexpr int kClosePixels = 20;
 constexpr int kPillsWideSpacing = 10;
 constexpr int kPillsNarrowSpacing = 6;
 constexpr int kPillInsetH = 10;
@@ -67,28 +63,13 @@ const PillSpec kPills[] = {
 
 QString agentId(ZorvAIAgentKind agent) { return QString::fromUtf8(rawValue(agent)); }
 
-widgets::WrapLabel* makeLabel(const QString& name, const QColor& colour, QWidget* parent) {
-    auto* label = new widgets::WrapLabel(parent);
-    label->setObjectName(name);
-    label->setTextColor(colour);
-    return label;
-}
-
-void setFontIfChanged(QWidget& widget, const QFont& font) {
-    if (widget.font() != font) widget.setFont(font);
-}
-
 }  // namespace
 
 AIStudioSheet::AIStudioSheet(RegionContext& ctx, QWidget* parent)
     : QWidget(parent),
       m_vm(ctx.vm),
       m_scheduler(new widgets::RefreshScheduler([this] { refresh(); }, this)) {
-    setObjectName(QStringLiteral("aiStudio"));
-    setMinimumSize(kMinimumSize);
-    sheets::fillWithWindowSurface(*this);
-    sheets::SheetPage page =
-        sheets::makeSheetPage(*this, kInset, kSpacing, QStringLiteral("aiStudio"));
+    sheets::SheetPage page = sheets::setUpSheet(*this, QStringLiteral("aiStudio"), kMinimumSize);
     buildHeader(*page.column);
     m_failure = new sheets::SheetFailureNote(QStringLiteral("aiStudio.failure"), page.content);
     page.column->addWidget(m_failure);
@@ -119,26 +100,14 @@ AIStudioSheet::~AIStudioSheet() = default;
 
 void AIStudioSheet::buildHeader(QVBoxLayout& column) {
     QWidget* content = column.parentWidget();
-    auto* header = new QHBoxLayout;
-    header->setSpacing(kHeaderSpacing);
-    m_headerSymbol =
-        new widgets::SymbolIcon("sparkles.rectangle.stack.fill", kHeaderSymbolPixels, content);
-    m_headerSymbol->setObjectName(QStringLiteral("aiStudio.symbol"));
-    m_headerSymbol->setTint(colour(ZorvPalette::primaryBlue()));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(kTitleSpacing);
-    m_title =
-        makeLabel(QStringLiteral("aiStudio.title"), colour(ZorvPalette::textPrimary()), content);
-    m_subtitle = makeLabel(QStringLiteral("aiStudio.subtitle"),
-                           colour(ZorvPalette::textSecondary()), content);
-    titles->addWidget(m_title);
-    titles->addWidget(m_subtitle);
-    m_close = sheets::makeCloseButton(kClosePixels, QStringLiteral("aiStudio.close"), content);
-    connect(m_close, &QAbstractButton::clicked, this, &AIStudioSheet::dismissRequested);
-    header->addWidget(m_headerSymbol);
-    header->addLayout(titles, 1);
-    header->addWidget(m_close);
-    column.addLayout(header);
+    m_headerSymbol = sheets::makeHeaderSymbol("sparkles.rectangle.stack.fill",
+                                              QStringLiteral("aiStudio.symbol"), content);
+    m_header = sheets::addSheetHeader(column, *m_headerSymbol,
+                                      {.titleName = QStringLiteral("aiStudio.title"),
+                                       .subtitleName = QStringLiteral("aiStudio.subtitle"),
+                                       .subtitleColour = colour(ZorvPalette::textSecondary()),
+                                       .closeName = QStringLiteral("aiStudio.close")});
+    connect(m_header.close, &QAbstractButton::clicked, this, &AIStudioSheet::dismissRequested);
 }
 
 void AIStudioSheet::buildPills(QVBoxLayout& column) {
@@ -284,12 +253,12 @@ void AIStudioSheet::refresh() {
     const QFont badge = widgets::studioFont(scale, TextStyle::badge);
     const QFont readingBold = widgets::studioFont(scale, TextStyle::readingBold);
 
-    m_headerSymbol->setPixelSize(kHeaderSymbolPixels);
-    setFontIfChanged(*m_title, heading);
-    m_title->setTextIfChanged(kAIStudioTexts.title.qIn(lang));
-    setFontIfChanged(*m_subtitle, caption);
-    m_subtitle->setTextIfChanged(kAIStudioTexts.subtitle.qIn(lang));
-    m_close->setTexts(QString(), kAIStudioTexts.close.qIn(lang));
+    m_headerSymbol->setPixelSize(sheets::kHeaderSymbolPixels);
+    setFontIfChanged(*m_header.title, heading);
+    m_header.title->setTextIfChanged(kAIStudioTexts.title.qIn(lang));
+    setFontIfChanged(*m_header.subtitle, caption);
+    m_header.subtitle->setTextIfChanged(kAIStudioTexts.subtitle.qIn(lang));
+    m_header.close->setTexts(QString(), kAIStudioTexts.close.qIn(lang));
     m_failure->restyle(caption);
 
     for (std::size_t i = 0; i < m_pills.size(); ++i) {

@@ -6,25 +6,15 @@
 
 #include "assistants/zorv_ai_agent_kind.h"
 #include "region_context.h"
+#include "sheet_parts.h"
 
-class QCheckBox;
 class QLineEdit;
-class QVBoxLayout;
 
 namespace zorv::widgets {
-class CardFrame;
 class FitLayout;
 class RefreshScheduler;
-class StudioButton;
 class SymbolIcon;
-class WrapLabel;
 }  // namespace zorv::widgets
-
-namespace zorv::sheets {
-class LabelledToggle;
-class PictureFrame;
-class SheetFailureNote;
-}  // namespace zorv::sheets
 
 namespace zorv {
 
@@ -78,9 +68,7 @@ private:
     widgets::RefreshScheduler* m_scheduler;
 
     widgets::SymbolIcon* m_headerSymbol = nullptr;
-    widgets::WrapLabel* m_title = nullptr;
-    widgets::WrapLabel* m_subtitle = nullptr;
-    widgets::StudioButton* m_close = nullptr;
+    sheets::SheetHeader m_header;
     sheets::SheetFailureNote* m_failure = nullptr;
     widgets::FitLayout* m_pillLayout = nullptr;
     std::vector<Pill> m_pills;

@@ -14,13 +14,12 @@
 
 namespace zorv {
 
+using sheets::makeLabel;
 using widgets::colour;
 using widgets::TextStyle;
 
 namespace {
 
-constexpr int kInset = 24;
-constexpr int kSpacing = 18;
 constexpr int kHeaderSpacing = 12;
 constexpr int kTitleSpacing = 4;
 constexpr int kLockPixels = 30;
@@ -35,13 +34,6 @@ constexpr int kButtonsNarrowSpacing = 10;
 // gets an invisible outline as wide as the bordered one's, so both stand equally tall.
 const QString kClassicPadding = QStringLiteral("QPushButton{padding-top:8px;padding-bottom:8px;}");
 const QString kFilledOutline = QStringLiteral("QPushButton{border:1px solid transparent;}");
-
-widgets::WrapLabel* makeLabel(const QString& name, const QColor& colour, QWidget* parent) {
-    auto* label = new widgets::WrapLabel(parent);
-    label->setObjectName(name);
-    label->setTextColor(colour);
-    return label;
-}
 
 QPushButton* makeClassicButton(const QString& name, widgets::PushKind kind, const QColor& tint,
                                const QColor& label, QWidget* parent) {
@@ -63,29 +55,21 @@ DRMRescueSheet::DRMRescueSheet(const DRMDetectionInfo& info, AppLanguage lang, Z
       m_lang(lang),
       m_scale(scale),
       m_callbacks(std::move(callbacks)) {
-    setObjectName(QStringLiteral("drmRescue"));
-    setMinimumSize(kMinimumSize);
-    sheets::fillWithWindowSurface(*this);
-    sheets::SheetPage page =
-        sheets::makeSheetPage(*this, kInset, kSpacing, QStringLiteral("drmRescue"));
+    sheets::SheetPage page = sheets::setUpSheet(*this, QStringLiteral("drmRescue"), kMinimumSize);
     QWidget* content = page.content;
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(kHeaderSpacing);
     m_symbol = new widgets::SymbolIcon("lock.shield.fill", kLockPixels, content);
     m_symbol->setObjectName(QStringLiteral("drmRescue.symbol"));
     m_symbol->setTint(colour(ZorvPalette::alertCrimson()));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(kTitleSpacing);
-    m_title =
-        makeLabel(QStringLiteral("drmRescue.title"), colour(ZorvPalette::textPrimary()), content);
-    m_fileName =
-        makeLabel(QStringLiteral("drmRescue.fileName"), colour(ZorvPalette::textMuted()), content);
-    titles->addWidget(m_title);
-    titles->addWidget(m_fileName);
-    header->addWidget(m_symbol);
-    header->addLayout(titles, 1);
-    page.column->addLayout(header);
+    const sheets::SheetHeader header =
+        sheets::addSheetHeader(*page.column, *m_symbol,
+                               {.titleName = QStringLiteral("drmRescue.title"),
+                                .subtitleName = QStringLiteral("drmRescue.fileName"),
+                                .subtitleColour = colour(ZorvPalette::textMuted()),
+                                .spacing = kHeaderSpacing,
+                                .titleSpacing = kTitleSpacing});
+    m_title = header.title;
+    m_fileName = header.subtitle;
 
     auto* card = new widgets::CardFrame(content);
     card->setObjectName(QStringLiteral("drmRescue.reasonCard"));

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "studio_fonts.h"
+#include "symbol_icon.h"
 #include "symbols.h"
 #include "theme/zorv_palette.h"
 
@@ -20,6 +21,9 @@ using widgets::colour;
 
 namespace {
 
+constexpr int kSheetInset = 24;
+constexpr int kSheetSpacing = 18;
+constexpr int kHeaderClosePixels = 20;
 constexpr int kToggleSpacing = 8;
 constexpr int kFailureInsetH = 12;
 constexpr int kFailureInsetV = 8;
@@ -57,6 +61,52 @@ SheetPage makeSheetPage(QWidget& owner, int inset, int spacing, const QString& n
     page.scroll->setWidget(page.content);
     outer->addWidget(page.scroll);
     return page;
+}
+
+SheetPage setUpSheet(QWidget& sheet, const QString& name, QSize minimum) {
+    sheet.setObjectName(name);
+    sheet.setMinimumSize(minimum);
+    fillWithWindowSurface(sheet);
+    return makeSheetPage(sheet, kSheetInset, kSheetSpacing, name);
+}
+
+widgets::WrapLabel* makeLabel(const QString& name, const QColor& colour, QWidget* parent) {
+    auto* label = new widgets::WrapLabel(parent);
+    label->setObjectName(name);
+    label->setTextColor(colour);
+    return label;
+}
+
+void setFontIfChanged(QWidget& widget, const QFont& font) {
+    if (widget.font() != font) widget.setFont(font);
+}
+
+widgets::SymbolIcon* makeHeaderSymbol(const char* symbol, const QString& name, QWidget* parent) {
+    auto* icon = new widgets::SymbolIcon(symbol, kHeaderSymbolPixels, parent);
+    icon->setObjectName(name);
+    icon->setTint(colour(ZorvPalette::primaryBlue()));
+    return icon;
+}
+
+SheetHeader addSheetHeader(QVBoxLayout& column, QWidget& leading, const SheetHeaderSpec& spec) {
+    QWidget* content = column.parentWidget();
+    SheetHeader header;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(spec.spacing);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(spec.titleSpacing);
+    header.title = makeLabel(spec.titleName, colour(ZorvPalette::textPrimary()), content);
+    header.subtitle = makeLabel(spec.subtitleName, spec.subtitleColour, content);
+    titles->addWidget(header.title);
+    titles->addWidget(header.subtitle);
+    row->addWidget(&leading);
+    row->addLayout(titles, 1);
+    if (!spec.closeName.isEmpty()) {
+        header.close = makeCloseButton(kHeaderClosePixels, spec.closeName, content);
+        row->addWidget(header.close);
+    }
+    column.addLayout(row);
+    return header;
 }
 
 widgets::StudioButton* makeCloseButton(int pixels, const QString& name, QWidget* parent) {

@@ -15,6 +15,10 @@
 
 class QScrollArea;
 
+namespace zorv::widgets {
+class SymbolIcon;
+}  // namespace zorv::widgets
+
 namespace zorv::sheets {
 
 // Paints `widget`'s background in the window surface, as every sheet lies on it.
@@ -37,6 +41,38 @@ struct SheetPage {
     QVBoxLayout* column = nullptr;
 };
 SheetPage makeSheetPage(QWidget& owner, int inset, int spacing, const QString& name);
+
+// Names `sheet` `name`, gives it its minimum size and the window surface, and lays over
+// it the scrolling page with the inset and spacing the content sheets share.
+SheetPage setUpSheet(QWidget& sheet, const QString& name, QSize minimum);
+
+// A wrapping label with its object name and text colour.
+widgets::WrapLabel* makeLabel(const QString& name, const QColor& colour, QWidget* parent);
+
+// Sets the font only when it differs, so a refresh does not lay the sheet out again.
+void setFontIfChanged(QWidget& widget, const QFont& font);
+
+// A sheet's top row: its symbol or icon, the title over a second line, and the close
+// button where the sheet has one (no close name: none). The spacings default to those
+// of the rows that lead with a header symbol.
+struct SheetHeaderSpec {
+    QString titleName;
+    QString subtitleName;
+    QColor subtitleColour;
+    QString closeName;
+    int spacing = 12;
+    int titleSpacing = 3;
+};
+struct SheetHeader {
+    widgets::WrapLabel* title = nullptr;
+    widgets::WrapLabel* subtitle = nullptr;
+    widgets::StudioButton* close = nullptr;
+};
+// The blue symbol a sheet's header leads with, at this size.
+inline constexpr int kHeaderSymbolPixels = 28;
+widgets::SymbolIcon* makeHeaderSymbol(const char* symbol, const QString& name, QWidget* parent);
+// Builds the row after `leading` (already made in the column's widget) and adds it.
+SheetHeader addSheetHeader(QVBoxLayout& column, QWidget& leading, const SheetHeaderSpec& spec);
 
 // The plain close symbol of a sheet's header, at a fixed size.
 widgets::StudioButton* makeCloseButton(int pixels, const QString& name, QWidget* parent);

@@ -22,17 +22,13 @@
 
 namespace zorv {
 
+using sheets::makeLabel;
+using sheets::setFontIfChanged;
 using widgets::colour;
 using widgets::TextStyle;
 
 namespace {
 
-constexpr int kInset = 24;
-constexpr int kSpacing = 18;
-constexpr int kHeaderSpacing = 12;
-constexpr int kTitleSpacing = 3;
-constexpr int kHeaderSymbolPixels = 28;
-constexpr int kClosePixels = 20;
 constexpr int kHeroHeight = 210;
 constexpr double kHeroRadius = 14;
 constexpr int kCardSpacing = 12;
@@ -69,17 +65,6 @@ private:
     QColor m_colour;
 };
 
-widgets::WrapLabel* makeLabel(const QString& name, const QColor& colour, QWidget* parent) {
-    auto* label = new widgets::WrapLabel(parent);
-    label->setObjectName(name);
-    label->setTextColor(colour);
-    return label;
-}
-
-void setFontIfChanged(QWidget& widget, const QFont& font) {
-    if (widget.font() != font) widget.setFont(font);
-}
-
 }  // namespace
 
 SpatialRoomSheet::SpatialRoomSheet(RegionContext& ctx, QWidget* parent)
@@ -87,32 +72,17 @@ SpatialRoomSheet::SpatialRoomSheet(RegionContext& ctx, QWidget* parent)
       m_vm(ctx.vm),
       m_scheduler(new widgets::RefreshScheduler([this] { refresh(); }, this)),
       m_openUrl([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
-    setObjectName(QStringLiteral("spatialRoom"));
-    setMinimumSize(kMinimumSize);
-    sheets::fillWithWindowSurface(*this);
-    sheets::SheetPage page =
-        sheets::makeSheetPage(*this, kInset, kSpacing, QStringLiteral("spatialRoom"));
+    sheets::SheetPage page = sheets::setUpSheet(*this, QStringLiteral("spatialRoom"), kMinimumSize);
     QWidget* content = page.content;
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(kHeaderSpacing);
-    m_headerSymbol = new widgets::SymbolIcon("visionpro", kHeaderSymbolPixels, content);
-    m_headerSymbol->setObjectName(QStringLiteral("spatialRoom.symbol"));
-    m_headerSymbol->setTint(colour(ZorvPalette::primaryBlue()));
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(kTitleSpacing);
-    m_title =
-        makeLabel(QStringLiteral("spatialRoom.title"), colour(ZorvPalette::textPrimary()), content);
-    m_subtitle = makeLabel(QStringLiteral("spatialRoom.subtitle"),
-                           colour(ZorvPalette::textSecondary()), content);
-    titles->addWidget(m_title);
-    titles->addWidget(m_subtitle);
-    m_close = sheets::makeCloseButton(kClosePixels, QStringLiteral("spatialRoom.close"), content);
-    connect(m_close, &QAbstractButton::clicked, this, &SpatialRoomSheet::dismissRequested);
-    header->addWidget(m_headerSymbol);
-    header->addLayout(titles, 1);
-    header->addWidget(m_close);
-    page.column->addLayout(header);
+    m_headerSymbol =
+        sheets::makeHeaderSymbol("visionpro", QStringLiteral("spatialRoom.symbol"), content);
+    m_header = sheets::addSheetHeader(*page.column, *m_headerSymbol,
+                                      {.titleName = QStringLiteral("spatialRoom.title"),
+                                       .subtitleName = QStringLiteral("spatialRoom.subtitle"),
+                                       .subtitleColour = colour(ZorvPalette::textSecondary()),
+                                       .closeName = QStringLiteral("spatialRoom.close")});
+    connect(m_header.close, &QAbstractButton::clicked, this, &SpatialRoomSheet::dismissRequested);
 
     m_failure = new sheets::SheetFailureNote(QStringLiteral("spatialRoom.failure"), content);
     page.column->addWidget(m_failure);
@@ -220,11 +190,11 @@ void SpatialRoomSheet::refresh() {
     const QFont control = widgets::studioFont(scale, TextStyle::control);
     const QFont caption = widgets::studioFont(scale, TextStyle::caption);
 
-    setFontIfChanged(*m_title, widgets::studioFont(scale, TextStyle::heading));
-    m_title->setTextIfChanged(kSpatialRoomTexts.title.qIn(lang));
-    setFontIfChanged(*m_subtitle, caption);
-    m_subtitle->setTextIfChanged(kSpatialRoomTexts.subtitle.qIn(lang));
-    m_close->setTexts(QString(), kSpatialRoomTexts.close.qIn(lang));
+    setFontIfChanged(*m_header.title, widgets::studioFont(scale, TextStyle::heading));
+    m_header.title->setTextIfChanged(kSpatialRoomTexts.title.qIn(lang));
+    setFontIfChanged(*m_header.subtitle, caption);
+    m_header.subtitle->setTextIfChanged(kSpatialRoomTexts.subtitle.qIn(lang));
+    m_header.close->setTexts(QString(), kSpatialRoomTexts.close.qIn(lang));
     m_failure->restyle(caption);
 
     static_cast<StatusDot*>(m_dot)->setColour(

@@ -6,22 +6,12 @@
 #include <optional>
 
 #include "region_context.h"
-
-class QPushButton;
+#include "sheet_parts.h"
 
 namespace zorv::widgets {
-class CardFrame;
 class RefreshScheduler;
-class StudioButton;
 class SymbolIcon;
-class WrapLabel;
 }  // namespace zorv::widgets
-
-namespace zorv::sheets {
-class LabelledToggle;
-class PictureFrame;
-class SheetFailureNote;
-}  // namespace zorv::sheets
 
 namespace zorv {
 
@@ -59,9 +49,7 @@ private:
     UrlOpener m_openUrl;
 
     widgets::SymbolIcon* m_headerSymbol = nullptr;
-    widgets::WrapLabel* m_title = nullptr;
-    widgets::WrapLabel* m_subtitle = nullptr;
-    widgets::StudioButton* m_close = nullptr;
+    sheets::SheetHeader m_header;
     sheets::SheetFailureNote* m_failure = nullptr;
     sheets::PictureFrame* m_hero = nullptr;
     QWidget* m_dot = nullptr;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <system_error>
 
 #include "error/zorv_error.h"
@@ -282,6 +284,27 @@ private:
     }
     SqliteConnection& m_db;
 };
+
+// Runs a beat query bound as `texts`, then the page bound when there is one, then
+// `limit`, and keeps the decoded beats up to that page.
+template <class Decode>
+std::vector<SceneBeat> pageBoundedBeats(SqliteConnection& db, std::string_view sql,
+                                        std::initializer_list<std::string_view> texts,
+                                        std::optional<std::int64_t> maxPage, std::int64_t limit,
+                                        Decode decode) {
+    std::vector<SceneBeat> result;
+    auto statement = db.prepare(sql);
+    if (!statement) return result;
+    int position = 1;
+    for (std::string_view text : texts) statement->bindText(position++, text);
+    if (maxPage) statement->bindInt32(position++, *maxPage);
+    statement->bindInt32(position, limit);
+    while (statement->step().isRow()) {
+        SceneBeat beat = decode(*statement);
+        if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -606,36 +629,14 @@ std::vector<SceneBeat> ZorvaneIndex::searchOneBookJoined(const std::string& expr
     std::string sql = kSearchJoinedHead;
     if (maxPage) sql += kSearchJoinedMaxPage;
     sql += kSearchJoinedTail;
-    std::vector<SceneBeat> result;
-    auto statement = m_db.prepare(sql);
-    if (!statement) return result;
-    int position = 1;
-    statement->bindText(position++, expression);
-    statement->bindText(position++, bookId);
-    if (maxPage) statement->bindInt32(position++, *maxPage);
-    statement->bindInt32(position, limit);
-    while (statement->step().isRow()) {
-        SceneBeat beat = decodeBeatRow(*statement);
-        if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
-    }
-    return result;
+    return pageBoundedBeats(m_db, sql, {expression, bookId}, maxPage, limit, &decodeBeatRow);
 }
 
 std::vector<SceneBeat> ZorvaneIndex::fallbackBeats(const std::string& bookId,
                                                    std::optional<std::int64_t> maxPage,
                                                    std::int64_t limit) {
-    std::vector<SceneBeat> result;
-    auto statement = m_db.prepare(maxPage ? kFallbackLatestBeats : kFallbackFirstBeats);
-    if (!statement) return result;
-    int position = 1;
-    statement->bindText(position++, bookId);
-    if (maxPage) statement->bindInt32(position++, *maxPage);
-    statement->bindInt32(position, limit);
-    while (statement->step().isRow()) {
-        SceneBeat beat = decodeBeatRow(*statement);
-        if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
-    }
-    return result;
+    return pageBoundedBeats(m_db, maxPage ? kFallbackLatestBeats : kFallbackFirstBeats, {bookId},
+                            maxPage, limit, &decodeBeatRow);
 }
 
 bool ZorvaneIndex::hasMatchesStrictlyAfter(std::string_view query, const std::string& bookId,

@@ -1,8 +1,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "about_notices.h"
 #include "about_sheet.h"
@@ -17,6 +21,42 @@
 namespace zorv::sheettest {
 namespace {
 
+struct Sheet {
+    std::string name;
+    QSize size;
+    std::function<std::unique_ptr<QWidget>()> make;
+};
+
+// Renders each sheet offscreen in both languages at 100% and 200% text into `out`,
+// hands each picture to `check` (when given), and keeps a copy in
+// ZORV_SHEET_RENDER_DIR when that is set.
+void renderInBothLanguagesAndScales(
+    ZorvaneViewModel& vm, const std::vector<Sheet>& sheets, const std::filesystem::path& out,
+    const std::function<void(const QString& file, const Sheet& sheet, double scale)>& check) {
+    const QString keep = qEnvironmentVariable("ZORV_SHEET_RENDER_DIR");
+    for (const Sheet& sheet : sheets) {
+        for (AppLanguage lang : {AppLanguage::spanish, AppLanguage::english}) {
+            for (double scale : {1.0, 2.0}) {
+                vm.setLanguage(lang);
+                vm.setUiScale(scale);
+                std::unique_ptr<QWidget> widget = sheet.make();
+                const QString file = QString::fromStdString((out / sheet.name).string()) +
+                                     (lang == AppLanguage::english ? "-en" : "-es") +
+                                     (scale == 1.0 ? "-100" : "-200") + ".png";
+                SCOPED_TRACE(file.toStdString());
+                ASSERT_TRUE(widgets::renderViewSnapshotPNG(*widget, file, sheet.size.width(),
+                                                           sheet.size.height(), scale));
+                if (check) check(file, sheet, scale);
+                if (!keep.isEmpty()) {
+                    QDir().mkpath(keep);
+                    QFile::remove(keep + "/" + QFileInfo(file).fileName());
+                    QFile::copy(file, keep + "/" + QFileInfo(file).fileName());
+                }
+            }
+        }
+    }
+}
+
 // Every sheet renders offscreen in both languages at 100% and 200% text, on the
 // window surface, with something drawn on it. Set ZORV_SHEET_RENDER_DIR to keep the
 // pictures for a look.
@@ -28,7 +68,6 @@ TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
     Studio studio(studiotest::threeBooks());
     ZorvaneViewModel& vm = *studio.vm;
     RegionContext ctx{vm};
-    const QString keep = qEnvironmentVariable("ZORV_SHEET_RENDER_DIR");
     const TempHome out;
     std::ofstream(resources.path() / "THIRD_PARTY_NOTICES.txt")
         << "Zorvane: avisos de terceros\n\nInter (SIL Open Font License 1.1)\n"
@@ -38,12 +77,7 @@ TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
                                 "El archivo usa Adobe ADEPT: no se puede importar.",
                                 "The file uses Adobe ADEPT: it cannot be imported.");
 
-    struct Sheet {
-        const char* name;
-        QSize size;
-        std::function<std::unique_ptr<QWidget>()> make;
-    };
-    const Sheet sheets[] = {
+    const std::vector<Sheet> sheets{
         {"ai-studio", AIStudioSheet::kIdealSize,
          [&] { return std::make_unique<AIStudioSheet>(ctx); }},
         // Tall enough to show the whole content at 100%.
@@ -78,31 +112,14 @@ TEST(SheetRender, EverySheetRendersInBothLanguagesAndBothScales) {
              return std::make_unique<SpatialRoomSheet>(ctx);
          }},
     };
-    for (const Sheet& sheet : sheets) {
-        for (AppLanguage lang : {AppLanguage::spanish, AppLanguage::english}) {
-            for (double scale : {1.0, 2.0}) {
-                vm.setLanguage(lang);
-                vm.setUiScale(scale);
-                std::unique_ptr<QWidget> widget = sheet.make();
-                const QString file = QString::fromStdString((out.path() / sheet.name).string()) +
-                                     (lang == AppLanguage::english ? "-en" : "-es") +
-                                     (scale == 1.0 ? "-100" : "-200") + ".png";
-                SCOPED_TRACE(file.toStdString());
-                ASSERT_TRUE(widgets::renderViewSnapshotPNG(*widget, file, sheet.size.width(),
-                                                           sheet.size.height(), scale));
-                const QImage picture(file);
-                ASSERT_FALSE(picture.isNull());
-                EXPECT_EQ(picture.width(), static_cast<int>(sheet.size.width() * scale));
-                EXPECT_TRUE(widgettest::near(picture.pixelColor(1, picture.height() - 2),
-                                             QColor(0x0F, 0x17, 0x2A)));
-                if (!keep.isEmpty()) {
-                    QDir().mkpath(keep);
-                    QFile::remove(keep + "/" + QFileInfo(file).fileName());
-                    QFile::copy(file, keep + "/" + QFileInfo(file).fileName());
-                }
-            }
-        }
-    }
+    renderInBothLanguagesAndScales(
+        vm, sheets, out.path(), [](const QString& file, const Sheet& sheet, double scale) {
+            const QImage picture(file);
+            ASSERT_FALSE(picture.isNull());
+            EXPECT_EQ(picture.width(), static_cast<int>(sheet.size.width() * scale));
+            EXPECT_TRUE(widgettest::near(picture.pixelColor(1, picture.height() - 2),
+                                         QColor(0x0F, 0x17, 0x2A)));
+        });
 }
 
 // The same sheets with the build's own artwork and notices (the installed layout
@@ -119,13 +136,7 @@ TEST(SheetRender, TheSheetsRenderWithTheBuildsOwnResources) {
     Studio studio(std::move(seeded));
     ZorvaneViewModel& vm = *studio.vm;
     RegionContext ctx{vm};
-    const QString keep = qEnvironmentVariable("ZORV_SHEET_RENDER_DIR");
     const TempHome out;
-    struct Sheet {
-        std::string name;
-        QSize size;
-        std::function<std::unique_ptr<QWidget>()> make;
-    };
     std::vector<Sheet> sheets{
         {"real-about-open", AboutSheet::kIdealSize,
          [&] {
@@ -147,26 +158,7 @@ TEST(SheetRender, TheSheetsRenderWithTheBuildsOwnResources) {
                               return guide;
                           }});
     }
-    for (const Sheet& sheet : sheets) {
-        for (AppLanguage lang : {AppLanguage::spanish, AppLanguage::english}) {
-            for (double scale : {1.0, 2.0}) {
-                vm.setLanguage(lang);
-                vm.setUiScale(scale);
-                std::unique_ptr<QWidget> widget = sheet.make();
-                const QString file = QString::fromStdString((out.path() / sheet.name).string()) +
-                                     (lang == AppLanguage::english ? "-en" : "-es") +
-                                     (scale == 1.0 ? "-100" : "-200") + ".png";
-                SCOPED_TRACE(file.toStdString());
-                ASSERT_TRUE(widgets::renderViewSnapshotPNG(*widget, file, sheet.size.width(),
-                                                           sheet.size.height(), scale));
-                if (!keep.isEmpty()) {
-                    QDir().mkpath(keep);
-                    QFile::remove(keep + "/" + QFileInfo(file).fileName());
-                    QFile::copy(file, keep + "/" + QFileInfo(file).fileName());
-                }
-            }
-        }
-    }
+    renderInBothLanguagesAndScales(vm, sheets, out.path(), {});
 }
 
 }  // namespace

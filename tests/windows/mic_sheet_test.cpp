@@ -4,10 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "main_studio_window.h"
-#include "sheet_dialog.h"
+#include "presenter_test_support.h"
 #include "sheet_presenter.h"
-#include "widget_test_support.h"
 #include "wrap_label.h"
 
 namespace zorv::windows {
@@ -15,19 +13,8 @@ namespace {
 
 using studiotest::Studio;
 
-struct Window {
-    explicit Window(Studio& studio) : window(*studio.vm) {
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.resize(1400, 880);
-        window.show();
-        flush();
-    }
-    void flush() { widgets::flushPendingUpdates(window); }
-    SheetDialog* dialog() {
-        flush();
-        return window.presenter().dialog();
-    }
-    MainStudioWindow window;
+struct Window : PresenterWindow {
+    explicit Window(Studio& studio) : PresenterWindow(studio, QSize(1400, 880)) {}
 };
 
 TEST(MicPermissionSheet, StayWithTextAndEscBothLeaveTheFlagFalseAndTheSheetComesBack) {

@@ -3,30 +3,16 @@
 
 #include <QTest>
 
-#include "main_studio_window.h"
+#include "presenter_test_support.h"
 #include "sheet_classes.h"
-#include "sheet_dialog.h"
 #include "sheet_presenter.h"
-#include "widget_test_support.h"
 
 namespace zorv::windows {
 namespace {
 
 using studiotest::Studio;
 
-struct Window {
-    explicit Window(Studio& studio) : window(*studio.vm) {
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.show();
-        flush();
-    }
-    void flush() { widgets::flushPendingUpdates(window); }
-    SheetDialog* dialog() {
-        flush();
-        return window.presenter().dialog();
-    }
-    MainStudioWindow window;
-};
+using Window = PresenterWindow;
 
 DRMDetectionInfo info(const char* name) {
     return DRMDetectionInfo(name, BookSourceFormat::epub, "protegido", "protected");
