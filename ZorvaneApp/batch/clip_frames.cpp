@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -16,6 +17,24 @@ constexpr qsizetype kFrameRowBytes = 1920 * 4;
 // 1440×810 layout points onto 1920×1080 pixels.
 constexpr double kFrameScale = 4.0 / 3.0;
 
+// A frame is painted by render() alone; the hidden window's own backing store is never
+// seen, yet every change would repaint the whole window into it once more when its
+// update request is delivered. This filter drops those requests for a frame's view.
+class BackingStoreSkip : public QObject {
+public:
+    explicit BackingStoreSkip(QWidget& view) : QObject(&view) { view.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::UpdateRequest;
+    }
+};
+
+void skipBackingStore(QWidget& view) {
+    if (view.findChild<BackingStoreSkip*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+        new BackingStoreSkip(view);
+}
+
 }  // namespace
 
 void renderStudioFrame(QWidget& widget, FrameBytes& frame) {
@@ -27,6 +46,7 @@ void renderStudioFrame(QWidget& widget, FrameBytes& frame) {
         std::fill(frame.begin(), frame.end(), 0);
         return;
     }
+    skipBackingStore(widget);
     widgets::hostOffscreen(widget, widgets::kFrameLayoutSize);
     // The same painting as widgets::renderFrame, which makes a new image each time.
     image.fill(0);
