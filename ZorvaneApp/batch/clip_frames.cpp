@@ -16,13 +16,17 @@ namespace {
 constexpr qsizetype kFrameRowBytes = 1920 * 4;
 // 1440×810 layout points onto 1920×1080 pixels.
 constexpr double kFrameScale = 4.0 / 3.0;
+constexpr const char* kBackingStoreSkipName = "zorv-backing-store-skip";
 
 // A frame is painted by render() alone; the hidden window's own backing store is never
 // seen, yet every change would repaint the whole window into it once more when its
 // update request is delivered. This filter drops those requests for a frame's view.
 class BackingStoreSkip : public QObject {
 public:
-    explicit BackingStoreSkip(QWidget& view) : QObject(&view) { view.installEventFilter(this); }
+    explicit BackingStoreSkip(QWidget& view) : QObject(&view) {
+        setObjectName(kBackingStoreSkipName);
+        view.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -31,7 +35,8 @@ protected:
 };
 
 void skipBackingStore(QWidget& view) {
-    if (view.findChild<BackingStoreSkip*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+    // Found by name: the class has no meta-object of its own to search by.
+    if (view.findChild<QObject*>(kBackingStoreSkipName, Qt::FindDirectChildrenOnly) == nullptr)
         new BackingStoreSkip(view);
 }
 
