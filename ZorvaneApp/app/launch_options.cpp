@@ -29,6 +29,9 @@ LaunchOptions parseLaunchOptions(const std::vector<std::string>& arguments) {
 }
 
 QString resolveJobDirectory(const std::string& value) {
+    // An empty value names the current folder; left empty, the job's files would land at
+    // the filesystem root ("" + "/" + name).
+    if (value.empty()) return QDir::cleanPath(QDir::currentPath());
     return QDir::cleanPath(QFileInfo(QFile::decodeName(value.c_str())).absoluteFilePath());
 }
 

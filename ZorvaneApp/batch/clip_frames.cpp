@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -15,6 +16,29 @@ namespace {
 constexpr qsizetype kFrameRowBytes = 1920 * 4;
 // 1440×810 layout points onto 1920×1080 pixels.
 constexpr double kFrameScale = 4.0 / 3.0;
+constexpr const char* kBackingStoreSkipName = "zorv-backing-store-skip";
+
+// A frame is painted by render() alone; the hidden window's own backing store is never
+// seen, yet every change would repaint the whole window into it once more when its
+// update request is delivered. This filter drops those requests for a frame's view.
+class BackingStoreSkip : public QObject {
+public:
+    explicit BackingStoreSkip(QWidget& view) : QObject(&view) {
+        setObjectName(kBackingStoreSkipName);
+        view.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::UpdateRequest;
+    }
+};
+
+void skipBackingStore(QWidget& view) {
+    // Found by name: the class has no meta-object of its own to search by.
+    if (view.findChild<QObject*>(kBackingStoreSkipName, Qt::FindDirectChildrenOnly) == nullptr)
+        new BackingStoreSkip(view);
+}
 
 }  // namespace
 
@@ -27,6 +51,7 @@ void renderStudioFrame(QWidget& widget, FrameBytes& frame) {
         std::fill(frame.begin(), frame.end(), 0);
         return;
     }
+    skipBackingStore(widget);
     widgets::hostOffscreen(widget, widgets::kFrameLayoutSize);
     // The same painting as widgets::renderFrame, which makes a new image each time.
     image.fill(0);

@@ -6,23 +6,50 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QWidget>
+#include <utility>
 
 #include "refresh_scheduler.h"
 
 namespace zorv::widgets {
 namespace {
 
-// A refresh may mark another region (a row that grew relayouts its parent); a few
-// rounds settle every chain the windows have.
-constexpr int kFlushRounds = 16;
+// A refresh may mark another region (a row that grew relayouts its parent), and what
+// a refresh posts (a layout's queued show of a new child) arrives a round later; a
+// bounded number of rounds settles every chain the windows have.
+constexpr int kFlushRounds = 32;
+
+// Counts the events delivered while a round runs. A round outside an event loop
+// delivers only posted events, so a round that delivered none found the queue empty.
+class DeliveryCounter : public QObject {
+public:
+    DeliveryCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeliveryCounter() override {
+        if (QCoreApplication::instance() != nullptr)
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+    int takeCount() { return std::exchange(m_count, 0); }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 }  // namespace
 
 void flushPendingUpdates(QWidget& widget) {
+    if (QCoreApplication::instance() == nullptr) return;
+    DeliveryCounter delivered;
     for (int round = 0; round < kFlushRounds; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (RefreshScheduler::pendingCount() == 0) break;
+        // Done once a round ran no refresh and found nothing more posted: the events the
+        // last refresh posted were delivered by the round after it.
+        if (delivered.takeCount() == 0 && RefreshScheduler::pendingCount() == 0) break;
     }
     // The layouts of a widget that was just resized may not have posted yet.
     if (widget.layout() != nullptr) widget.layout()->activate();

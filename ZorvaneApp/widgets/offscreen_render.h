@@ -8,9 +8,10 @@ class QWidget;
 
 namespace zorv::widgets {
 
-// Delivers the queued refreshes and runs both layout passes until no refresh is
-// pending (a bounded number of rounds). No timers and no input run: a capture shows
-// exactly the state the caller left.
+// Delivers the queued refreshes, what they post in turn (a layout's queued show of a
+// child added during a refresh) and both layout passes, until a round ran no refresh
+// and found nothing more posted (a bounded number of rounds). No timers and no input run: a capture
+// shows exactly the state the caller left.
 void flushPendingUpdates(QWidget& widget);
 
 // Makes `widget` a top-level window that never shows on screen, at exactly `size`,

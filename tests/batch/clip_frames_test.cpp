@@ -38,5 +38,29 @@ TEST(ClipFrames, CapturesTheViewAsOnePremultipliedFrame) {
     EXPECT_EQ(pixel(1920 - 136, 1080 - 136), (std::array<int, 4>{0x0F, 0x17, 0x2A, 255}));
 }
 
+// Counts its paintings: a frame paints it through render() once, never a second time
+// into the hidden window's backing store.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST(ClipFrames, PaintsAChangedViewOncePerFrame) {
+    batchtest::application();
+    PaintCounter view;
+    new QWidget(&view);  // a view has children
+    FrameBytes frame;
+    renderStudioFrame(view, frame);
+    for (int i = 0; i < 3; ++i) {
+        const int before = view.paints;
+        view.update();
+        renderStudioFrame(view, frame);
+        EXPECT_EQ(view.paints - before, 1) << "frame " << i;
+    }
+}
+
 }  // namespace
 }  // namespace zorv::batch

@@ -50,6 +50,7 @@ TEST(LaunchOptions, ResolvesTheDirectoryAgainstTheCurrentFolder) {
     EXPECT_EQ(resolveJobDirectory("-x"), cwd + "/-x");
     EXPECT_EQ(resolveJobDirectory("pipe:"), cwd + "/pipe:");
     EXPECT_EQ(resolveJobDirectory("/tmp//shots/"), "/tmp/shots");
+    EXPECT_EQ(resolveJobDirectory(""), cwd) << "never the filesystem root";
 }
 
 }  // namespace

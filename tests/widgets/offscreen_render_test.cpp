@@ -32,6 +32,28 @@ private:
     RefreshScheduler m_scheduler;
 };
 
+// A list whose refresh adds a row for each language change, without showing it: the
+// layout shows a row added to a visible parent through a call it posts.
+class GrowingList : public QWidget {
+public:
+    explicit GrowingList(ZorvaneViewModel& vm) : m_scheduler([this] { addRow(); }) {
+        m_scheduler.watch(&vm, &ZorvaneViewModel::languageWillChange);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(0);
+        m_layout->addStretch();
+    }
+
+private:
+    void addRow() {
+        auto* row = new CardFrame;
+        row->setFill(QColor(200, 0, 0));
+        row->setFixedHeight(20);
+        m_layout->insertWidget(m_layout->count() - 1, row);
+    }
+    QVBoxLayout* m_layout = new QVBoxLayout(this);
+    RefreshScheduler m_scheduler;
+};
+
 class OffscreenRender : public ::testing::Test {
 protected:
     studiotest::TempHome dir;
@@ -82,6 +104,16 @@ TEST_F(OffscreenRender, ShowsTheViewsOwnBackgroundAndAChangeMadeJustBefore) {
     studio.vm->toggleLanguage();
     ASSERT_TRUE(renderViewSnapshotPNG(view, file("b.png"), 80, 60));
     EXPECT_TRUE(widgettest::near(QImage(file("b.png")).pixelColor(40, 30), QColor(0, 200, 0), 1));
+}
+
+TEST_F(OffscreenRender, ShowsARowThatARefreshAddedToAVisibleParent) {
+    studiotest::Studio studio;
+    GrowingList view(*studio.vm);
+    ASSERT_TRUE(renderViewSnapshotPNG(view, file("empty.png"), 80, 60));
+    studio.vm->toggleLanguage();
+    ASSERT_TRUE(renderViewSnapshotPNG(view, file("row.png"), 80, 60));
+    EXPECT_TRUE(widgettest::near(QImage(file("row.png")).pixelColor(40, 10), QColor(200, 0, 0), 1))
+        << "the row's posted show is delivered before the capture";
 }
 
 TEST_F(OffscreenRender, FrameIs1080pRgbaScaledFromTheLayoutSize) {
