@@ -159,6 +159,7 @@ void BeatRowDelegate::setStyle(BeatRowStyle style) {
     m_fonts.control = widgets::studioFont(scale, widgets::TextStyle::control);
     m_fonts.badge = widgets::studioFont(scale, widgets::TextStyle::badge);
     m_fonts.reading = widgets::studioFont(scale, widgets::TextStyle::reading);
+    m_readingFontKey = m_fonts.reading.key();
     const QFontMetrics control(m_fonts.control);
     const QFontMetrics badge(m_fonts.badge);
     m_fonts.headerHeight = std::max({control.height(), badge.height() + 2 * kCuePadV, kDot});
@@ -190,15 +191,55 @@ BeatRowDelegate::RowText BeatRowDelegate::rowText(int row, int textWidth, bool k
     if (auto found = m_layouts.find(row); found != m_layouts.end())
         return {found->second, m_heights[slot]};
     if (!keepLayout && m_heights[slot] >= 0) return {nullptr, m_heights[slot]};
-    auto layout = std::make_shared<QTextLayout>(qs(m_model.beat(row).text(m_style.language)),
-                                                m_fonts.reading);
-    const int height = static_cast<int>(std::ceil(layoutText(*layout, textWidth)));
+    std::shared_ptr<QTextLayout> layout;
+    const int height = textHeight(textKey(row, textWidth), keepLayout ? &layout : nullptr);
     m_heights[slot] = height;
     if (keepLayout) {
         if (m_layouts.size() >= kKeptLayouts) m_layouts.clear();
         m_layouts.emplace(row, layout);
     }
     return {layout, height};
+}
+
+std::size_t BeatRowDelegate::TextKeyHash::operator()(const TextKey& key) const {
+    std::size_t seed = std::hash<std::string>{}(key.beatId);
+    auto combine = [&seed](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+    };
+    combine(std::hash<std::string>{}(key.text));
+    combine(std::hash<int>{}(key.width));
+    combine(qHash(key.font));
+    combine(std::hash<int>{}(static_cast<int>(key.language)));
+    combine(std::hash<double>{}(key.scale));
+    return seed;
+}
+
+BeatRowDelegate::TextKey BeatRowDelegate::textKey(int row, int textWidth) const {
+    const SceneBeat& beat = m_model.beat(row);
+    return {beat.id,          beat.text(m_style.language), textWidth, m_readingFontKey,
+            m_style.language, m_style.scaleFactor};
+}
+
+int BeatRowDelegate::textHeight(const TextKey& key, std::shared_ptr<QTextLayout>* layout) const {
+    if (layout) {
+        if (auto found = m_textLayouts.find(key); found != m_textLayouts.end()) {
+            *layout = found->second.layout;
+            return found->second.height;
+        }
+    } else if (auto found = m_textHeights.find(key); found != m_textHeights.end()) {
+        return found->second;
+    }
+    auto made = std::make_shared<QTextLayout>(qs(key.text), m_fonts.reading);
+    const int height = static_cast<int>(std::ceil(layoutText(*made, key.width)));
+    // Full caches start over: the rows asked for next are the ones kept.
+    if (m_textHeights.size() >= kKeptTextHeights) m_textHeights.clear();
+    m_textHeights.insert_or_assign(key, height);
+    if (layout) {
+        if (m_textLayouts.size() >= kKeptTextLayouts) m_textLayouts.clear();
+        m_textLayouts.insert_or_assign(key, RowText{made, height});
+        *layout = std::move(made);
+    }
+    return height;
 }
 
 int BeatRowDelegate::rowHeight(int row, int textHeight) const {
@@ -216,9 +257,8 @@ QSize BeatRowDelegate::sizeHint(const QStyleOptionViewItem& option,
 }
 
 int BeatRowDelegate::measuredRowHeight(int row, int width) const {
-    QTextLayout layout(qs(m_model.beat(row).text(m_style.language)), m_fonts.reading);
-    const double text = layoutText(layout, width - kTrailingPadding - 2 * kPadding);
-    return rowHeight(row, static_cast<int>(std::ceil(text)));
+    return rowHeight(row,
+                     textHeight(textKey(row, width - kTrailingPadding - 2 * kPadding), nullptr));
 }
 
 void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

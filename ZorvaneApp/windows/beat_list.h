@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QListView>
 #include <QPixmap>
+#include <QString>
 #include <QTextLayout>
 #include <QVariantAnimation>
 #include <functional>
@@ -120,6 +121,26 @@ private:
         int height = 0;
     };
     RowText rowText(int row, int textWidth, bool keepLayout) const;
+    // What a row's text layout depends on. The per-row caches above are dropped on every
+    // list change; these keep each text's layout and height across them, so a language
+    // switch back, a zoom step back, a book tab switch or a removal and its undo measure
+    // nothing that was measured before.
+    struct TextKey {
+        std::string beatId;
+        std::string text;
+        int width = 0;
+        QString font;
+        AppLanguage language = AppLanguage::spanish;
+        double scale = 1.0;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash {
+        std::size_t operator()(const TextKey& key) const;
+    };
+    TextKey textKey(int row, int textWidth) const;
+    // The height of `key`'s text, from the kept heights or measured (and kept) now;
+    // `layout` receives the layout when one is asked for.
+    int textHeight(const TextKey& key, std::shared_ptr<QTextLayout>* layout) const;
     int rowHeight(int row, int textHeight) const;
     void resetCaches() const;
 
@@ -127,6 +148,10 @@ private:
                   double look) const;
 
     static constexpr std::size_t kKeptLayouts = 256;
+    static constexpr std::size_t kKeptTextLayouts = 512;
+    static constexpr std::size_t kKeptTextHeights = 65536;
+    mutable std::unordered_map<TextKey, RowText, TextKeyHash> m_textLayouts;
+    mutable std::unordered_map<TextKey, int, TextKeyHash> m_textHeights;
     static constexpr std::size_t kKeptPictures = 36;
     mutable std::unordered_map<int, QPixmap> m_rowPictures;
     mutable std::vector<int> m_heights;  // -1: not measured at m_cacheWidth
@@ -136,6 +161,7 @@ private:
     const BeatListModel& m_model;
     BeatRowStyle m_style;
     Fonts m_fonts;
+    QString m_readingFontKey;
     std::function<double(const std::string&)> m_activeness;
 };
 

@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 #include "beat_list.h"
 #include "column_test_support.h"
@@ -202,6 +204,45 @@ TEST(BeatList, TheaterBeatRestylesTwoRowsAndScrollsIntoView) {
     // The bookmark followed the theater to page 13: same ids, no reset either.
     EXPECT_EQ(vm.currentBook()->currentBookmarkPage, 13);
     EXPECT_EQ(resets, 0);
+}
+
+// The text layouts a list keeps across refreshes answer only for the language and
+// scale they were made with: after each step (and each step back) the list paints
+// and measures exactly as a list built afresh in that state.
+TEST(BeatList, KeptTextLayoutsMatchAFreshList) {
+    widgettest::application();
+    Studio::Options options;
+    options.fill = [](ZorvaneIndex& index) {
+        std::vector<SceneBeat> beats;
+        for (int i = 0; i < 12; ++i) beats.push_back(makeBeat("kept", i, 1 + i / 4));
+        index.upsert(makeBook("kept", 3, 1), beats);
+    };
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    RegionContext ctx{vm};
+    BeatListView list(ctx);
+    widgettest::host(list, {600, 500});
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"language", [&vm] { vm.toggleLanguage(); }},
+        {"zoom", [&vm] { vm.setUiScale(1.5); }},
+        {"language back", [&vm] { vm.toggleLanguage(); }},
+        {"zoom back", [&vm] { vm.setUiScale(1.0); }},
+        {"language again", [&vm] { vm.toggleLanguage(); }},
+        {"zoom again", [&vm] { vm.setUiScale(2.0); }},
+    };
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        widgets::flushPendingUpdates(list);
+        BeatListView fresh(ctx);
+        widgettest::host(fresh, {600, 500});
+        ASSERT_EQ(list.beatModel().rowCount(), fresh.beatModel().rowCount());
+        for (int row = 0; row < list.beatModel().rowCount(); ++row)
+            EXPECT_EQ(list.visualRect(list.beatModel().index(row)).height(),
+                      fresh.visualRect(fresh.beatModel().index(row)).height())
+                << "row " << row;
+        EXPECT_EQ(widgettest::snapshot(*list.viewport()), widgettest::snapshot(*fresh.viewport()));
+    }
 }
 
 // At 200 % beside the stage in a 1440×900 window the card would leave the list a
