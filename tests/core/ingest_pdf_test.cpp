@@ -229,10 +229,7 @@ TEST(PdfReadingSlow, PagesPastTheirRenderBudgetAreSkippedCountedAndNotWaitedFor)
     options.progress = [&](const IngestProgress& progress) { reports.push_back(progress); };
     const auto start = std::chrono::steady_clock::now();
     const PdfReading reading = readPdfChapters(*document, options);
-    // Drawn in full, each art page takes more than a second, so the two of them
-    // more than two; at their budget they cost a fraction of that, with room left
-    // for a loaded machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    const auto budgeted = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(reading.skippedPages, 2);
     ASSERT_EQ(reading.chapters.size(), 1u);
     EXPECT_EQ(reading.chapters[0].chapterTitle, "Página 2");
@@ -245,9 +242,14 @@ TEST(PdfReadingSlow, PagesPastTheirRenderBudgetAreSkippedCountedAndNotWaitedFor)
     EXPECT_EQ(reports.back().skippedPages, 2);
 
     // With time enough, the same page is drawn (and, holding no text, gives none).
+    // The two art pages drawn in full would take twice that; at their budget the
+    // whole book costs less, however loaded the machine is.
     options.renderBudget = std::chrono::seconds(30);
     options.maxPages = 1;
+    const auto fullStart = std::chrono::steady_clock::now();
     EXPECT_EQ(readPdfChapters(*document, options).skippedPages, 0);
+    const auto oneArtPageInFull = std::chrono::steady_clock::now() - fullStart;
+    EXPECT_LT(budgeted, 2 * oneArtPageInFull);
 }
 
 TEST(PdfReadingSlow, ScannedPagesAreRecognisedInPageOrder) {
