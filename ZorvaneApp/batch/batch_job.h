@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct BatchJob {
     std::ostream* out = &std::cout;
     std::ostream* err = &std::cerr;
 };
+
+// The job's own view model over a fresh in-memory library (classics seeded, no voice
+// preload), or none when that library cannot be opened: the error is then written to
+// the job's error stream, and the job ends with status 1.
+std::unique_ptr<ZorvaneViewModel> makeBatchViewModel(const BatchJob& job);
 
 // The ten screenshots into `dir` (absolute, cleaned). Prints the summary line with the
 // number of files written, names every missing file on the error stream, and returns

@@ -17,20 +17,14 @@ constexpr const char* kSummaryDir = " DIR=";
 constexpr const char* kNotWritten = ": not written (";
 constexpr const char* kNoFolder = "the folder could not be created";
 constexpr const char* kWriteFailed = "write failed";
-constexpr const char* kNoLibrary = "ZorvaneApp: cannot open the in-memory library: ";
 
 }  // namespace
 
 int captureEvidence(const QString& dir, const BatchJob& job) {
     QDir().mkpath(dir);
-    std::unique_ptr<ZorvaneIndex> index;
-    try {
-        index = std::make_unique<ZorvaneIndex>(std::nullopt);
-    } catch (const std::exception& e) {
-        *job.err << kNoLibrary << e.what() << "\n";
-        return 1;
-    }
-    ZorvaneViewModel vm(std::move(index), true, false, job.services);
+    const std::unique_ptr<ZorvaneViewModel> owned = makeBatchViewModel(job);
+    if (!owned) return 1;
+    ZorvaneViewModel& vm = *owned;
     StudioScript script(vm);
     const bool folderExists = QFileInfo(dir).isDir();
 

@@ -19,7 +19,6 @@ namespace {
 constexpr const char* kSummary = "VEYRA_CLIPS_RENDERED=";
 constexpr const char* kSummaryDir = " DIR=";
 constexpr const char* kNotWritten = ": not written (";
-constexpr const char* kNoLibrary = "ZorvaneApp: cannot open the in-memory library: ";
 constexpr int kKeyframeSpinMs = 5;
 constexpr int kLiveSpinMs = 1;
 
@@ -70,14 +69,9 @@ std::future<ClipOutcome> renderLiveClip(const LiveClip& clip, ZorvaneViewModel& 
 
 int renderVeyraClips(const QString& dir, const BatchJob& job) {
     QDir().mkpath(dir);
-    std::unique_ptr<ZorvaneIndex> index;
-    try {
-        index = std::make_unique<ZorvaneIndex>(std::nullopt);
-    } catch (const std::exception& e) {
-        *job.err << kNoLibrary << e.what() << "\n";
-        return 1;
-    }
-    ZorvaneViewModel vm(std::move(index), true, false, job.services);
+    const std::unique_ptr<ZorvaneViewModel> owned = makeBatchViewModel(job);
+    if (!owned) return 1;
+    ZorvaneViewModel& vm = *owned;
     StudioScript script(vm);
     script.run(clipJobSetup());
 
