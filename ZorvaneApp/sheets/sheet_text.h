@@ -1,21 +1,4 @@
 #pragma once
 
-#include <QString>
-#include <string>
-#include <string_view>
-
-#include "model/app_language.h"
-#include "model/l10n.h"
-
-namespace zorv {
-
-// One fixed text of a sheet in both interface languages.
-struct TextPair {
-    std::string_view es;
-    std::string_view en;
-
-    std::string in(AppLanguage language) const { return L10n::s(es, en, language); }
-    QString qIn(AppLanguage language) const { return QString::fromStdString(in(language)); }
-};
-
-}  // namespace zorv
+// The sheets' fixed texts are TextPairs, shared with the windows.
+#include "studio_text.h"

@@ -5,6 +5,20 @@
 #include <string_view>
 
 #include "model/app_language.h"
+#include "model/l10n.h"
+
+namespace zorv {
+
+// One fixed text of the windows in both interface languages.
+struct TextPair {
+    std::string_view es;
+    std::string_view en;
+
+    std::string in(AppLanguage language) const { return L10n::s(es, en, language); }
+    QString qIn(AppLanguage language) const { return QString::fromStdString(in(language)); }
+};
+
+}  // namespace zorv
 
 namespace zorv::widgets {
 

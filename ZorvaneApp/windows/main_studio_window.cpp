@@ -11,22 +11,16 @@
 namespace zorv::windows {
 namespace {
 
-using widgets::bilingual;
-
-struct Pair {
-    const char* es;
-    const char* en;
-};
 constexpr const char* kTitle = "Zorvane";
-constexpr Pair kAppMenu{"Zorvane", "Zorvane"};
-constexpr Pair kAbout{"Acerca de Zorvane", "About Zorvane"};
-constexpr Pair kEditMenu{"Edición", "Edit"};
-constexpr Pair kUndo{"Deshacer quitar libro", "Undo remove book"};
-constexpr Pair kViewMenu{"Vista", "View"};
-constexpr Pair kZoomIn{"Aumentar texto (A+)", "Increase text (A+)"};
-constexpr Pair kZoomOut{"Reducir texto (A-)", "Decrease text (A-)"};
-constexpr Pair kReset{"Restablecer 100%", "Reset 100%"};
-constexpr Pair kLanguage{"Cambiar idioma (ES / EN)", "Switch language (ES / EN)"};
+constexpr TextPair kAppMenu{"Zorvane", "Zorvane"};
+constexpr TextPair kAbout{"Acerca de Zorvane", "About Zorvane"};
+constexpr TextPair kEditMenu{"Edición", "Edit"};
+constexpr TextPair kUndo{"Deshacer quitar libro", "Undo remove book"};
+constexpr TextPair kViewMenu{"Vista", "View"};
+constexpr TextPair kZoomIn{"Aumentar texto (A+)", "Increase text (A+)"};
+constexpr TextPair kZoomOut{"Reducir texto (A-)", "Decrease text (A-)"};
+constexpr TextPair kReset{"Restablecer 100%", "Reset 100%"};
+constexpr TextPair kLanguage{"Cambiar idioma (ES / EN)", "Switch language (ES / EN)"};
 
 constexpr QSize kMinimumSize{1280, 820};
 
@@ -96,16 +90,16 @@ MainStudioWindow::~MainStudioWindow() = default;
 
 void MainStudioWindow::refreshMenus() {
     const AppLanguage lang = m_vm.language();
-    m_appMenu->setTitle(bilingual(kAppMenu.es, kAppMenu.en, lang));
-    m_about->setText(bilingual(kAbout.es, kAbout.en, lang));
-    m_editMenu->setTitle(bilingual(kEditMenu.es, kEditMenu.en, lang));
-    m_undo->setText(bilingual(kUndo.es, kUndo.en, lang));
+    m_appMenu->setTitle(kAppMenu.qIn(lang));
+    m_about->setText(kAbout.qIn(lang));
+    m_editMenu->setTitle(kEditMenu.qIn(lang));
+    m_undo->setText(kUndo.qIn(lang));
     m_undo->setEnabled(m_vm.undoEntry().has_value());
-    m_viewMenu->setTitle(bilingual(kViewMenu.es, kViewMenu.en, lang));
-    m_zoomIn->setText(bilingual(kZoomIn.es, kZoomIn.en, lang));
-    m_zoomOut->setText(bilingual(kZoomOut.es, kZoomOut.en, lang));
-    m_resetZoom->setText(bilingual(kReset.es, kReset.en, lang));
-    m_language->setText(bilingual(kLanguage.es, kLanguage.en, lang));
+    m_viewMenu->setTitle(kViewMenu.qIn(lang));
+    m_zoomIn->setText(kZoomIn.qIn(lang));
+    m_zoomOut->setText(kZoomOut.qIn(lang));
+    m_resetZoom->setText(kReset.qIn(lang));
+    m_language->setText(kLanguage.qIn(lang));
 }
 
 void MainStudioWindow::showEvent(QShowEvent* event) {

@@ -17,7 +17,6 @@ namespace zorv::windows {
 namespace {
 
 namespace P = ZorvPalette;
-using widgets::bilingual;
 using widgets::ButtonLook;
 using widgets::colour;
 using widgets::StudioButton;
@@ -26,19 +25,15 @@ using widgets::TextStyle;
 constexpr double kFlowAbove = 1.25;
 constexpr int kLogoBox = 28;
 
-struct Pair {
-    const char* es;
-    const char* en;
-};
 constexpr const char* kProduct = "Zorvane";
-constexpr Pair kLanguageSpanish{"ES / EN", "ES / EN"};
-constexpr Pair kLanguageEnglish{"EN / ES", "EN / ES"};
-constexpr Pair kBadge{"Sin Spoilers: Pág. ", "No Spoilers: Pg. "};
-constexpr Pair kAIStudio{"Estudio IA (MCP)", "AI Studio (MCP)"};
-constexpr Pair kRoom{"Sala 3D (Visor)", "3D Room (Headset)"};
-constexpr Pair kGuide{"Guía", "Guide"};
-constexpr Pair kZoomOutName{"Reducir texto", "Decrease text"};
-constexpr Pair kZoomInName{"Aumentar texto", "Increase text"};
+constexpr TextPair kLanguageSpanish{"ES / EN", "ES / EN"};
+constexpr TextPair kLanguageEnglish{"EN / ES", "EN / ES"};
+constexpr TextPair kBadge{"Sin Spoilers: Pág. ", "No Spoilers: Pg. "};
+constexpr TextPair kAIStudio{"Estudio IA (MCP)", "AI Studio (MCP)"};
+constexpr TextPair kRoom{"Sala 3D (Visor)", "3D Room (Headset)"};
+constexpr TextPair kGuide{"Guía", "Guide"};
+constexpr TextPair kZoomOutName{"Reducir texto", "Decrease text"};
+constexpr TextPair kZoomInName{"Aumentar texto", "Increase text"};
 
 StudioButton* makeButton(const char* name, QWidget* parent) {
     auto* button = new StudioButton(parent);
@@ -203,21 +198,22 @@ void TopBar::refresh() {
     m_logo->setTexts(QString::fromLatin1(kProduct));
     m_zoomOut->setEnabled(uiScale > 1.0);
     m_zoomIn->setEnabled(uiScale < 2.0);
-    m_zoomOut->setAccessibleName(bilingual(kZoomOutName.es, kZoomOutName.en, lang));
-    m_zoomIn->setAccessibleName(bilingual(kZoomInName.es, kZoomInName.en, lang));
+    m_zoomOut->setAccessibleName(kZoomOutName.qIn(lang));
+    m_zoomIn->setAccessibleName(kZoomInName.qIn(lang));
     const QString percent =
         QString::fromStdString(std::to_string(std::lround(uiScale * 100)) + "%");
     if (m_percent->text() != percent) m_percent->setText(percent);
-    const Pair& languageText = lang == AppLanguage::english ? kLanguageEnglish : kLanguageSpanish;
-    m_language->setTexts(bilingual(languageText.es, languageText.en, lang));
-    m_aiStudio->setTexts(bilingual(kAIStudio.es, kAIStudio.en, lang));
-    m_room->setTexts(bilingual(kRoom.es, kRoom.en, lang));
+    const TextPair& languageText =
+        lang == AppLanguage::english ? kLanguageEnglish : kLanguageSpanish;
+    m_language->setTexts(languageText.qIn(lang));
+    m_aiStudio->setTexts(kAIStudio.qIn(lang));
+    m_room->setTexts(kRoom.qIn(lang));
     m_room->setSelected(vm.spatialServerRunning());
-    m_guide->setTexts(bilingual(kGuide.es, kGuide.en, lang));
+    m_guide->setTexts(kGuide.qIn(lang));
 
     const auto book = vm.currentBook();
     if (book) {
-        m_badge->setTexts(bilingual(kBadge.es, kBadge.en, lang) +
+        m_badge->setTexts(kBadge.qIn(lang) +
                           QString::fromStdString(std::to_string(book->currentBookmarkPage)));
     }
     m_badge->setVisible(book.has_value());
