@@ -349,9 +349,6 @@ void AIStudioSheet::refreshRows() {
         for (const ZorvAIAgentStatus& status : statuses) {
             m_rows.push_back(makeRow(status.agent));
             m_rowsLayout->addWidget(m_rows.back().card);
-            // Shown now, not by the layout's later posted call: a capture right after
-            // this refresh must already see the rows.
-            m_rows.back().card->show();
         }
     }
     for (std::size_t i = 0; i < statuses.size(); ++i) styleRow(m_rows[i], statuses[i].isConnected);

@@ -363,7 +363,6 @@ void InteractiveGuideSheet::rebuildTabContent() {
         setTextColour(*text, colour(ZorvPalette::textPrimary()));
         row->addWidget(text);
         m_chipsLayout->addWidget(frame);
-        frame->show();  // now, not by the layout's later posted call
         m_chips.push_back(Chip{frame, text});
     }
     for (Step& step : m_steps) delete step.card;

@@ -378,8 +378,6 @@ void DialoguePanel::syncHistory() {
             HistoryCard* card = m_cards[order[i]];
             m_historyColumn->removeWidget(card);
             m_historyColumn->insertWidget(static_cast<int>(i) + 1, card);
-            // Shown now, not by the layout's queued show: a capture follows at once.
-            card->show();
         }
         m_cardOrder = std::move(order);
     }

@@ -244,8 +244,6 @@ void ScriptColumn::syncCastChips() {
                 }
             });
             m_castFlow->addWidget(chip);
-            // Shown now, not by the layout's queued show: a capture follows at once.
-            chip->show();
             m_castChips.push_back(chip);
         }
         m_castIds = std::move(ids);

@@ -612,8 +612,6 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
                 }
             });
             m_stripRow->addWidget(thumbnail);
-            // Shown now, not by the layout's queued show: a capture follows at once.
-            thumbnail->show();
             m_thumbnails.push_back(thumbnail);
         }
         m_thumbnailIds = std::move(ids);
