@@ -250,6 +250,9 @@ public:
     // so the rescue sheet's buttons never select an id the library lacks. Any other id
     // is only selected.
     void openBundledClassic(const std::string& id);
+    // The built-in classics' ids, for the windows that name one.
+    static std::string sherlockClassicId();
+    static std::string relativityClassicId();
 
     // Theater, sound and stage.
     void toggleTheaterPlayback();

@@ -196,6 +196,14 @@ void ZorvaneViewModel::undoRemoveBook() {
     selectBook(entry.book.id);
 }
 
+std::string ZorvaneViewModel::sherlockClassicId() {
+    return std::string(BundledClassicsCatalog::sherlockBookId);
+}
+
+std::string ZorvaneViewModel::relativityClassicId() {
+    return std::string(BundledClassicsCatalog::relativityBookId);
+}
+
 void ZorvaneViewModel::openBundledClassic(const std::string& id) {
     std::optional<BundledClassic> classic;
     for (BundledClassic& candidate : BundledClassicsCatalog::allClassics()) {

@@ -2,7 +2,6 @@
 
 #include <QAction>
 
-#include "library/bundled_classics_catalog.h"
 #include "sheet_dialog.h"
 
 // The sheets' contents may live in either namespace.
@@ -83,10 +82,10 @@ DRMRescueCallbacks rescueCallbacks(ZorvaneViewModel& vm) {
     DRMRescueCallbacks callbacks;
     // A classic the reader removed is stored again before it is selected.
     callbacks.onOpenSherlock = [&vm] {
-        vm.openBundledClassic(std::string(BundledClassicsCatalog::sherlockBookId));
+        vm.openBundledClassic(ZorvaneViewModel::sherlockClassicId());
     };
     callbacks.onOpenRelativity = [&vm] {
-        vm.openBundledClassic(std::string(BundledClassicsCatalog::relativityBookId));
+        vm.openBundledClassic(ZorvaneViewModel::relativityClassicId());
     };
     callbacks.onDismiss = [&vm] { vm.setDrmAlertInfo(std::nullopt); };
     return callbacks;

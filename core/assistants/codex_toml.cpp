@@ -385,6 +385,10 @@ TomlRemoval removeTOMLSection(std::string_view text) {
         if (serverArray || serverKey) result.definesServerOtherwise = true;
     }
     result.text = trimLineBreaks(kept);
+    // The file keeps its last line break, or its lack of one.
+    const bool endedWithLineBreak =
+        !normalised.empty() && lineBreakLengthBefore(normalised, normalised.size()) > 0;
+    if (endedWithLineBreak && !result.text.empty()) result.text += '\n';
     if (marked && !result.text.empty()) result.text.insert(0, kByteOrderMark);
     return result;
 }

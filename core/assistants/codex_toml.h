@@ -13,7 +13,9 @@ inline constexpr std::string_view kCodexTableHeader = "[mcp_servers.zorvane]";
 
 struct TomlRemoval {
     // The text without the bridge's table and its sub-tables: CR LF become LF,
-    // line breaks at both ends are removed, everything else stays.
+    // line breaks at the start are removed, and the text ends with one line feed
+    // when it ended with a line break (with none when it did not); everything
+    // else stays.
     std::string text;
     // False when the text is not TOML this editor can follow (an unterminated
     // string or array, a line that is neither a table header, a key, a comment

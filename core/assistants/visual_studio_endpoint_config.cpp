@@ -53,7 +53,9 @@ VisualStudioEndpointConfig VisualStudioEndpointConfig::load(const fs::path& at) 
 }
 
 void VisualStudioEndpointConfig::save(const fs::path& to) const {
-    if (to.has_parent_path()) fs::create_directories(to.parent_path());
+    // The data folder, when this is the first file kept there, is made as the
+    // library makes it.
+    if (to.has_parent_path()) createFoldersOwnerOnly(to.parent_path());
     const std::string bytes = json::writeCompact(toJson(*this));
     writeFileAtomically(to, bytes);
     // Unlike the assistants' files, a settings file that stays readable by

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "fs/file_descriptor.h"
 
@@ -59,6 +60,21 @@ void restrictFolderToOwner(const fs::path& folder) {
     if (info.st_uid != ::geteuid() || (info.st_mode & kOthersBits) == 0) return;
     if (::fchmod(opened.get(), kOwnerOnlyFolder) != 0)
         fail("cannot restrict folder", folder, errno);
+}
+
+void createFoldersOwnerOnly(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+        std::error_code ec;
+        if (fs::exists(p, ec)) break;
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST)
+            fail("create_directories", *it, errno);
+    }
+    if (!fs::is_directory(folder)) fail("create_directories", folder, ENOTDIR);
 }
 
 void restrictDataFolderToOwner(const fs::path& folder) noexcept {

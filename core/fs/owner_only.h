@@ -18,6 +18,12 @@ void restrictToOwnerReadWrite(const std::filesystem::path& url);
 // folder, something else in its place).
 void restrictFolderToOwner(const std::filesystem::path& folder);
 
+// Creates `folder` and every missing folder above it with mode 0700, so that
+// what is kept there never sits in a folder others can list; folders that exist
+// already are left as they are. Throws std::filesystem::filesystem_error (a
+// folder that cannot be made, something else in the folder's place).
+void createFoldersOwnerOnly(const std::filesystem::path& folder);
+
 // The data folder's own rule, for both programs: a data folder left open to
 // others by an older run or by hand is made owner-only; a missing one, or one
 // that cannot be changed, is left to the library's own opening.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -213,28 +212,6 @@ void restrictIfPresent(const std::filesystem::path& path) {
         restrictToOwnerReadWrite(path);
     } catch (const std::filesystem::filesystem_error&) {
         // The library stays usable; the restriction is retried at every opening.
-    }
-}
-
-// Creates every missing folder owner-only, so the library never sits in a
-// folder others can list.
-void createFoldersOwnerOnly(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> missing;
-    for (std::filesystem::path p = folder; !p.empty(); p = p.parent_path()) {
-        std::error_code ec;
-        if (std::filesystem::exists(p, ec)) break;
-        missing.push_back(p);
-        if (p == p.parent_path()) break;
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
-            const std::error_code ec(errno, std::generic_category());
-            throw std::filesystem::filesystem_error("create_directories", *it, ec);
-        }
-    }
-    if (!std::filesystem::is_directory(folder)) {
-        throw std::filesystem::filesystem_error("create_directories", folder,
-                                                std::make_error_code(std::errc::not_a_directory));
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "assistants/codex_toml.h"
 #include "assistants/zorvane_mcp_auto_configurator.h"
 #include "error/zorv_error.h"
@@ -31,25 +33,28 @@ void PrintTo(const RemovalCase& c, std::ostream* out) { *out << c.name; }
 
 const RemovalCase kRemovalCases[] = {
     {"Empty", "", ""},
-    {"NothingOursTrimsLineBreaks", "\n\nmodel = \"o3\"\r\n\r\n", "model = \"o3\""},
-    {"SpacesAtTheEndsStay", "  a = 1  \n", "  a = 1  "},
+    {"NothingOursTrimsLineBreaks", "\n\nmodel = \"o3\"\r\n\r\n", "model = \"o3\"\n"},
+    {"SpacesAtTheEndsStay", "  a = 1  \n", "  a = 1  \n"},
     {"TableAtTheEnd", "model = \"o3\"\n\n[mcp_servers.zorvane]\ncommand = \"/x\"\nargs = []\n",
-     "model = \"o3\""},
+     "model = \"o3\"\n"},
+    {"TableAtTheEndWithoutFinalLineBreak",
+     "model = \"o3\"\n\n[mcp_servers.zorvane]\ncommand = \"/x\"", "model = \"o3\""},
+    {"OnlyTheTableLeavesNothing", "[mcp_servers.zorvane]\ncommand = \"/x\"\nargs = []\n", ""},
     {"TableInTheMiddleKeepsTheNextHeader",
      "[a]\nx = 1\n[mcp_servers.zorvane]\n# note\ncommand = \"/x\"\n\n[b]\ny = 2\n",
-     "[a]\nx = 1\n[b]\ny = 2"},
+     "[a]\nx = 1\n[b]\ny = 2\n"},
     {"ArrayOfTablesEndsTheTable", "[mcp_servers.zorvane]\ncommand = \"/x\"\n[[items]]\nz = 3\n",
-     "[[items]]\nz = 3"},
+     "[[items]]\nz = 3\n"},
     {"EveryTableOfOursGoes", "[mcp_servers.zorvane]\na = 1\n[k]\n[mcp_servers.zorvane]\nb = 2\n",
-     "[k]"},
+     "[k]\n"},
     {"BlanksInsideTheHeader", "[ mcp_servers . zorvane ]\nc = 1\n[k]", "[k]"},
     {"TabsAroundTheHeader", "\t[mcp_servers.zorvane]\t\nc = 1\n[k]", "[k]"},
     {"TrailingCommentOnTheHeader", "[mcp_servers.zorvane] # mine\nc = 1\n[k]", "[k]"},
     {"QuotedKeys", "[\"mcp_servers\".'zorvane']\nc = 1\n[k]", "[k]"},
     {"EscapedQuotedKey", "[mcp_servers.\"zor\\u0076ane\"]\nc = 1\n[k]", "[k]"},
     {"SubTablesGoWithIt",
-     "[mcp_servers.zorvane]\nc = 1\n[mcp_servers.zorvane.env]\nA = \"1\"\n[k]\n", "[k]"},
-    {"OrphanSubTableGoes", "[k]\n[mcp_servers.zorvane.env]\nA = \"1\"\n", "[k]"},
+     "[mcp_servers.zorvane]\nc = 1\n[mcp_servers.zorvane.env]\nA = \"1\"\n[k]\n", "[k]\n"},
+    {"OrphanSubTableGoes", "[k]\n[mcp_servers.zorvane.env]\nA = \"1\"\n", "[k]\n"},
     {"OtherServersStay",
      "[mcp_servers.other]\nc = 1\n[mcp_servers.zorvane]\nc = 2\n[mcp_servers.zorvane2]\nc = 3",
      "[mcp_servers.other]\nc = 1\n[mcp_servers.zorvane2]\nc = 3"},
@@ -59,18 +64,18 @@ const RemovalCase kRemovalCases[] = {
     {"BracketLinesInsideAnArrayAreNoHeader", "[mcp_servers.zorvane]\nargs = [\n  [\"a\"]\n]\n[k]",
      "[k]"},
     {"HeaderLookalikeInsideMultilineString", "text = \"\"\"\n[mcp_servers.zorvane]\n\"\"\"\n",
-     "text = \"\"\"\n[mcp_servers.zorvane]\n\"\"\""},
+     "text = \"\"\"\n[mcp_servers.zorvane]\n\"\"\"\n"},
     {"HeaderLookalikeInsideLiteralString", "text = '''\n[mcp_servers.zorvane]\n'''",
      "text = '''\n[mcp_servers.zorvane]\n'''"},
-    {"UnterminatedString", "a = \"open\n", "a = \"open", false},
-    {"UnterminatedArray", "a = [1,\n", "a = [1,", false},
-    {"GarbageLine", "this is not toml\n", "this is not toml", false},
-    {"EmptyValue", "a =  # nothing\n", "a =  # nothing", false},
-    {"ControlCharacter", "a = 1\f\n", "a = 1", false},
+    {"UnterminatedString", "a = \"open\n", "a = \"open\n", false},
+    {"UnterminatedArray", "a = [1,\n", "a = [1,\n", false},
+    {"GarbageLine", "this is not toml\n", "this is not toml\n", false},
+    {"EmptyValue", "a =  # nothing\n", "a =  # nothing\n", false},
+    {"ControlCharacter", "a = 1\f\n", "a = 1\n", false},
     {"UnquotedNonAsciiKey", "cl\xC3\xA9 = 1", "cl\xC3\xA9 = 1", false},
-    {"BrokenHeader", "[mcp_servers.zorvane\n", "[mcp_servers.zorvane", false},
+    {"BrokenHeader", "[mcp_servers.zorvane\n", "[mcp_servers.zorvane\n", false},
     {"InlineTableDefinesTheServer", "[mcp_servers]\nzorvane = { command = \"/x\" }\n",
-     "[mcp_servers]\nzorvane = { command = \"/x\" }", true, true},
+     "[mcp_servers]\nzorvane = { command = \"/x\" }\n", true, true},
     {"DottedKeyDefinesTheServer", "mcp_servers.zorvane.command = \"/x\"",
      "mcp_servers.zorvane.command = \"/x\"", true, true},
     {"InlineServersTable", "mcp_servers = {}", "mcp_servers = {}", true, true},
@@ -186,13 +191,12 @@ TEST_F(CodexFile, DisconnectRemovesOnlyTheTable) {
     put(user);
     cfg::connect(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand);
     const auto result = cfg::disconnect(ZorvAIAgentKind::chatgptCodex, m_home.path());
-    // The text comes back without its final line break.
-    EXPECT_EQ(readFile(file()), user.substr(0, user.size() - 1));
+    EXPECT_EQ(readFile(file()), user);
     EXPECT_EQ(result.updatedFiles, std::vector<fs::path>{file()});
     EXPECT_EQ(result.backupFiles, std::vector<fs::path>{file().string() + ".bak"});
     EXPECT_FALSE(cfg::status(ZorvAIAgentKind::chatgptCodex, m_home.path(), kCommand).isConnected);
 
-    // Already normalised: examined, not rewritten.
+    // Nothing of ours left: examined, not rewritten.
     const auto again = cfg::disconnect(ZorvAIAgentKind::chatgptCodex, m_home.path());
     EXPECT_EQ(again.updatedFiles, std::vector<fs::path>{file()});
     EXPECT_TRUE(again.backupFiles.empty());
@@ -201,9 +205,40 @@ TEST_F(CodexFile, DisconnectRemovesOnlyTheTable) {
 TEST_F(CodexFile, DisconnectNormalisesLineEndsAndBacksUp) {
     put("a = 1\r\nb = 2\r\n");
     const auto result = cfg::disconnect(ZorvAIAgentKind::chatgptCodex, m_home.path());
-    EXPECT_EQ(readFile(file()), "a = 1\nb = 2");
+    EXPECT_EQ(readFile(file()), "a = 1\nb = 2\n");
     EXPECT_EQ(readFile(file().string() + ".bak"), "a = 1\r\nb = 2\r\n");
     EXPECT_EQ(result.backupFiles.size(), 1u);
+}
+
+TEST_F(CodexFile, DisconnectKeepsTheEndOfTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> before;
+        std::optional<std::string> after;
+    };
+    const Case cases[] = {
+        {"final line break", "model = \"o3\"\n\n" + kTable, "model = \"o3\"\n"},
+        {"no final line break", "model = \"o3\"\n\n" + kTable.substr(0, kTable.size() - 1),
+         "model = \"o3\""},
+        {"only the table", kTable, ""},
+        {"empty", "", ""},
+        {"missing", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file());
+        fs::remove(file().string() + ".bak");
+        if (c.before) put(*c.before);
+        const auto result = cfg::disconnect(ZorvAIAgentKind::chatgptCodex, m_home.path());
+        if (!c.after) {
+            EXPECT_FALSE(fs::exists(file()));
+            EXPECT_TRUE(result.updatedFiles.empty());
+            continue;
+        }
+        EXPECT_EQ(readFile(file()), *c.after);
+        EXPECT_EQ(result.updatedFiles, std::vector<fs::path>{file()});
+        EXPECT_EQ(result.backupFiles.size(), *c.before == *c.after ? 0u : 1u);
+    }
 }
 
 TEST_F(CodexFile, DisconnectOfNonUtf8FileThrowsAndKeepsIt) {

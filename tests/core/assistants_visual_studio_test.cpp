@@ -45,6 +45,19 @@ TEST(VisualStudioSettings, SavesCompactInFieldOrderWithEscapedSlashes) {
     EXPECT_EQ(VisualStudioEndpointConfig::load(file), (VisualStudioEndpointConfig{"e", "m", true}));
 }
 
+TEST(VisualStudioSettings, SaveMakesTheMissingDataFoldersOwnerOnlyAndKeepsTheOthers) {
+    TempHome home;
+    fs::create_directories(home.path() / ".local");
+    fs::permissions(home.path() / ".local", fs::perms(0755));
+    const fs::path file = VisualStudioEndpointConfig::defaultConfigURL(home.path());
+    VisualStudioEndpointConfig::defaults().save(file);
+    EXPECT_EQ(fileMode(home.path() / ".local"), 0755u);
+    EXPECT_EQ(fileMode(home.path() / ".local/share"), 0700u);
+    EXPECT_EQ(fileMode(file.parent_path()), 0700u);
+    EXPECT_EQ(fileMode(file), 0600u);
+    EXPECT_EQ(VisualStudioEndpointConfig::load(file), VisualStudioEndpointConfig::defaults());
+}
+
 TEST(VisualStudioSettings, SaveFailureIsThrownAndLeavesNothing) {
     TempHome home;
     home.write(".local", "a file where the folder should be");

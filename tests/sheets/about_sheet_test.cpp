@@ -1,6 +1,8 @@
 #include "about_sheet.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -18,6 +20,27 @@ namespace {
 constexpr char kNotices[] =
     "Zorvane — avisos de terceros\nInter: SIL Open Font License 1.1\n\n"
     "Material Icons: Apache License 2.0\n";
+
+// What the reader sees of a monospaced face: narrow and wide letters, digits,
+// punctuation and the space all advance alike. The face's fixed-pitch flag is not
+// asked: fontconfig leaves it off for some monospaced faces, Noto Sans Mono among
+// them, which is "monospace" on a Debian desktop that has fonts-noto-mono.
+bool advancesAlike(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int advance = metrics.horizontalAdvance(QLatin1Char('i'));
+    for (const QChar c : QStringLiteral("WMm1l. _"))
+        if (metrics.horizontalAdvance(c) != advance) return false;
+    return advance > 0;
+}
+
+bool someInstalledFaceIsMonospaced(int pixels) {
+    for (const QString& family : QFontDatabase::families()) {
+        QFont font(family);
+        font.setPixelSize(pixels);
+        if (advancesAlike(font)) return true;
+    }
+    return false;
+}
 
 class AboutSheetTest : public ::testing::Test {
 protected:
@@ -52,12 +75,16 @@ TEST_F(AboutSheetTest, OpensCollapsedAndExpandsToTheFileVerbatimSelectableInMono
     EXPECT_TRUE(notices.isReadOnly());
     EXPECT_TRUE(notices.textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(notices.font().pixelSize(), 12);
-    EXPECT_TRUE(QFontInfo(notices.font()).fixedPitch());
     // Shown whole: the text area is as tall as its text.
     EXPECT_GE(notices.height(), 5 * notices.fontMetrics().lineSpacing());
+    const QFont face = notices.font();
     expand(*sheet);
     EXPECT_FALSE(sheet->showNotices());
     EXPECT_FALSE(shown(*sheet, "about.notices"));
+
+    if (!advancesAlike(face) && !someInstalledFaceIsMonospaced(face.pixelSize()))
+        GTEST_SKIP() << "no monospaced typeface is installed";
+    EXPECT_TRUE(advancesAlike(face)) << QFontInfo(face).family().toStdString();
 }
 
 // The attributions the build ships are laid out narrow enough that, at the sheet's

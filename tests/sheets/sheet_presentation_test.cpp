@@ -110,26 +110,34 @@ TEST_F(SheetPresentationTest, TheAIStudioConnectsAndDisconnectsAnAssistantFromTh
 
 TEST_F(SheetPresentationTest, TheRescueSheetOpensARemovedClassicAndCloses) {
     ZorvaneViewModel& vm = *studio.vm;
-    const std::string sherlock(BundledClassicsCatalog::sherlockBookId);
-    for (const BookRecord& book : vm.books()) {
-        if (book.id == sherlock) {
-            vm.removeBook(book);
-            break;
+    const struct {
+        const char* button;
+        std::string_view id;
+    } cases[] = {{"drmRescue.detective", BundledClassicsCatalog::sherlockBookId},
+                 {"drmRescue.relativity", BundledClassicsCatalog::relativityBookId}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const std::string id(c.id);
+        for (const BookRecord& book : vm.books()) {
+            if (book.id == id) {
+                vm.removeBook(book);
+                break;
+            }
         }
+        vm.setDrmAlertInfo(
+            DRMDetectionInfo("locked.epub", BookSourceFormat::epub, "Protegido.", "Protected."));
+        flush();
+        QWidget* shownContent = content();
+        ASSERT_NE(shownContent, nullptr);
+        EXPECT_EQ(shownContent->objectName(), "drmRescue");
+        click(*shownContent, c.button);
+        EXPECT_EQ(vm.selectedBookId(), id);
+        ASSERT_TRUE(vm.currentBook());
+        EXPECT_EQ(vm.currentBook()->id, id);
+        EXPECT_FALSE(vm.currentBeats().empty());
+        EXPECT_FALSE(vm.drmAlertInfo());
+        EXPECT_EQ(window.presenter().dialog(), nullptr);
     }
-    vm.setDrmAlertInfo(
-        DRMDetectionInfo("locked.epub", BookSourceFormat::epub, "Protegido.", "Protected."));
-    flush();
-    QWidget* shownContent = content();
-    ASSERT_NE(shownContent, nullptr);
-    EXPECT_EQ(shownContent->objectName(), "drmRescue");
-    click(*shownContent, "drmRescue.detective");
-    EXPECT_EQ(vm.selectedBookId(), sherlock);
-    ASSERT_TRUE(vm.currentBook());
-    EXPECT_EQ(vm.currentBook()->id, sherlock);
-    EXPECT_FALSE(vm.currentBeats().empty());
-    EXPECT_FALSE(vm.drmAlertInfo());
-    EXPECT_EQ(window.presenter().dialog(), nullptr);
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ TEST(StageColumn, CardsInsetTheirChildrenByTheirOwnInset) {
         QWidget* child = column.findChild<QWidget*>(c.child);
         ASSERT_TRUE(card && child);
         const QPoint at = child->mapTo(card, QPoint());
-        if (c.offset.x() >= 0) EXPECT_EQ(at.x(), c.offset.x());
+        if (c.offset.x() >= 0) {
+            EXPECT_EQ(at.x(), c.offset.x());
+        }
         EXPECT_EQ(at.y(), c.offset.y());
     }
     QWidget* history = column.findChild<QWidget*>(
