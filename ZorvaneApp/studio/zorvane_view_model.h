@@ -340,6 +340,13 @@ private:
 
     // Steps of construction that read the assistants' files and the visual-studio settings.
     void loadBridgeSettings();
+    // Seeds the classics when asked (failures dropped) and loads the book list,
+    // selecting the first book.
+    void loadLibrary(bool seedClassics);
+    // A failure of the library in the status banner, in the current language.
+    void reportLibraryFailure(const std::exception& error);
+    // A book's beats, or none (the failure reported) when the library cannot give them.
+    std::vector<SceneBeat> storedBeats(const std::string& bookId);
     void refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride = nullptr);
     void handleTheaterBeat(const SceneBeat& beat);
     void pushSoundSettings();
