@@ -65,7 +65,8 @@ class ZorvaneViewModel : public QObject {
     Q_OBJECT
 
 public:
-    // `index` none: the library under the home folder, else an in-memory one.
+    // `index` none: the library under the home folder, else an in-memory one. A library
+    // whose file the start's reads find damaged is replaced by an in-memory one too.
     ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool seedClassics, bool preloadAudio,
                      StudioServices services = {}, QObject* parent = nullptr);
     ~ZorvaneViewModel() override;
