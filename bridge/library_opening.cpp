@@ -10,6 +10,9 @@ constexpr const char* kLinePrefix = "ZorvaneMCP: cannot open the library ";
 constexpr const char* kInMemorySuffix =
     "; serving an in-memory library with the built-in classics only\n";
 constexpr const char* kPlainSuffix = "\n";
+constexpr const char* kDamagedPrefix = "ZorvaneMCP: the library ";
+constexpr const char* kDamagedMiddle = " is damaged (";
+constexpr const char* kDamagedServingSuffix = "; every tool answers with this error\n";
 
 std::string reasonOf(const std::exception& error) {
     if (const auto* own = dynamic_cast<const ZorvError*>(&error)) return own->description();
@@ -40,9 +43,20 @@ OpenedLibrary openLibrary(const BridgeOptions& options, bool inMemoryFallback) {
     return opened;
 }
 
-std::string libraryFailureLine(const LibraryFailure& failure, bool inMemory) {
+std::optional<LibraryFailure> libraryDamage(ZorvaneIndex& index) {
+    const std::optional<ZorvError> damage = index.damage();
+    if (!damage) return std::nullopt;
+    return LibraryFailure{index.databaseURL().value_or(std::filesystem::path()),
+                          damage->description(), true};
+}
+
+std::string libraryFailureLine(const LibraryFailure& failure, bool serving) {
+    if (failure.damaged) {
+        return kDamagedPrefix + failure.file.string() + kDamagedMiddle + failure.reason + ")" +
+               (serving ? kDamagedServingSuffix : kPlainSuffix);
+    }
     return kLinePrefix + failure.file.string() + " (" + failure.reason + ")" +
-           (inMemory ? kInMemorySuffix : kPlainSuffix);
+           (serving ? kInMemorySuffix : kPlainSuffix);
 }
 
 }  // namespace zorv::bridge

@@ -10,10 +10,12 @@
 
 namespace zorv::bridge {
 
-// Why the library file could not be used.
+// Why the library file could not be used: it could not be opened, or (`damaged`)
+// it opened but SQLite reported its pages damaged on a read.
 struct LibraryFailure {
     std::filesystem::path file;
     std::string reason;
+    bool damaged = false;
 };
 
 // The library a command works on: the data file, or, when that cannot be
@@ -29,8 +31,13 @@ struct OpenedLibrary {
 // `inMemoryFallback` an in-memory library takes its place.
 OpenedLibrary openLibrary(const BridgeOptions& options, bool inMemoryFallback);
 
-// The standard-error line that reports a library file given up for the
-// in-memory one (`inMemory`) or for none.
-std::string libraryFailureLine(const LibraryFailure& failure, bool inMemory);
+// The damage `index` has met, as a failure of its file; none while it has met
+// none.
+std::optional<LibraryFailure> libraryDamage(ZorvaneIndex& index);
+
+// The standard-error line that reports a library file given up. With `serving`
+// the run goes on: from the in-memory library in place of a file that could not
+// be opened, or answering every tool with a damaged file's damage.
+std::string libraryFailureLine(const LibraryFailure& failure, bool serving);
 
 }  // namespace zorv::bridge

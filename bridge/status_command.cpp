@@ -13,24 +13,43 @@
 namespace zorv::bridge {
 namespace {
 
-nlohmann::json bookObjects(ZorvaneIndex& index) {
+// The library's part of the report: its books, or none and why.
+struct LibraryPart {
     nlohmann::json books = nlohmann::json::array();
+    std::optional<LibraryFailure> failure;
+};
+
+LibraryPart libraryPart(const OpenedLibrary& library) {
+    LibraryPart part;
+    part.failure = library.failure;
+    if (!library.index) return part;
+    ZorvaneIndex& index = *library.index;
     try {
         index.seedBundledClassicsIfNeeded();
     } catch (const std::exception&) {
         // The books already there are still worth listing.
     }
-    for (const BookRecord& book : index.listBooks()) {
-        books.push_back({{"book_id", book.id},
-                         {"title", book.titleES},
-                         {"pages", book.totalPages},
-                         {"bookmark_page", book.currentBookmarkPage}});
+    try {
+        for (const BookRecord& book : index.listBooks()) {
+            part.books.push_back({{"book_id", book.id},
+                                  {"title", book.titleES},
+                                  {"pages", book.totalPages},
+                                  {"bookmark_page", book.currentBookmarkPage}});
+        }
+    } catch (const std::exception&) {
+        // The file's damage, said below.
     }
-    return books;
+    // Damage met by the seeding's lookups or by the listing: a damaged file is
+    // reported as an unusable one, never listed as a smaller library.
+    if (auto damage = libraryDamage(index)) {
+        part.books = nlohmann::json::array();
+        part.failure = std::move(damage);
+    }
+    return part;
 }
 
 std::string report(const BridgeOptions& options, const std::string& commandPath,
-                   const OpenedLibrary& library) {
+                   const LibraryPart& library) {
     nlohmann::json agents = nlohmann::json::array();
     for (const ZorvAIAgentStatus& status :
          ZorvaneMCPAutoConfigurator::allStatuses(options.homeFolder, commandPath)) {
@@ -38,14 +57,14 @@ std::string report(const BridgeOptions& options, const std::string& commandPath,
                           {"name", displayName(status.agent, AppLanguage::english)},
                           {"connected", status.isConnected}});
     }
-    nlohmann::json report = {
-        {"service", ZorvaneMCPService::serverName},
-        {"version", ZorvaneMCPService::serverVersion},
-        {"mode", "read_only"},
-        {"books", library.index ? bookObjects(*library.index) : nlohmann::json::array()},
-        {"agents", std::move(agents)}};
+    nlohmann::json report = {{"service", ZorvaneMCPService::serverName},
+                             {"version", ZorvaneMCPService::serverVersion},
+                             {"mode", "read_only"},
+                             {"books", library.books},
+                             {"agents", std::move(agents)}};
     // An unusable library is an empty one, and says why: the service loop
-    // would be serving the classics from memory instead.
+    // would be serving the classics from memory, or answering with the damage,
+    // instead.
     if (library.failure) {
         report["library_error"] = {{"file", library.failure->file.string()},
                                    {"reason", library.failure->reason}};
@@ -57,11 +76,11 @@ std::string report(const BridgeOptions& options, const std::string& commandPath,
 }  // namespace
 
 std::string statusReport(const BridgeOptions& options, const std::string& commandPath) {
-    return report(options, commandPath, openLibrary(options, false));
+    return report(options, commandPath, libraryPart(openLibrary(options, false)));
 }
 
 int runStatusCommand(const BridgeOptions& options, std::ostream& out, std::ostream& err) {
-    const OpenedLibrary library = openLibrary(options, false);
+    const LibraryPart library = libraryPart(openLibrary(options, false));
     std::string text;
     try {
         text = report(options, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath(), library);

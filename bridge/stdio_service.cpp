@@ -29,17 +29,23 @@ LineRead readBoundedLine(std::istream& in, std::string& line, std::size_t maxByt
     }
 }
 
+namespace {
+
+void writeLine(std::ostream& err, const std::string& line) {
+    err.write(line.data(), static_cast<std::streamsize>(line.size()));
+    err.flush();
+}
+
+}  // namespace
+
 int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream& out,
                     std::ostream& err) {
     const OpenedLibrary library = openLibrary(options, true);
     // An unusable data file still leaves the classics, from memory; the user
     // hears of it, or the assistant's answers and `status` would disagree
     // without a word.
-    if (library.failure) {
-        const std::string line = libraryFailureLine(*library.failure, library.index != nullptr);
-        err.write(line.data(), static_cast<std::streamsize>(line.size()));
-        err.flush();
-    }
+    if (library.failure)
+        writeLine(err, libraryFailureLine(*library.failure, library.index != nullptr));
     if (!library.index) return 1;
     ZorvaneIndex* const index = library.index.get();
     try {
@@ -48,6 +54,17 @@ int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream
         // The loop serves whatever the library holds.
     }
     ZorvaneMCPService service(*index, options.allowedRoots, ZorvaneMCPService::monotonicClock());
+    // A damaged file is said once, when a read first meets the damage: at the
+    // start's lookup of the classics or at a later tool call.
+    bool damageSaid = false;
+    const auto sayDamage = [&] {
+        if (damageSaid) return;
+        if (const auto damage = libraryDamage(*index)) {
+            writeLine(err, libraryFailureLine(*damage, true));
+            damageSaid = true;
+        }
+    };
+    sayDamage();
 
     std::string line;
     while (readBoundedLine(in, line, ZorvaneMCPService::kMaxLineBytes) == LineRead::line) {
@@ -62,6 +79,7 @@ int runStdioService(const BridgeOptions& options, std::istream& in, std::ostream
         const std::string request = cut ? line : text::trimWhitespaceAndNewlines(line);
         if (request.empty()) continue;
         std::optional<std::string> reply = service.handleJSONLine(request);
+        sayDamage();
         if (!reply) continue;
         reply->push_back('\n');
         out.write(reply->data(), static_cast<std::streamsize>(reply->size()));

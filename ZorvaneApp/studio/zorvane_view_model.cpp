@@ -9,6 +9,7 @@
 #include "engines/room_server_adapter.h"
 #include "engines/theater_engine_adapter.h"
 #include "engines/voice_ear_adapter.h"
+#include "error/zorv_error.h"
 #include "fs/owner_only.h"
 #include "ingest/book_ingestion_engine.h"
 #include "model/l10n.h"
@@ -39,6 +40,14 @@ StudioServices completed(StudioServices services) {
     return services;
 }
 
+std::unique_ptr<ZorvaneIndex> openInMemoryLibrary() {
+    try {
+        return std::make_unique<ZorvaneIndex>(std::nullopt);
+    } catch (const std::exception& error) {
+        qFatal("Zorvane: no library can be opened: %s", error.what());
+    }
+}
+
 }  // namespace
 
 ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool seedClassics,
@@ -58,12 +67,26 @@ ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool see
                 std::make_unique<ZorvaneIndex>(ZorvaneIndex::databaseURLIn(m_places.dataFolder));
         } catch (const std::exception&) {
             inMemoryFallback = true;
-            try {
-                m_index = std::make_unique<ZorvaneIndex>(std::nullopt);
-            } catch (const std::exception& error) {
-                qFatal("Zorvane: no library can be opened: %s", error.what());
-            }
+            m_index = openInMemoryLibrary();
         }
+    }
+
+    m_dialogueEngine = std::make_unique<ZorvDialogueEngine>(*m_index);
+    m_theaterEngine = m_services.makeTheater();
+    m_voiceEarEngine = m_services.makeVoiceEar();
+    m_spatialServer = m_services.makeRoomServer(placeholderSnapshot());
+
+    loadBridgeSettings();
+
+    loadLibrary(seedClassics);
+    // A file that opened but whose pages the start's reads found damaged (the
+    // classics looked up, the books listed, the first book's beats) is given up as
+    // one that cannot be opened; the index touches it no more.
+    if (m_index->damage()) {
+        inMemoryFallback = true;
+        m_index = openInMemoryLibrary();
+        m_dialogueEngine = std::make_unique<ZorvDialogueEngine>(*m_index);
+        loadLibrary(seedClassics);
     }
     if (inMemoryFallback) {
         // Work done now would vanish at quit; the reader must know before doing any.
@@ -74,22 +97,6 @@ ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool see
                     "changes made now will not be kept.",
                     m_language));
     }
-
-    m_dialogueEngine = std::make_unique<ZorvDialogueEngine>(*m_index);
-    m_theaterEngine = m_services.makeTheater();
-    m_voiceEarEngine = m_services.makeVoiceEar();
-    m_spatialServer = m_services.makeRoomServer(placeholderSnapshot());
-
-    loadBridgeSettings();
-
-    if (seedClassics) {
-        try {
-            m_index->seedBundledClassicsIfNeeded();
-        } catch (const std::exception&) {
-            // The library shows whatever was stored before the failure.
-        }
-    }
-    reloadBooks(true);
     if (preloadAudio) m_theaterEngine->preloadVoicesAsync();
 
     // Queued: the engine's values reach the studio on a later turn of the main loop,
@@ -127,6 +134,30 @@ SpatialSceneSnapshot ZorvaneViewModel::placeholderSnapshot() {
 
 std::chrono::system_clock::time_point ZorvaneViewModel::now() const { return m_services.clock(); }
 
+void ZorvaneViewModel::loadLibrary(bool seedClassics) {
+    if (seedClassics) {
+        try {
+            m_index->seedBundledClassicsIfNeeded();
+        } catch (const std::exception&) {
+            // The library shows whatever was stored before the failure.
+        }
+    }
+    reloadBooks(true);
+}
+
+void ZorvaneViewModel::reportLibraryFailure(const std::exception& error) {
+    setStatusBanner(describeError(error, m_language));
+}
+
+std::vector<SceneBeat> ZorvaneViewModel::storedBeats(const std::string& bookId) {
+    try {
+        return m_index->beats(bookId);
+    } catch (const ZorvError& error) {
+        reportLibraryFailure(error);
+        return {};
+    }
+}
+
 std::optional<BookRecord> ZorvaneViewModel::currentBook() const {
     if (m_books.empty()) return std::nullopt;
     if (m_selectedBookId) {
@@ -163,13 +194,21 @@ std::vector<std::string> ZorvaneViewModel::currentSuggestedQuestions() const {
 }
 
 void ZorvaneViewModel::reloadBooks(bool selectFirstIfNeeded) {
-    setBooks(m_index->listBooks());
+    std::vector<BookRecord> books;
+    try {
+        books = m_index->listBooks();
+    } catch (const ZorvError& error) {
+        // The list on screen stays: a listing that failed is no empty library.
+        reportLibraryFailure(error);
+        return;
+    }
+    setBooks(std::move(books));
     if (!selectFirstIfNeeded && m_selectedBookId) {
         const bool listed =
             std::any_of(m_books.begin(), m_books.end(),
                         [&](const BookRecord& book) { return book.id == *m_selectedBookId; });
         if (listed) {
-            setCurrentBeats(m_index->beats(*m_selectedBookId));
+            setCurrentBeats(storedBeats(*m_selectedBookId));
             return;
         }
     }
@@ -203,7 +242,7 @@ void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested) {
     setSelectedAmbient(book.defaultAmbient);
     setStageMode(book.isScientificCanvasEnabled ? StageDisplayMode::interactiveCanvas
                                                 : StageDisplayMode::comicStrip);
-    setCurrentBeats(m_index->beats(book.id));
+    setCurrentBeats(storedBeats(book.id));
 
     const SceneBeat* shown = nullptr;
     for (const SceneBeat& beat : m_currentBeats) {

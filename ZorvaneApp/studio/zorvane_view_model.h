@@ -65,7 +65,8 @@ class ZorvaneViewModel : public QObject {
     Q_OBJECT
 
 public:
-    // `index` none: the library under the home folder, else an in-memory one.
+    // `index` none: the library under the home folder, else an in-memory one. A library
+    // whose file the start's reads find damaged is replaced by an in-memory one too.
     ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool seedClassics, bool preloadAudio,
                      StudioServices services = {}, QObject* parent = nullptr);
     ~ZorvaneViewModel() override;
@@ -343,6 +344,13 @@ private:
 
     // Steps of construction that read the assistants' files and the visual-studio settings.
     void loadBridgeSettings();
+    // Seeds the classics when asked (failures dropped) and loads the book list,
+    // selecting the first book.
+    void loadLibrary(bool seedClassics);
+    // A failure of the library in the status banner, in the current language.
+    void reportLibraryFailure(const std::exception& error);
+    // A book's beats, or none (the failure reported) when the library cannot give them.
+    std::vector<SceneBeat> storedBeats(const std::string& bookId);
     void refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride = nullptr);
     void handleTheaterBeat(const SceneBeat& beat);
     void pushSoundSettings();

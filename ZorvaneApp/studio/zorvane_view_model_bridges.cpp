@@ -38,7 +38,7 @@ std::optional<std::string> ZorvaneViewModel::toggleAgentConnection(ZorvAIAgentKi
                 agent, m_places.home, ZorvaneMCPAutoConfigurator::resolveMCPExecutablePath());
         }
     } catch (const std::exception& error) {
-        std::string failure = describeError(error);
+        std::string failure = describeError(error, m_language);
         setStatusBanner(failure);
         return failure;
     }
@@ -50,7 +50,7 @@ std::optional<std::string> ZorvaneViewModel::saveVisualStudioConfig() {
     try {
         m_visualStudioConfig.save(VisualStudioEndpointConfig::configURLIn(m_places.dataFolder));
     } catch (const std::exception& error) {
-        std::string failure = describeError(error);
+        std::string failure = describeError(error, m_language);
         setStatusBanner(failure);
         return failure;
     }

@@ -1,5 +1,6 @@
 #include <QPointer>
 
+#include "error/zorv_error.h"
 #include "text/trimming.h"
 #include "zorvane_view_model.h"
 
@@ -16,8 +17,16 @@ void ZorvaneViewModel::submitQuestion(const std::optional<std::string>& text) {
     if (!book) return;
     const std::string question = text::trimWhitespaceAndNewlines(text ? *text : m_questionInput);
     if (question.empty()) return;
+    std::optional<DialogueMessage> answered;
+    try {
+        answered = m_dialogueEngine->answer(question, *book, m_dialogueMode, m_language);
+    } catch (const ZorvError& error) {
+        // The question stays in the field, to be asked again.
+        reportLibraryFailure(error);
+        return;
+    }
+    DialogueMessage message = std::move(*answered);
     setQuestionInput(std::string());
-    DialogueMessage message = m_dialogueEngine->answer(question, *book, m_dialogueMode, m_language);
     modify(m_dialogueHistory, &ZorvaneViewModel::dialogueHistoryWillChange,
            [&](std::vector<DialogueMessage>& history) {
                history.insert(history.begin(), std::move(message));
@@ -28,7 +37,12 @@ void ZorvaneViewModel::submitQuestion(const std::optional<std::string>& text) {
 void ZorvaneViewModel::triggerTenSecondRecap() {
     std::optional<BookRecord> book = currentBook();
     if (!book) return;
-    setRecapBannerText(m_dialogueEngine->tenSecondSpoilerSafeRecap(*book, m_language));
+    try {
+        setRecapBannerText(m_dialogueEngine->tenSecondSpoilerSafeRecap(*book, m_language));
+    } catch (const ZorvError& error) {
+        reportLibraryFailure(error);
+        return;
+    }
     m_theaterEngine->foleyEngine().triggerFoley(FoleyCue::pageTurn);
 }
 

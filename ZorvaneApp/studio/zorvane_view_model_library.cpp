@@ -134,7 +134,7 @@ void ZorvaneViewModel::storeImportedBook(IngestionSuccess success) {
         }
         m_index->upsert(success.book, success.beats);
     } catch (const std::exception& error) {
-        setStatusBanner(describeError(error));
+        setStatusBanner(describeError(error, m_language));
         return;
     }
     const BookRecord& book = success.book;
@@ -182,7 +182,7 @@ void ZorvaneViewModel::undoRemoveBook() {
         m_index->upsert(entry.book, entry.beats);
     } catch (const std::exception& error) {
         // The offer stays until its own expiry, so the reader can try again.
-        setStatusBanner(describeError(error));
+        setStatusBanner(describeError(error, m_language));
         return;
     }
     if (!m_undoOffers.empty() && m_undoOffers.back().entry == entry) {
@@ -220,7 +220,7 @@ void ZorvaneViewModel::openBundledClassic(const std::string& id) {
         } catch (const std::exception& error) {
             // Selecting an id the library lacks would show another book's stage with an
             // empty script: the reader sees why instead.
-            setStatusBanner(describeError(error));
+            setStatusBanner(describeError(error, m_language));
             return;
         }
     }

@@ -131,7 +131,7 @@ void ZorvaneViewModel::requestNewTakeWithAnchor() {
         m_index->appendVisualPanel(book->id, panel);
     } catch (const std::exception& error) {
         // Claiming a take that was never stored would mislead the reader.
-        setStatusBanner(describeError(error));
+        setStatusBanner(describeError(error, m_language));
         return;
     }
     reloadBooks(false);

@@ -74,7 +74,7 @@ void EmptyStateView::restoreClassics() {
         m_vm.index().seedBundledClassicsIfNeeded();
     } catch (const std::exception& error) {
         // Without a word the button would look as if it did nothing.
-        m_vm.setStatusBanner(describeError(error));
+        m_vm.setStatusBanner(describeError(error, m_vm.language()));
     }
     m_vm.reloadBooks(true);
 }

@@ -29,7 +29,7 @@ public:
     std::string tenSecondSpoilerSafeRecap(const BookRecord& book, AppLanguage language) const;
     static std::string recapSnippet(const SceneBeat& beat, AppLanguage language);
 
-    // Never throws.
+    // Throws only the library's damage (ZorvaneIndex::isDamage).
     DialogueMessage answer(std::string_view question, const BookRecord& book, DialogueMode mode,
                            AppLanguage language) const;
     DialogueMessage answerProtagonist(const std::string& question, const BookRecord& book,

@@ -74,4 +74,16 @@ std::string SqliteConnection::lastErrorMessage() const {
     return message != nullptr ? std::string(message) : std::string(kInternalError);
 }
 
+int SqliteConnection::lastErrorCode() const { return sqlite3_extended_errcode(m_db); }
+
+bool SqliteConnection::isDamageCode(int resultCode) noexcept {
+    const int primary = resultCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string SqliteConnection::describeResult(int resultCode) {
+    const char* text = sqlite3_errstr(resultCode);
+    return text != nullptr ? std::string(text) : std::string(kInternalError);
+}
+
 }  // namespace zorv

@@ -38,6 +38,14 @@ public:
 
     std::int64_t lastInsertRowid() const;
     std::string lastErrorMessage() const;
+    // The result code of the connection's last failed call, extended codes included.
+    int lastErrorCode() const;
+
+    // Whether a result code is SQLite's word that the database file itself is
+    // broken (SQLITE_CORRUPT or SQLITE_NOTADB, in any of their extended forms).
+    static bool isDamageCode(int resultCode) noexcept;
+    // SQLite's English text for a result code.
+    static std::string describeResult(int resultCode);
     sqlite3* handle() const noexcept { return m_db; }
 
 private:

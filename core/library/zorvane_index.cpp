@@ -262,27 +262,6 @@ private:
     SqliteConnection& m_db;
 };
 
-// Runs a beat query bound as `texts`, then the page bound when there is one, then
-// `limit`, and keeps the decoded beats up to that page.
-template <class Decode>
-std::vector<SceneBeat> pageBoundedBeats(SqliteConnection& db, std::string_view sql,
-                                        std::initializer_list<std::string_view> texts,
-                                        std::optional<std::int64_t> maxPage, std::int64_t limit,
-                                        Decode decode) {
-    std::vector<SceneBeat> result;
-    auto statement = db.prepare(sql);
-    if (!statement) return result;
-    int position = 1;
-    for (std::string_view text : texts) statement->bindText(position++, text);
-    if (maxPage) statement->bindInt32(position++, *maxPage);
-    statement->bindInt32(position, limit);
-    while (statement->step().isRow()) {
-        SceneBeat beat = decode(*statement);
-        if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
-    }
-    return result;
-}
-
 }  // namespace
 
 ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
@@ -290,7 +269,11 @@ ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
                                 : std::nullopt),
       m_db(openConnection(m_databaseURL)) {
     m_db.executeScript(kSchemaScript);
-    tuneFullTextMerging();
+    try {
+        tuneFullTextMerging();
+    } catch (const ZorvError&) {
+        // Damage, kept: the index opens and refuses every operation.
+    }
     if (m_databaseURL) {
         restrictIfPresent(*m_databaseURL);
         restrictIfPresent(m_databaseURL->string() + "-wal");
@@ -299,15 +282,52 @@ ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
 }
 
 // Written once per file; a file that cannot take it now (the other program
-// is writing, a read-only file) still opens, merging as before.
+// is writing, a read-only file) still opens, merging as before. A damaged one
+// is not written: the read's damage is thrown first.
 void ZorvaneIndex::tuneFullTextMerging() {
-    if (auto current = m_db.prepare(kReadAutomerge)) {
-        if (current->step().isRow() && current->int32(0) == kFullTextAutomerge) return;
+    if (auto current = prepareRead(kReadAutomerge)) {
+        if (stepRead(*current).isRow() && current->int32(0) == kFullTextAutomerge) return;
     }
     if (auto set = m_db.prepare(kSetAutomerge)) {
         set->bindInt32(1, kFullTextAutomerge);
-        (void)set->step();
+        throwIfDamage(set->step().resultCode);
     }
+}
+
+void ZorvaneIndex::refuseIfDamaged() const {
+    if (m_damage) throw *m_damage;
+}
+
+void ZorvaneIndex::throwIfDamage(int resultCode) {
+    if (!SqliteConnection::isDamageCode(resultCode)) return;
+    if (!m_damage) {
+        m_damage.emplace(kDomain, resultCode, SqliteConnection::describeResult(resultCode));
+    }
+    throw *m_damage;
+}
+
+std::optional<SqliteStatement> ZorvaneIndex::prepareRead(std::string_view sql) {
+    auto statement = m_db.prepare(sql);
+    // Preparing reads the schema, which may be what is damaged.
+    if (!statement) throwIfDamage(m_db.lastErrorCode());
+    return statement;
+}
+
+SqliteStatement::Step ZorvaneIndex::stepRead(SqliteStatement& statement) {
+    const SqliteStatement::Step step = statement.step();
+    if (step.failed()) throwIfDamage(step.resultCode);
+    return step;
+}
+
+std::optional<ZorvError> ZorvaneIndex::damage() {
+    std::lock_guard guard(m_lock);
+    return m_damage;
+}
+
+bool ZorvaneIndex::isDamage(const std::exception& error) noexcept {
+    const auto* own = dynamic_cast<const ZorvError*>(&error);
+    return own != nullptr && own->domain() == kDomain &&
+           SqliteConnection::isDamageCode(own->code());
 }
 
 SqliteConnection ZorvaneIndex::openConnection(
@@ -331,16 +351,30 @@ std::filesystem::path ZorvaneIndex::defaultDatabaseURL(const std::filesystem::pa
 
 template <class Body>
 void ZorvaneIndex::inWriteTransaction(Body&& body) {
-    m_db.executeScript(kBegin);
+    refuseIfDamaged();
     try {
-        body();
-        m_db.executeScript(kCommit);
-    } catch (...) {
+        m_db.executeScript(kBegin);
+    } catch (const ZorvError& error) {
+        throwIfDamage(error.code());
+        throw;
+    }
+    const auto rollBack = [this] {
         try {
             m_db.executeScript(kRollback);
         } catch (const ZorvError&) {
             // The first error is the one worth reporting.
         }
+    };
+    try {
+        body();
+        m_db.executeScript(kCommit);
+    } catch (const ZorvError& error) {
+        rollBack();
+        // A store that met damage is undone, and the file is never written again.
+        throwIfDamage(error.code());
+        throw;
+    } catch (...) {
+        rollBack();
         throw;
     }
 }
@@ -465,16 +499,17 @@ void ZorvaneIndex::appendVisualPanel(const std::string& bookId, const VisualPane
 
 std::vector<BookRecord> ZorvaneIndex::listBooks() {
     std::lock_guard guard(m_lock);
+    refuseIfDamaged();
     const std::int64_t version = dataVersionUnlocked();
     if (m_bookList && version >= 0 && m_bookList->dataVersion == version &&
         m_bookList->ownWrites == m_ownWrites) {
         return m_bookList->books;
     }
     std::vector<BookRecord> books;
-    auto statement = m_db.prepare(kListBooks);
+    auto statement = prepareRead(kListBooks);
     if (!statement) return books;
     SqliteStatement::Step step{};
-    while ((step = statement->step()).isRow()) {
+    while ((step = stepRead(*statement)).isRow()) {
         if (auto book = decodeStoredBook(statement->optionalText(0)))
             books.push_back(std::move(*book));
     }
@@ -495,31 +530,33 @@ std::int64_t ZorvaneIndex::dataVersionUnlocked() {
 
 std::optional<BookRecord> ZorvaneIndex::loadBook(const std::string& id) {
     std::lock_guard guard(m_lock);
+    refuseIfDamaged();
     return loadBookUnlocked(id);
 }
 
 std::optional<BookRecord> ZorvaneIndex::loadBookUnlocked(const std::string& id) {
-    auto statement = m_db.prepare(kLoadBook);
+    auto statement = prepareRead(kLoadBook);
     if (!statement) return std::nullopt;
     statement->bindText(1, id);
-    if (!statement->step().isRow()) return std::nullopt;
+    if (!stepRead(*statement).isRow()) return std::nullopt;
     return decodeStoredBook(statement->optionalText(0));
 }
 
 std::vector<SceneBeat> ZorvaneIndex::beats(const std::string& bookId,
                                            std::optional<std::int64_t> maxPage) {
     std::lock_guard guard(m_lock);
+    refuseIfDamaged();
     return beatsUnlocked(bookId, maxPage);
 }
 
 std::vector<SceneBeat> ZorvaneIndex::beatsUnlocked(const std::string& bookId,
                                                    std::optional<std::int64_t> maxPage) {
     std::vector<SceneBeat> result;
-    auto statement = m_db.prepare(maxPage ? kSelectBeatsUpToPage : kSelectBeats);
+    auto statement = prepareRead(maxPage ? kSelectBeatsUpToPage : kSelectBeats);
     if (!statement) return result;
     statement->bindText(1, bookId);
     if (maxPage) statement->bindInt32(2, *maxPage);
-    while (statement->step().isRow()) {
+    while (stepRead(*statement).isRow()) {
         SceneBeat beat = decodeBeatRow(*statement);
         if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
     }
@@ -557,6 +594,7 @@ std::vector<SceneBeat> ZorvaneIndex::searchBeats(std::string_view query,
     const std::string expression = ftsMatchExpression(query);
     const std::int64_t rowLimit = clampedLimit(limit);
     std::lock_guard guard(m_lock);
+    refuseIfDamaged();
     if (expression.empty()) {
         if (!bookId) return {};
         return fallbackBeats(*bookId, maxPage, rowLimit);
@@ -575,7 +613,7 @@ std::vector<SceneBeat> ZorvaneIndex::searchBeats(std::string_view query,
     sql += kSearchTail;
 
     std::vector<SceneBeat> result;
-    auto statement = m_db.prepare(sql);
+    auto statement = prepareRead(sql);
     if (!statement) return result;
     int position = 1;
     statement->bindText(position++, expression);
@@ -586,7 +624,7 @@ std::vector<SceneBeat> ZorvaneIndex::searchBeats(std::string_view query,
     if (maxPage) statement->bindInt64(position++, lastRowidUpToPage(*maxPage));
     statement->bindInt32(position, rowLimit);
     bool otherBookRanked = false;
-    while (statement->step().isRow()) {
+    while (stepRead(*statement).isRow()) {
         SceneBeat beat = decodeBeatRow(*statement);
         if (maxPage && beat.pageIndex > *maxPage) continue;
         if (bookId && beat.bookId != *bookId) {
@@ -606,14 +644,32 @@ std::vector<SceneBeat> ZorvaneIndex::searchOneBookJoined(const std::string& expr
     std::string sql = kSearchJoinedHead;
     if (maxPage) sql += kSearchJoinedMaxPage;
     sql += kSearchJoinedTail;
-    return pageBoundedBeats(m_db, sql, {expression, bookId}, maxPage, limit, &decodeBeatRow);
+    return pageBoundedBeats(sql, {expression, bookId}, maxPage, limit);
 }
 
 std::vector<SceneBeat> ZorvaneIndex::fallbackBeats(const std::string& bookId,
                                                    std::optional<std::int64_t> maxPage,
                                                    std::int64_t limit) {
-    return pageBoundedBeats(m_db, maxPage ? kFallbackLatestBeats : kFallbackFirstBeats, {bookId},
-                            maxPage, limit, &decodeBeatRow);
+    return pageBoundedBeats(maxPage ? kFallbackLatestBeats : kFallbackFirstBeats, {bookId}, maxPage,
+                            limit);
+}
+
+std::vector<SceneBeat> ZorvaneIndex::pageBoundedBeats(std::string_view sql,
+                                                      std::initializer_list<std::string_view> texts,
+                                                      std::optional<std::int64_t> maxPage,
+                                                      std::int64_t limit) {
+    std::vector<SceneBeat> result;
+    auto statement = prepareRead(sql);
+    if (!statement) return result;
+    int position = 1;
+    for (std::string_view text : texts) statement->bindText(position++, text);
+    if (maxPage) statement->bindInt32(position++, *maxPage);
+    statement->bindInt32(position, limit);
+    while (stepRead(*statement).isRow()) {
+        SceneBeat beat = decodeBeatRow(*statement);
+        if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
+    }
+    return result;
 }
 
 bool ZorvaneIndex::hasMatchesStrictlyAfter(std::string_view query, const std::string& bookId,
@@ -621,7 +677,8 @@ bool ZorvaneIndex::hasMatchesStrictlyAfter(std::string_view query, const std::st
     const std::string expression = ftsMatchExpression(query);
     if (expression.empty()) return false;
     std::lock_guard guard(m_lock);
-    auto statement = m_db.prepare(kHasMatchesAfter);
+    refuseIfDamaged();
+    auto statement = prepareRead(kHasMatchesAfter);
     if (!statement) return false;
     statement->bindText(1, expression);
     statement->bindInt64(2, lastRowidUpToPage(afterPage));
@@ -629,15 +686,18 @@ bool ZorvaneIndex::hasMatchesStrictlyAfter(std::string_view query, const std::st
     statement->bindText(4, bookId);
     statement->bindText(5, bookId);
     statement->bindInt32(6, afterPage);
-    return statement->step().isRow();
+    return stepRead(*statement).isRow();
 }
 
 std::vector<std::string> ZorvaneIndex::decodableBookIdsOrThrow() {
     std::lock_guard guard(m_lock);
-    SqliteStatement statement = prepareWrite(m_db, kListBooks);
+    refuseIfDamaged();
+    auto listing = prepareRead(kListBooks);
+    if (!listing) throw ZorvError(kDomain, kCodePrepareFailed, kPrepareFailed);
+    SqliteStatement& statement = *listing;
     std::vector<std::string> ids;
     for (;;) {
-        const auto step = statement.step();
+        const auto step = stepRead(statement);
         if (step.isDone()) break;
         if (!step.isRow()) throw ZorvError(kDomain, step.resultCode, m_db.lastErrorMessage());
         if (auto book = decodeStoredBook(statement.optionalText(0))) ids.push_back(book->id);
@@ -653,9 +713,11 @@ void ZorvaneIndex::insertIfAbsent(const BookRecord& book, const std::vector<Scen
     inWriteTransaction([&] {
         // The other program may have stored it since the listing; its copy,
         // with the reader's bookmark and panels, wins.
-        SqliteStatement probe = prepareWrite(m_db, kLoadBook);
+        auto found = prepareRead(kLoadBook);
+        if (!found) throw ZorvError(kDomain, kCodePrepareFailed, kPrepareFailed);
+        SqliteStatement& probe = *found;
         probe.bindText(1, book.id);
-        const auto step = probe.step();
+        const auto step = stepRead(probe);
         if (step.failed()) throw ZorvError(kDomain, step.resultCode, m_db.lastErrorMessage());
         if (step.isRow() && decodeStoredBook(probe.optionalText(0))) return;
         storeBookUnlocked(book, json, beats);
@@ -664,6 +726,7 @@ void ZorvaneIndex::insertIfAbsent(const BookRecord& book, const std::vector<Scen
 
 bool ZorvaneIndex::allClassicsStored() {
     std::lock_guard guard(m_lock);
+    refuseIfDamaged();
     for (const std::string_view id : BundledClassicsCatalog::allClassicIds) {
         const std::string key(id);
         const std::optional<BookRecord> book = loadBookUnlocked(key);

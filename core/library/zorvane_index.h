@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "error/zorv_error.h"
 #include "library/sqlite_connection.h"
 #include "model/book_record.h"
 #include "model/scene_beat.h"
@@ -19,6 +21,11 @@ namespace zorv {
 // full-text table over the beats' speaker and texts, in one SQLite file shared
 // by the desktop application and the bridge (WAL, one connection per process).
 // Every public operation holds one non-re-entrant lock for its whole body.
+//
+// A file whose pages SQLite reports damaged (a read or write answered
+// SQLITE_CORRUPT or SQLITE_NOTADB) is not mistaken for one with fewer rows: the
+// operation that met the damage throws it, and so does every operation after,
+// reads and writes alike, so nothing more is read from the file or written to it.
 class ZorvaneIndex {
 public:
     // Opens (creating when missing) the database at `databaseURL`, or an
@@ -42,7 +49,7 @@ public:
     }
 
     // Every decodable book in the order it was added, decoded again only after
-    // the file has changed. Never throws.
+    // the file has changed. Throws only the file's damage.
     std::vector<BookRecord> listBooks();
     std::optional<BookRecord> loadBook(const std::string& id);
     // A book's beats in page, then beat order, up to `maxPage` when given.
@@ -60,7 +67,8 @@ public:
 
     // Best matches first (bm25, then page), at most `limit` (clamped to 1 ... 25).
     // A query without usable terms gives a book's first beats, or its latest
-    // up to `maxPage`, newest first; nothing without a book. Never throws.
+    // up to `maxPage`, newest first; nothing without a book. Throws only the
+    // file's damage.
     std::vector<SceneBeat> searchBeats(std::string_view query,
                                        const std::optional<std::string>& bookId,
                                        std::optional<std::int64_t> maxPage, std::int64_t limit);
@@ -70,6 +78,12 @@ public:
     // Stores each built-in classic the library lacks; one already there keeps
     // its bookmark and panels. Throws the first storing or listing error.
     void seedBundledClassicsIfNeeded();
+
+    // The damage met so far (domain "Zorvane.Index", SQLite's code and text),
+    // if any: what every operation now throws.
+    std::optional<ZorvError> damage();
+    // Whether `error` is an index's report that its file is damaged.
+    static bool isDamage(const std::exception& error) noexcept;
 
     // The connection for statements of the caller's own (maintenance, tests),
     // reachable only through this guard, which holds the index's lock for as
@@ -121,6 +135,12 @@ private:
                                                std::int64_t limit);
     std::vector<SceneBeat> fallbackBeats(const std::string& bookId,
                                          std::optional<std::int64_t> maxPage, std::int64_t limit);
+    // Runs a beat query bound as `texts`, then the page bound when there is
+    // one, then `limit`, and keeps the decoded beats up to that page.
+    std::vector<SceneBeat> pageBoundedBeats(std::string_view sql,
+                                            std::initializer_list<std::string_view> texts,
+                                            std::optional<std::int64_t> maxPage,
+                                            std::int64_t limit);
     // Replaces the book's row, beats and full-text rows; inside a transaction.
     void storeBookUnlocked(const BookRecord& book, const std::string& json,
                            const std::vector<SceneBeat>& beats);
@@ -128,6 +148,16 @@ private:
     // Runs `body` inside BEGIN IMMEDIATE ... COMMIT, rolling back on any error.
     template <class Body>
     void inWriteTransaction(Body&& body);
+    // Throws the damage met before, if any.
+    void refuseIfDamaged() const;
+    // Keeps and throws the damage that `resultCode` reports; other codes are
+    // left to the caller.
+    void throwIfDamage(int resultCode);
+    // A read's statement: none when SQLite refuses it for a reason other than
+    // damage.
+    std::optional<SqliteStatement> prepareRead(std::string_view sql);
+    // A read's step, returned unless it reports damage.
+    SqliteStatement::Step stepRead(SqliteStatement& statement);
     // Listing for seeding: reports failure instead of an empty library.
     std::vector<std::string> decodableBookIdsOrThrow();
     void insertIfAbsent(const BookRecord& book, const std::vector<SceneBeat>& beats);
@@ -138,6 +168,7 @@ private:
     // Counts this index's own changes, which SQLite's data version leaves out.
     std::uint64_t m_ownWrites = 0;
     std::optional<BookListCache> m_bookList;
+    std::optional<ZorvError> m_damage;
 };
 
 }  // namespace zorv

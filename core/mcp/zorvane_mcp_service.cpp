@@ -5,6 +5,7 @@
 
 #include "json/json_reader.h"
 #include "json/json_writer.h"
+#include "library/zorvane_index.h"
 #include "mcp/mcp_arguments.h"
 #include "mcp/safe_path_validator.h"
 
@@ -26,6 +27,9 @@ constexpr const char* kMissingToolNameMessage = "Missing tool name.";
 constexpr const char* kPathRejectedMessage = "Path rejected: outside authorized user container.";
 constexpr const char* kUnknownToolPrefix = "Unknown read-only tool: ";
 constexpr const char* kInternalErrorMessage = "Internal error";
+constexpr const char* kDamagedLibraryFile = "The library file ";
+constexpr const char* kDamagedLibrary = "The library";
+constexpr const char* kDamagedSuffix = " is damaged and cannot be read (";
 
 constexpr const char* kOldestProtocolVersion = "2024-11-05";
 constexpr std::array<std::string_view, 3> kSupportedProtocolVersions = {"2025-06-18", "2025-03-26",
@@ -141,13 +145,25 @@ std::optional<std::string> ZorvaneMCPService::errorReply(const Json& id, int cod
     return encode(reply);
 }
 
-std::optional<std::string> ZorvaneMCPService::toolResultReply(const Json& id, const Json& payload) {
-    std::string text = encode(payload).value_or("{}");
+namespace {
+
+std::optional<std::string> toolReply(const Json& id, std::string text, bool isError) {
     Json reply = replyEnvelope(id);
     reply["result"] =
         Json{{"content", Json::array({Json{{"type", "text"}, {"text", std::move(text)}}})},
-             {"isError", false}};
+             {"isError", isError}};
     return encode(reply);
+}
+
+}  // namespace
+
+std::optional<std::string> ZorvaneMCPService::toolResultReply(const Json& id, const Json& payload) {
+    return toolReply(id, encode(payload).value_or("{}"), false);
+}
+
+std::optional<std::string> ZorvaneMCPService::toolErrorReply(const Json& id,
+                                                             std::string_view text) {
+    return toolReply(id, std::string(text), true);
 }
 
 std::optional<std::string> ZorvaneMCPService::handleJSONLine(std::string_view line) {
@@ -223,10 +239,20 @@ std::optional<std::string> ZorvaneMCPService::handleToolCall(const Json& id, con
         }
     }
 
-    if (*name == "search_library") return toolSearchLibrary(id, arguments);
-    if (*name == "get_chapter_scene") return toolChapterScene(id, arguments);
-    if (*name == "get_character_bible_spoiler_safe") return toolCharacterBible(id, arguments);
-    if (*name == "cross_book_synthesis") return toolCrossBookSynthesis(id, arguments);
+    try {
+        if (*name == "search_library") return toolSearchLibrary(id, arguments);
+        if (*name == "get_chapter_scene") return toolChapterScene(id, arguments);
+        if (*name == "get_character_bible_spoiler_safe") return toolCharacterBible(id, arguments);
+        if (*name == "cross_book_synthesis") return toolCrossBookSynthesis(id, arguments);
+    } catch (const ZorvError& error) {
+        if (!ZorvaneIndex::isDamage(error)) throw;
+        // Said as the tool's own failure: no answer from a damaged file passes
+        // for the library's whole content.
+        const auto& file = m_index.databaseURL();
+        const std::string subject =
+            file ? kDamagedLibraryFile + file->string() : std::string(kDamagedLibrary);
+        return toolErrorReply(id, subject + kDamagedSuffix + error.description() + ").");
+    }
     return errorReply(id, kUnsupportedMethod, kUnknownToolPrefix + *name);
 }
 

@@ -60,6 +60,10 @@ public:
                                                  std::string_view message);
     static std::optional<std::string> toolResultReply(const nlohmann::json& id,
                                                       const nlohmann::json& payload);
+    // A tool's failure as the protocol carries it: a result marked as an error,
+    // with `text` for the assistant to read.
+    static std::optional<std::string> toolErrorReply(const nlohmann::json& id,
+                                                     std::string_view text);
 
     // The tools: each takes the request id and the arguments object and returns
     // the finished reply line.

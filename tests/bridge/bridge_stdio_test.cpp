@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "fixtures/damaged_library.h"
 #include "mcp/zorvane_mcp_service.h"
 #include "stdio_service.h"
 #include "support/child_process.h"
@@ -314,6 +315,78 @@ TEST(BridgeProgram, DamagedLibraryFileIsReportedByTheServiceAndByStatus) {
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
               damaged);
+}
+
+std::string toolCall(int id, const std::string& name, const std::string& arguments) {
+    return R"({"id":)" + std::to_string(id) + R"(,"method":"tools/call","params":{"name":")" +
+           name + R"(","arguments":)" + arguments + "}}\n";
+}
+
+// Pages damaged behind a sound header: the tool call whose reads meet the damage,
+// and every call after it, answers as a failed tool naming the damage; standard
+// error says so once; status reports the damage its own reads meet (the classics
+// looked up, the books listed) as an unusable library. The file is never touched.
+TEST(BridgeProgram, DamagedLibraryPagesAreReportedByTheToolsAndByStatus) {
+    const std::string scene = toolCall(3, "get_chapter_scene", R"({"book_id":"kept-book"})");
+    struct Case {
+        const char* object;
+        std::string call;
+        bool metAtStart;  // by the start's lookup of the classics, as by status
+    };
+    const Case cases[] = {
+        {"books", kListBooks + "\n", true},
+        {"sqlite_autoindex_books_1", scene, true},
+        {"scene_beats", scene, false},
+        {"idx_beats_book_page", scene, false},
+        {"scene_beats_fts_data", toolCall(4, "search_library", R"({"query":"niebla"})"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        zorv::testing_support::TempHome home;
+        const fs::path file = home.path() / ".local/share/Zorvane/library.sqlite";
+        fs::create_directories(file.parent_path());
+        zorv::fixtures::writeDamagedLibrary(file, c.object);
+        const zorv::fixtures::LibraryFileState before = zorv::fixtures::libraryFileState(file);
+        const std::string reason = "database disk image is malformed";
+        const std::string damaged = "The library file " + file.string() +
+                                    " is damaged and cannot be read (" + reason + ").";
+        {
+            BridgeProcess bridge({"--home", home.path().string()});
+            bridge.send(c.call);
+            bridge.send(toolCall(5, "cross_book_synthesis", R"({"topic":"niebla"})"));
+            for (const char* which : {"the call", "the call after"}) {
+                SCOPED_TRACE(which);
+                const json reply = json::parse(bridge.readLine());
+                EXPECT_EQ(reply["result"]["isError"], true) << reply.dump();
+                EXPECT_EQ(reply["result"]["content"][0]["text"], damaged);
+            }
+            bridge.closeInput();
+            EXPECT_EQ(WEXITSTATUS(bridge.wait()), 0);
+            EXPECT_EQ(bridge.errorText(), "ZorvaneMCP: the library " + file.string() +
+                                              " is damaged (" + reason +
+                                              "); every tool answers with this error\n");
+        }
+        {
+            BridgeProcess bridge({"--home", home.path().string(), "status"});
+            const json report = json::parse(bridge.readAll());
+            const int status = bridge.wait();
+            ASSERT_TRUE(WIFEXITED(status));
+            if (c.metAtStart) {
+                EXPECT_EQ(WEXITSTATUS(status), 1);
+                EXPECT_EQ(bridge.errorText(), "ZorvaneMCP: the library " + file.string() +
+                                                  " is damaged (" + reason + ")\n");
+                EXPECT_EQ(report["library_error"],
+                          (json{{"file", file.string()}, {"reason", reason}}));
+                EXPECT_EQ(report["books"], json::array());
+            } else {
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                EXPECT_EQ(bridge.errorText(), "");
+                EXPECT_EQ(report["books"].size(), 3u);
+            }
+            EXPECT_EQ(report["agents"].size(), 4u);
+        }
+        EXPECT_TRUE(zorv::fixtures::libraryFileState(file) == before);
+    }
 }
 
 TEST(BridgeProgram, ExitStatusesOfTheFrontEnd) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "fixtures/damaged_library.h"
 #include "library/bundled_classics_catalog.h"
 #include "studio_test_support.h"
 
@@ -56,6 +57,53 @@ TEST(Construction, LibraryThatCannotBeOpenedFallsBackToMemoryAndSaysSo) {
     EXPECT_EQ(studio.vm->books().size(), 2u);
     ASSERT_TRUE(studio.vm->statusBanner());
     EXPECT_NE(studio.vm->statusBanner()->find("no se guardarán"), std::string::npos);
+}
+
+// Pages damaged behind a sound header. Damage the start reads (the classics looked up,
+// the books listed, the first book's beats) ends as a file that cannot be opened does;
+// damage found later (the full text, at the first question) is said in the banner and
+// nothing more is read or stored. The file is left byte for byte.
+TEST(Construction, DamagedLibraryFileIsGivenUpAsAnUnopenableOneAndLeftUntouched) {
+    const std::string notice =
+        "No se pudo abrir la biblioteca del equipo: se usa una biblioteca "
+        "temporal y los cambios de esta sesión no se guardarán.";
+    const std::string damaged =
+        "La biblioteca del equipo está dañada: no se puede leer ni guardar nada en ella.";
+    for (const fixtures::DamagedTree& tree : fixtures::damagedTrees()) {
+        SCOPED_TRACE(tree.label);
+        const bool readAtStart = std::string(tree.object) != "scene_beats_fts_data";
+        fixtures::LibraryFileState before;
+        Studio::Options options;
+        options.noIndex = true;
+        options.seedClassics = true;
+        options.prepareHome = [&](const std::filesystem::path& home) {
+            const auto file = ZorvaneIndex::defaultDatabaseURL(home);
+            fixtures::writeDamagedLibrary(file, tree.object);
+            before = fixtures::libraryFileState(file);
+        };
+        Studio studio(options);
+        ZorvaneViewModel& vm = *studio.vm;
+        if (readAtStart) {
+            EXPECT_FALSE(vm.index().databaseURL());
+            ASSERT_EQ(vm.books().size(), 2u);
+            EXPECT_EQ(vm.selectedBookId(), std::string(BundledClassicsCatalog::sherlockBookId));
+            EXPECT_FALSE(vm.currentBeats().empty());
+            EXPECT_EQ(vm.statusBanner(), notice);
+        } else {
+            EXPECT_EQ(vm.index().databaseURL(), studio.databasePath());
+            EXPECT_EQ(vm.books().size(), 3u);
+            EXPECT_FALSE(vm.statusBanner());
+            vm.setQuestionInput("niebla");
+            vm.submitQuestion(std::nullopt);
+            EXPECT_EQ(vm.statusBanner(), damaged);
+            EXPECT_EQ(vm.questionInput(), "niebla");
+            EXPECT_TRUE(vm.dialogueHistory().empty());
+            vm.setBookmarkPage(vm.currentBook()->currentBookmarkPage + 1);
+            vm.removeBook(vm.books().back());
+        }
+        studio.vm.reset();
+        EXPECT_TRUE(fixtures::libraryFileState(studio.databasePath()) == before);
+    }
 }
 
 TEST(Construction, LibraryOnTheHomeFolderIsOpenedThere) {

@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 
+#include "fixtures/damaged_library.h"
 #include "hero_image.h"
 #include "theme/zorv_media_paths.h"
 #include "windows_test_support.h"
@@ -44,21 +45,47 @@ TEST(EmptyState, RestoreBringsBothClassicsBackAtTheirStart) {
     EXPECT_FALSE(vm.statusBanner());
 }
 
-TEST(EmptyState, FailedSeedingKeepsTheEmptyStateAndSaysWhy) {
+// SQLite's own text ("database is locked") never reaches the window: the failure is
+// said in the window's language.
+TEST(EmptyState, FailedSeedingKeepsTheEmptyStateAndSaysWhyInTheWindowsLanguage) {
     Studio::Options options;
     options.fileLibrary = true;
     Studio studio(options);
     HostedView host(studio);
     ZorvaneViewModel& vm = *studio.vm;
-    {
-        studiotest::WriteLock lock(vm.index());
-        host.find<QPushButton>(QStringLiteral("emptyState.restore"))->click();
+    const std::pair<AppLanguage, const char*> cases[] = {
+        {AppLanguage::spanish, "No se pudo guardar el cambio en la biblioteca."},
+        {AppLanguage::english, "The change could not be saved to the library."}};
+    for (const auto& [language, text] : cases) {
+        vm.setLanguage(language);
+        {
+            studiotest::WriteLock lock(vm.index());
+            host.find<QPushButton>(QStringLiteral("emptyState.restore"))->click();
+        }
+        host.flush();
+        EXPECT_TRUE(vm.books().empty());
+        EXPECT_EQ(host.view.workArea().page(), WorkArea::Page::empty);
+        EXPECT_EQ(vm.statusBanner(), text);
+        EXPECT_EQ(host.text(QStringLiteral("noticeRow.bannerText")), QString::fromUtf8(text));
     }
-    host.flush();
-    EXPECT_TRUE(vm.books().empty());
-    EXPECT_EQ(host.view.workArea().page(), WorkArea::Page::empty);
-    ASSERT_TRUE(vm.statusBanner());
-    EXPECT_FALSE(vm.statusBanner()->empty());
+}
+
+// A library file damaged behind a sound header opens on the temporary library with the
+// classics and the notice, as one that cannot be opened: not on the empty state.
+TEST(EmptyState, DamagedLibraryFileShowsTheClassicsAndTheNoticeNotTheEmptyState) {
+    Studio::Options options;
+    options.noIndex = true;
+    options.seedClassics = true;
+    options.prepareHome = [](const std::filesystem::path& home) {
+        fixtures::writeDamagedLibrary(ZorvaneIndex::defaultDatabaseURL(home), "books");
+    };
+    Studio studio(options);
+    HostedView host(studio);
+    EXPECT_EQ(host.view.workArea().page(), WorkArea::Page::sideBySide);
+    EXPECT_TRUE(host.find(QStringLiteral("noticeRow.banner"))->isVisible());
+    EXPECT_EQ(host.text(QStringLiteral("noticeRow.bannerText")),
+              QStringLiteral("No se pudo abrir la biblioteca del equipo: se usa una biblioteca "
+                             "temporal y los cambios de esta sesión no se guardarán."));
 }
 
 TEST(EmptyState, TextsFollowTheLanguageAndOnlyTheTitleScales) {
