@@ -91,10 +91,14 @@ double frameMedianMs(const fs::path& home) {
     return median(samples);
 }
 
-// A stand-in encoder that keeps the raw stream: <output>.raw beside each clip.
+// A stand-in encoder that keeps the raw stream: <clip>.raw beside each clip. It is
+// handed the clip's temporary name, ".<clip>.partial-XXXXXX.mp4", and leaves no MP4, so
+// that job counts no clip.
 fs::path writeRecorder(const fs::path& dir) {
     const fs::path script = dir / "record-raw";
-    std::ofstream(script) << "#!/bin/sh\nfor last; do :; done\nexec cat > \"$last.raw\"\n";
+    std::ofstream(script) << "#!/bin/sh\nfor last; do :; done\nname=${last##*/}\n"
+                             "name=${name#.}\nname=${name%%.partial-*}\n"
+                             "exec cat > \"${last%/*}/$name.raw\"\n";
     fs::permissions(script, fs::perms::owner_all);
     return script;
 }
@@ -151,8 +155,7 @@ int main(int argc, char** argv) {
     std::vector<double> shotRuns;
     for (int run = 0; run < kShotRuns; ++run) {
         const auto start = Clock::now();
-        captureEvidence(QString::fromStdString((scratch.path / "shots").string()),
-                        quietJob(scratch.path, sink));
+        captureEvidence(scratch.path / "shots", quietJob(scratch.path, sink));
         shotRuns.push_back(seconds(Clock::now() - start));
     }
     const double shotsS = median(shotRuns);
@@ -167,8 +170,8 @@ int main(int argc, char** argv) {
     // The raw frames once, then the job and the encoder alone in turns.
     const fs::path rawDir = scratch.path / "raw";
     BatchJob recording = quietJob(scratch.path, sink);
-    recording.encoderCandidates = {writeRecorder(scratch.path).string()};
-    renderVeyraClips(QString::fromStdString(rawDir.string()), recording);
+    recording.encoder.candidates = {writeRecorder(scratch.path).string()};
+    renderVeyraClips(rawDir, recording);
     std::vector<std::string> names;
     for (const KeyframeClip& clip : keyframeClips()) names.push_back(clip.fileName);
     names.push_back(relativityClip().fileName);
@@ -178,8 +181,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kClipRuns; ++run) {
         const fs::path clips = scratch.path / "clips";
         auto start = Clock::now();
-        clipsStatus |=
-            renderVeyraClips(QString::fromStdString(clips.string()), quietJob(scratch.path, sink));
+        clipsStatus |= renderVeyraClips(clips, quietJob(scratch.path, sink));
         ours.push_back(seconds(Clock::now() - start));
         start = Clock::now();
         for (const std::string& name : names)

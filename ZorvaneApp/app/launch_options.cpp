@@ -1,8 +1,5 @@
 #include "launch_options.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace zorv::app {
@@ -28,11 +25,16 @@ LaunchOptions parseLaunchOptions(const std::vector<std::string>& arguments) {
     return {};
 }
 
-QString resolveJobDirectory(const std::string& value) {
+std::filesystem::path resolveJobDirectory(const std::string& value) {
     // An empty value names the current folder; left empty, the job's files would land at
-    // the filesystem root ("" + "/" + name).
-    if (value.empty()) return QDir::cleanPath(QDir::currentPath());
-    return QDir::cleanPath(QFileInfo(QFile::decodeName(value.c_str())).absoluteFilePath());
+    // the filesystem root ("" + "/" + name). No Qt string on the way: decoding the bytes
+    // would turn a name that is not UTF-8 into another folder's.
+    std::error_code ec;
+    const std::filesystem::path absolute =
+        value.empty() ? std::filesystem::current_path(ec) : std::filesystem::absolute(value, ec);
+    std::string clean = (ec ? std::filesystem::path(value) : absolute).lexically_normal().string();
+    while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+    return clean;
 }
 
 }  // namespace zorv::app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,8 +22,9 @@ struct LaunchOptions {
 LaunchOptions parseLaunchOptions(const std::vector<std::string>& arguments);
 
 // The job's directory: absolute against the current folder, cleaned, without a trailing
-// separator, so a value such as "-x" or "pipe:" stays a plain path downstream.
-QString resolveJobDirectory(const std::string& value);
+// separator, so a value such as "-x" or "pipe:" stays a plain path downstream. The
+// bytes are kept as given: a name that is not valid UTF-8 names that very folder.
+std::filesystem::path resolveJobDirectory(const std::string& value);
 
 // Called first thing in main(), before any Qt object exists. A batch run renders
 // offscreen (no display needed, no window shown) and ends the process with the job's

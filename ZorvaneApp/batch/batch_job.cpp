@@ -6,8 +6,17 @@ namespace zorv::batch {
 namespace {
 
 constexpr const char* kNoLibrary = "ZorvaneApp: cannot open the in-memory library: ";
+constexpr const char* kLineBreakRefused =
+    "ZorvaneApp: refused the folder: its path holds a line break (CR or LF), and the "
+    "summary line must stay one line; nothing was created\n";
 
 }  // namespace
+
+bool acceptsJobFolder(const std::filesystem::path& dir, const BatchJob& job) {
+    if (dir.native().find_first_of("\r\n") == std::string::npos) return true;
+    *job.err << kLineBreakRefused << std::flush;
+    return false;
+}
 
 std::unique_ptr<ZorvaneViewModel> makeBatchViewModel(const BatchJob& job) {
     std::unique_ptr<ZorvaneIndex> index;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -16,7 +16,7 @@ namespace zorv::batch {
 // candidates of their own and string streams.
 struct BatchJob {
     StudioServices services;
-    std::vector<std::string> encoderCandidates = FFmpegPipeWriter::defaultCandidates();
+    EncoderSetup encoder;
     std::ostream* out = &std::cout;
     std::ostream* err = &std::cerr;
 };
@@ -26,12 +26,22 @@ struct BatchJob {
 // the job's error stream, and the job ends with status 1.
 std::unique_ptr<ZorvaneViewModel> makeBatchViewModel(const BatchJob& job);
 
-// The ten screenshots into `dir` (absolute, cleaned). Prints the summary line with the
-// number of files written, names every missing file on the error stream, and returns
-// the exit status: 0 when all ten were written, else 1.
-int captureEvidence(const QString& dir, const BatchJob& job);
+// The exit status of a job that refused its folder.
+inline constexpr int kFolderRefusedStatus = 2;
 
-// The four clips into `dir`, reported the same way.
-int renderVeyraClips(const QString& dir, const BatchJob& job);
+// Whether `dir` can take a job's files and be named on its one summary line: a path
+// holding a line break (CR or LF) cannot, and is refused on the error stream.
+bool acceptsJobFolder(const std::filesystem::path& dir, const BatchJob& job);
+
+// The ten screenshots into `dir` (absolute, cleaned; its bytes are used as they are,
+// whatever their encoding). Prints the summary line with the number of files written,
+// names every missing file on the error stream, and returns the exit status: 0 when
+// all ten were written, else 1; 2, with nothing created, for a refused folder.
+int captureEvidence(const std::filesystem::path& dir, const BatchJob& job);
+
+// The four clips into `dir`, reported the same way. A clip's file appears only whole.
+// Asked to stop by SIGTERM or SIGINT, the job ends its encoders, leaves no unfinished
+// clip and returns 128 plus the signal's number.
+int renderVeyraClips(const std::filesystem::path& dir, const BatchJob& job);
 
 }  // namespace zorv::batch

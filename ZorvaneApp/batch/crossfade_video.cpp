@@ -1,6 +1,7 @@
 #include "crossfade_video.h"
 
 #include "crossfade.h"
+#include "stop_signals.h"
 #include "veyra_clip_scripts.h"
 
 namespace zorv::batch {
@@ -11,43 +12,62 @@ std::future<ClipOutcome> readyOutcome(ClipOutcome outcome) {
     return promise.get_future();
 }
 
-std::future<ClipOutcome> finishInBackground(std::unique_ptr<FrameStream> stream,
-                                            const std::string& outputPath) {
-    return std::async(std::launch::async, [stream = std::move(stream), outputPath]() {
-        return clipOutcome(stream->finish(), outputPath);
+ClipRun startClip(const std::string& outputPath, const EncoderSetup& encoder) {
+    ClipRun run;
+    if (stopSignal() != 0) {
+        run.failure = stoppedOutcome();
+        return run;
+    }
+    run.file = PendingFile::create(outputPath);
+    if (!run.file) {
+        run.failure = {ClipStatus::noFile};
+        return run;
+    }
+    run.stream =
+        FrameStream::start(run.file->path().string(), kClipWidth, kClipHeight, kClipFps, encoder);
+    if (!run.stream) run.failure = {ClipStatus::noEncoder};
+    return run;
+}
+
+std::future<ClipOutcome> finishInBackground(ClipRun run) {
+    if (!run.stream) return readyOutcome(run.failure);
+    return std::async(std::launch::async, [run = std::move(run)]() mutable {
+        ClipOutcome outcome = clipOutcome(run.stream->finish(), run.file->path());
+        if (outcome.status == ClipStatus::written && !run.file->place())
+            outcome.status = ClipStatus::notPlaced;
+        return outcome;
     });
 }
 
 std::future<ClipOutcome> streamCrossfadeVideo(const std::vector<SharedFrame>& keyframes,
                                               int frameCount, int fadeFrames,
                                               const std::string& outputPath,
-                                              const std::vector<std::string>& encoderCandidates) {
+                                              const EncoderSetup& encoder) {
     if (keyframes.empty()) return readyOutcome({ClipStatus::noKeyframes});
-    auto stream =
-        FrameStream::start(outputPath, kClipWidth, kClipHeight, kClipFps, encoderCandidates);
-    if (!stream) return readyOutcome({ClipStatus::noEncoder});
+    ClipRun run = startClip(outputPath, encoder);
+    if (!run.stream) return finishInBackground(std::move(run));
     const std::size_t frameSize = keyframes.front()->size();
     // Blend buffers are new for each clip: the last ones may still be queued while the
     // next clip starts.
     FramePool blends(frameSize);
     for (const CrossfadeStep& s :
          crossfadePlan(frameCount, static_cast<int>(keyframes.size()), fadeFrames)) {
+        if (stopSignal() != 0) break;
         if (!s.blended) {
-            stream->push(keyframes[s.keyframe]);
+            run.stream->push(keyframes[s.keyframe]);
             continue;
         }
         std::shared_ptr<FrameBytes> buffer = blends.acquire();
         blendFrames(*keyframes[s.keyframe - 1], *keyframes[s.keyframe], s.t, *buffer);
-        stream->push(std::move(buffer));
+        run.stream->push(std::move(buffer));
     }
-    return finishInBackground(std::move(stream), outputPath);
+    return finishInBackground(std::move(run));
 }
 
 ClipOutcome writeCrossfadeVideo(const std::vector<SharedFrame>& keyframes, int frameCount,
                                 int fadeFrames, const std::string& outputPath,
-                                const std::vector<std::string>& encoderCandidates) {
-    return streamCrossfadeVideo(keyframes, frameCount, fadeFrames, outputPath, encoderCandidates)
-        .get();
+                                const EncoderSetup& encoder) {
+    return streamCrossfadeVideo(keyframes, frameCount, fadeFrames, outputPath, encoder).get();
 }
 
 }  // namespace zorv::batch

@@ -1,6 +1,7 @@
 #include "ffmpeg_pipe_writer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <thread>
+
+#include "stop_signals.h"
 
 extern char** environ;
 
@@ -23,6 +27,12 @@ constexpr const char* kSystemEncoder = "/usr/bin/ffmpeg";
 constexpr const char* kEncoderName = "ffmpeg";
 constexpr const char* kNullDevice = "/dev/null";
 constexpr int kPipeBytes = 1 << 20;
+// An encoder asked to end gets this long to close up before it is killed.
+constexpr std::chrono::milliseconds kEndGrace{2000};
+// How often a wait for the encoder's exit looks again.
+constexpr std::chrono::milliseconds kExitPoll{10};
+
+using Clock = std::chrono::steady_clock;
 
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
@@ -45,7 +55,8 @@ std::string findOnPath(std::string_view name) {
 }
 
 std::string absoluteCleanPath(const std::string& path) {
-    std::filesystem::path clean = std::filesystem::absolute(path).lexically_normal();
+    std::error_code ec;
+    std::filesystem::path clean = std::filesystem::absolute(path, ec).lexically_normal();
     std::string text = clean.string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
@@ -59,6 +70,24 @@ void ignoreBrokenPipes() {
     action.sa_handler = SIG_IGN;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+// Waits up to `timeout` for a stop to be asked; true when one was.
+bool stopAskedWithin(std::chrono::milliseconds timeout) {
+    pollfd stop{stopFd(), POLLIN, 0};
+    if (stop.fd < 0) {
+        std::this_thread::sleep_for(timeout);
+    } else {
+        while (::poll(&stop, 1, static_cast<int>(timeout.count())) < 0 && errno == EINTR) {
+        }
+    }
+    return stopSignal() != 0;
+}
+
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : size;
 }
 
 }  // namespace
@@ -97,7 +126,7 @@ std::vector<std::string> FFmpegPipeWriter::encoderArguments(const std::string& o
 
 std::unique_ptr<FFmpegPipeWriter> FFmpegPipeWriter::start(
     const std::string& outputPath, int width, int height, int fps,
-    const std::vector<std::string>& candidates) {
+    const std::vector<std::string>& candidates, std::chrono::milliseconds stallTimeout) {
     if (candidates.empty() || outputPath.empty()) return nullptr;
     std::string executable = candidates.back();
     for (const std::string& candidate : candidates) {
@@ -108,8 +137,8 @@ std::unique_ptr<FFmpegPipeWriter> FFmpegPipeWriter::start(
     }
     ignoreBrokenPipes();
 
-    std::vector<std::string> arguments =
-        encoderArguments(absoluteCleanPath(outputPath), width, height, fps);
+    const std::string output = absoluteCleanPath(outputPath);
+    std::vector<std::string> arguments = encoderArguments(output, width, height, fps);
     std::vector<char*> argv;
     argv.push_back(executable.data());
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -117,6 +146,8 @@ std::unique_ptr<FFmpegPipeWriter> FFmpegPipeWriter::start(
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+    // Writes wait in poll(), beside the stop signal and the stall deadline.
+    ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
     // A frame is 8 MB: a larger pipe buffer means far fewer switches between the two
     // processes per frame. Best effort; the default size only costs speed.
     ::fcntl(fds[1], F_SETPIPE_SZ, kPipeBytes);
@@ -145,38 +176,102 @@ std::unique_ptr<FFmpegPipeWriter> FFmpegPipeWriter::start(
         ::close(fds[1]);
         return nullptr;
     }
-    return std::unique_ptr<FFmpegPipeWriter>(new FFmpegPipeWriter(pid, fds[1], executable));
+    return std::unique_ptr<FFmpegPipeWriter>(
+        new FFmpegPipeWriter(pid, fds[1], executable, output, stallTimeout));
 }
 
-FFmpegPipeWriter::FFmpegPipeWriter(pid_t pid, int writeFd, std::string executable)
-    : m_pid(pid), m_writeFd(writeFd), m_executable(std::move(executable)) {}
+FFmpegPipeWriter::FFmpegPipeWriter(pid_t pid, int writeFd, std::string executable,
+                                   std::string output, std::chrono::milliseconds stallTimeout)
+    : m_pid(pid),
+      m_writeFd(writeFd),
+      m_executable(std::move(executable)),
+      m_output(std::move(output)),
+      m_stallTimeout(stallTimeout) {}
 
 FFmpegPipeWriter::~FFmpegPipeWriter() { finish(); }
 
 bool FFmpegPipeWriter::writeFrame(const std::uint8_t* data, std::size_t size) {
-    if (m_finished) return false;
+    if (m_finished || m_broken) return false;
+    Clock::time_point deadline = Clock::now() + m_stallTimeout;
     while (size > 0) {
+        if (stopSignal() != 0) return false;
         const ssize_t written = ::write(m_writeFd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
+        if (written > 0) {
+            data += written;
+            size -= static_cast<std::size_t>(written);
+            deadline = Clock::now() + m_stallTimeout;
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR) {
+            m_broken = true;
             return false;
         }
-        data += written;
-        size -= static_cast<std::size_t>(written);
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd fds[2] = {{m_writeFd, POLLOUT, 0}, {stopFd(), POLLIN, 0}};
+        const int ready = left > 0 ? ::poll(fds, 2, static_cast<int>(left)) : 0;
+        if (ready == 0) {
+            m_stalled = true;
+            endEncoder();
+            return false;
+        }
     }
     return true;
+}
+
+bool FFmpegPipeWriter::reaped(int options) {
+    if (m_reaped) return true;
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = ::waitpid(m_pid, &status, options);
+    } while (waited < 0 && errno == EINTR);
+    if (waited == 0) return false;
+    m_reaped = true;
+    if (waited == m_pid && WIFEXITED(status)) m_exitStatus = WEXITSTATUS(status);
+    return true;
+}
+
+void FFmpegPipeWriter::endEncoder() {
+    m_broken = true;
+    if (m_reaped) return;
+    ::kill(m_pid, SIGTERM);
+    const Clock::time_point killAt = Clock::now() + kEndGrace;
+    while (!reaped(WNOHANG)) {
+        if (Clock::now() >= killAt) {
+            ::kill(m_pid, SIGKILL);
+            reaped(0);
+            break;
+        }
+        std::this_thread::sleep_for(kExitPoll);
+    }
+    // Ended on purpose: whatever it reported, its run did not finish.
+    m_exitStatus = -1;
 }
 
 int FFmpegPipeWriter::finish() {
     if (m_finished) return m_exitStatus;
     m_finished = true;
     ::close(m_writeFd);
-    int status = 0;
-    pid_t waited;
-    do {
-        waited = ::waitpid(m_pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    if (waited == m_pid && WIFEXITED(status)) m_exitStatus = WEXITSTATUS(status);
+    // Closing up after the last frame takes the encoder a moment; it is hung only when
+    // its file stops growing for the stall timeout.
+    std::uintmax_t lastSize = sizeOf(m_output);
+    Clock::time_point deadline = Clock::now() + m_stallTimeout;
+    while (!reaped(WNOHANG)) {
+        if (stopAskedWithin(kExitPoll)) {
+            endEncoder();
+            break;
+        }
+        const std::uintmax_t size = sizeOf(m_output);
+        if (size != lastSize) {
+            lastSize = size;
+            deadline = Clock::now() + m_stallTimeout;
+        } else if (Clock::now() >= deadline) {
+            m_stalled = true;
+            endEncoder();
+            break;
+        }
+    }
     return m_exitStatus;
 }
 

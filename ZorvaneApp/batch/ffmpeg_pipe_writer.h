@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,11 @@
 #include <vector>
 
 namespace zorv::batch {
+
+// How long an encoder may go without taking a byte of input (or, once its input has
+// ended, without its file growing) before it counts as hung and is ended. A real
+// encoder takes a frame in well under a second, even on a loaded machine.
+inline constexpr std::chrono::milliseconds kEncoderStallTimeout{30000};
 
 // One run of the external encoder for one output file: raw RGBA frames go into its
 // standard input through a pipe and come out as an H.264 MP4. Started without a shell,
@@ -26,32 +32,55 @@ public:
     // Launches the first candidate that is an executable file, else the last one
     // unchecked. None when the encoder cannot be started. The output path is made
     // absolute and cleaned here.
-    static std::unique_ptr<FFmpegPipeWriter> start(const std::string& outputPath, int width,
-                                                   int height, int fps,
-                                                   const std::vector<std::string>& candidates);
+    static std::unique_ptr<FFmpegPipeWriter> start(
+        const std::string& outputPath, int width, int height, int fps,
+        const std::vector<std::string>& candidates,
+        std::chrono::milliseconds stallTimeout = kEncoderStallTimeout);
 
     ~FFmpegPipeWriter();
     FFmpegPipeWriter(const FFmpegPipeWriter&) = delete;
     FFmpegPipeWriter& operator=(const FFmpegPipeWriter&) = delete;
 
-    // One blocking write-all: waits while the pipe is full, which paces the caller by the
-    // encoder. False when the encoder stopped reading or the writer is finished.
+    // One write-all: waits while the pipe is full, which paces the caller by the
+    // encoder. False when the encoder is gone, a stop was asked (stopSignal), the writer
+    // is finished, or the encoder took nothing for the stall timeout: it is then ended,
+    // and so is every later write.
     bool writeFrame(const std::uint8_t* data, std::size_t size);
 
     // Ends the input and waits for the encoder; its exit status, or -1 when it was
-    // killed. A second call returns the same status.
+    // ended (stalled, or a stop was asked) or killed. A second call returns the same
+    // status.
     int finish();
+
+    // Whether the encoder was ended for stalling.
+    bool stalled() const { return m_stalled; }
 
     const std::string& executable() const { return m_executable; }
 
 private:
-    FFmpegPipeWriter(pid_t pid, int writeFd, std::string executable);
+    FFmpegPipeWriter(pid_t pid, int writeFd, std::string executable, std::string output,
+                     std::chrono::milliseconds stallTimeout);
+    // Asks the encoder to end, then kills it if it lingers, and reaps it.
+    void endEncoder();
+    // Reaps the encoder if it has exited; true then.
+    bool reaped(int options);
 
     pid_t m_pid;
     int m_writeFd;
     std::string m_executable;
+    std::string m_output;
+    std::chrono::milliseconds m_stallTimeout;
     bool m_finished = false;
+    bool m_broken = false;  // ended or gone: no write can reach it
+    bool m_stalled = false;
+    bool m_reaped = false;
     int m_exitStatus = -1;
+};
+
+// Which encoder a clip runs, and how long it may stall.
+struct EncoderSetup {
+    std::vector<std::string> candidates = FFmpegPipeWriter::defaultCandidates();
+    std::chrono::milliseconds stallTimeout = kEncoderStallTimeout;
 };
 
 }  // namespace zorv::batch

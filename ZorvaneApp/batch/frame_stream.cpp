@@ -7,11 +7,11 @@
 namespace zorv::batch {
 
 std::unique_ptr<FrameStream> FrameStream::start(const std::string& outputPath, int width,
-                                                int height, int fps,
-                                                const std::vector<std::string>& candidates) {
+                                                int height, int fps, const EncoderSetup& encoder) {
     // The encoder and the writer thread get every core, whatever the painting thread has.
     UnpinnedScope unpinned;
-    auto writer = FFmpegPipeWriter::start(outputPath, width, height, fps, candidates);
+    auto writer = FFmpegPipeWriter::start(outputPath, width, height, fps, encoder.candidates,
+                                          encoder.stallTimeout);
     if (!writer) return nullptr;
     return std::unique_ptr<FrameStream>(new FrameStream(std::move(writer)));
 }
@@ -58,6 +58,7 @@ StreamOutcome FrameStream::finish() {
     }
     m_thread.join();
     m_outcome.exitStatus = m_writer->finish();
+    m_outcome.stalled = m_writer->stalled();
     return m_outcome;
 }
 

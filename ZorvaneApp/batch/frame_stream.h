@@ -21,6 +21,7 @@ struct StreamOutcome {
     int exitStatus = -1;
     int framesWritten = 0;
     int framesFailed = 0;
+    bool stalled = false;  // the encoder took nothing for its stall timeout and was ended
 };
 
 // Feeds an encoder from a writer thread through a small bounded queue, so the caller
@@ -31,7 +32,7 @@ public:
     static constexpr std::size_t kQueueDepth = 3;
 
     static std::unique_ptr<FrameStream> start(const std::string& outputPath, int width, int height,
-                                              int fps, const std::vector<std::string>& candidates);
+                                              int fps, const EncoderSetup& encoder);
     ~FrameStream();
     FrameStream(const FrameStream&) = delete;
     FrameStream& operator=(const FrameStream&) = delete;

@@ -1,4 +1,3 @@
-#include <QDir>
 #include <cstring>
 #include <exception>
 #include <future>
@@ -10,6 +9,7 @@
 #include "region_context.h"
 #include "render_affinity.h"
 #include "shot_views.h"
+#include "stop_signals.h"
 #include "studio_script.h"
 #include "veyra_clip_scripts.h"
 
@@ -21,6 +21,8 @@ constexpr const char* kSummaryDir = " DIR=";
 constexpr const char* kNotWritten = ": not written (";
 constexpr int kKeyframeSpinMs = 5;
 constexpr int kLiveSpinMs = 1;
+// The shell's convention for a process ended by a signal.
+constexpr int kSignalStatusBase = 128;
 
 // A new studio view for each keyframe, spun briefly so queued work lands, then
 // captured.
@@ -35,6 +37,7 @@ std::vector<SharedFrame> captureKeyframes(const KeyframeClip& clip, ZorvaneViewM
                                           StudioScript& script) {
     std::vector<SharedFrame> keyframes;
     for (const std::vector<ScriptStep>& steps : clip.keyframes) {
+        if (stopSignal() != 0) break;
         script.run(steps);
         keyframes.push_back(captureKeyframe(vm));
     }
@@ -46,29 +49,32 @@ std::vector<SharedFrame> captureKeyframes(const KeyframeClip& clip, ZorvaneViewM
 std::future<ClipOutcome> renderLiveClip(const LiveClip& clip, ZorvaneViewModel& vm,
                                         StudioScript& script, const std::string& path,
                                         const BatchJob& job) {
+    if (stopSignal() != 0) return readyOutcome(stoppedOutcome());
     script.run(clip.setup);
-    auto stream =
-        FrameStream::start(path, kClipWidth, kClipHeight, kClipFps, job.encoderCandidates);
-    if (!stream) return readyOutcome({ClipStatus::noEncoder});
+    ClipRun run = startClip(path, job.encoder);
+    if (!run.stream) return finishInBackground(std::move(run));
     std::unique_ptr<QWidget> view = makeStudioView(vm);
     widgets::hostOffscreen(*view, widgets::kFrameLayoutSize);
     FramePool pool(kClipFrameBytes);
-    for (int i = 0; i < clip.frames; ++i) {
+    for (int i = 0; i < clip.frames && stopSignal() == 0; ++i) {
         const Clip4Params params = clip4Params(i);
         vm.setCanvasSolarMass(params.solarMass);
         vm.setCanvasTrainVelocity(params.trainVelocity);
         spinMainLoop(kLiveSpinMs);
         std::shared_ptr<FrameBytes> frame = pool.acquire();
         renderStudioFrame(*view, *frame);
-        stream->push(std::move(frame));
+        run.stream->push(std::move(frame));
     }
-    return finishInBackground(std::move(stream), path);
+    return finishInBackground(std::move(run));
 }
 
 }  // namespace
 
-int renderVeyraClips(const QString& dir, const BatchJob& job) {
-    QDir().mkpath(dir);
+int renderVeyraClips(const std::filesystem::path& dir, const BatchJob& job) {
+    if (!acceptsJobFolder(dir, job)) return kFolderRefusedStatus;
+    const StopSignals stopSignals;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     const std::unique_ptr<ZorvaneViewModel> owned = makeBatchViewModel(job);
     if (!owned) return 1;
     ZorvaneViewModel& vm = *owned;
@@ -81,15 +87,17 @@ int renderVeyraClips(const QString& dir, const BatchJob& job) {
     // overlaps encoding instead of waiting for it.
     const std::vector<KeyframeClip>& keyframed = keyframeClips();
     std::vector<std::promise<std::vector<SharedFrame>>> captured(keyframed.size());
-    auto pathOf = [&](const char* fileName) { return (dir + "/" + fileName).toStdString(); };
+    auto pathOf = [&](const char* fileName) { return (dir / fileName).string(); };
     auto fades = std::async(std::launch::async, [&] {
         UnpinnedScope unpinned;  // blending is no painting: it may use any core
         std::vector<ClipOutcome> outcomes;
         for (std::size_t i = 0; i < keyframed.size(); ++i) {
             const KeyframeClip& clip = keyframed[i];
-            outcomes.push_back(writeCrossfadeVideo(captured[i].get_future().get(), clip.frames,
-                                                   clip.fade, pathOf(clip.fileName),
-                                                   job.encoderCandidates));
+            std::vector<SharedFrame> keys = captured[i].get_future().get();
+            outcomes.push_back(stopSignal() != 0
+                                   ? stoppedOutcome()
+                                   : writeCrossfadeVideo(keys, clip.frames, clip.fade,
+                                                         pathOf(clip.fileName), job.encoder));
         }
         return outcomes;
     });
@@ -111,14 +119,14 @@ int renderVeyraClips(const QString& dir, const BatchJob& job) {
             ++written;
             continue;
         }
-        *job.err << (dir + "/" + fileName).toStdString() << kNotWritten
-                 << clipFailureReason(outcome) << ")\n";
+        *job.err << (dir / fileName).native() << kNotWritten << clipFailureReason(outcome) << ")\n";
     }
     vm.theaterEngine().stop();
     vm.setIsTheaterPlaying(false);
     vm.spatialServer().stop();
     vm.setSpatialServerRunning(false);
-    *job.out << kSummary << written << kSummaryDir << dir.toStdString() << "\n" << std::flush;
+    *job.out << kSummary << written << kSummaryDir << dir.native() << "\n" << std::flush;
+    if (const int signal = stopSignal(); signal != 0) return kSignalStatusBase + signal;
     return written == static_cast<int>(clips.size()) ? 0 : 1;
 }
 

@@ -64,9 +64,8 @@ void hostOffscreen(QWidget& widget, const QSize& size) {
     flushPendingUpdates(widget);
 }
 
-bool renderViewSnapshotPNG(QWidget& widget, const QString& path, int width, int height,
-                           double pixelRatio) {
-    if (width <= 0 || height <= 0 || pixelRatio <= 0) return false;
+QByteArray renderViewSnapshotPNGData(QWidget& widget, int width, int height, double pixelRatio) {
+    if (width <= 0 || height <= 0 || pixelRatio <= 0) return {};
     hostOffscreen(widget, QSize(width, height));
 
     QImage picture;
@@ -82,13 +81,19 @@ bool renderViewSnapshotPNG(QWidget& widget, const QString& path, int width, int 
             widget.render(&painter);
         }
     }
-    if (picture.isNull()) return false;
+    if (picture.isNull()) return {};
 
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG") || encoded.isEmpty()) return false;
+    if (!picture.save(&buffer, "PNG")) return {};
+    return encoded;
+}
 
+bool renderViewSnapshotPNG(QWidget& widget, const QString& path, int width, int height,
+                           double pixelRatio) {
+    const QByteArray encoded = renderViewSnapshotPNGData(widget, width, height, pixelRatio);
+    if (encoded.isEmpty()) return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     if (file.write(encoded) != encoded.size()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -24,6 +25,11 @@ void hostOffscreen(QWidget& widget, const QSize& size);
 // written.
 bool renderViewSnapshotPNG(QWidget& widget, const QString& path, int width, int height,
                            double pixelRatio = 1.0);
+
+// The same picture as PNG bytes, for a caller that writes the file itself; empty on
+// any failure.
+QByteArray renderViewSnapshotPNGData(QWidget& widget, int width, int height,
+                                     double pixelRatio = 1.0);
 
 // The layout size of a clip frame, and the frame itself.
 inline constexpr QSize kFrameLayoutSize{1440, 810};

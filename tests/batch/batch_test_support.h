@@ -1,9 +1,11 @@
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_job.h"
 #include "studio_style.h"
 #include "studio_test_support.h"
 #include "zorvane_view_model.h"
@@ -50,6 +53,26 @@ inline std::string readText(const std::filesystem::path& file) {
     return text.str();
 }
 
+// The names of the files in `dir` the job writes first: ".<name>.partial-XXXXXX<ext>".
+inline std::vector<std::string> temporaries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".partial-") != std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+
+// Whether the process the fake encoder recorded in `pidFile` is gone (reaped, not only
+// dead).
+inline bool encoderGone(const std::filesystem::path& pidFile) {
+    std::ifstream in(pidFile);
+    pid_t pid = 0;
+    if (!(in >> pid) || pid <= 0) return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 // The widgets need a QApplication; made once, on the offscreen platform the test's
 // environment names.
 inline QApplication& application() {
@@ -81,6 +104,29 @@ inline StudioServices batchServices(const std::filesystem::path& home) {
         return std::make_unique<studiotest::ScriptedRoom>();
     };
     return services;
+}
+
+// One batch job run in this process, with its exit status and what it printed.
+struct JobRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+enum class JobMode { capture, clips };
+
+inline JobRun runJob(JobMode mode, const std::filesystem::path& dir,
+                     const std::filesystem::path& home,
+                     std::vector<std::string> encoderCandidates = {}) {
+    batch::BatchJob job;
+    job.services = batchServices(home);
+    job.encoder.candidates = std::move(encoderCandidates);
+    std::ostringstream out, err;
+    job.out = &out;
+    job.err = &err;
+    const int status = mode == JobMode::capture ? batch::captureEvidence(dir, job)
+                                                : batch::renderVeyraClips(dir, job);
+    return {status, out.str(), err.str()};
 }
 
 }  // namespace zorv::batchtest

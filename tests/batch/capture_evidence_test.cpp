@@ -14,23 +14,12 @@ namespace zorv::batch {
 namespace {
 
 using batchtest::application;
-using batchtest::batchServices;
 using batchtest::TempDir;
 
-struct JobRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using batchtest::JobRun;
 
 JobRun capture(const std::filesystem::path& dir, const std::filesystem::path& home) {
-    BatchJob job;
-    job.services = batchServices(home);
-    std::ostringstream out, err;
-    job.out = &out;
-    job.err = &err;
-    const int status = captureEvidence(QString::fromStdString(dir.string()), job);
-    return {status, out.str(), err.str()};
+    return batchtest::runJob(batchtest::JobMode::capture, dir, home);
 }
 
 ino_t inodeOf(const std::filesystem::path& file) {

@@ -10,9 +10,12 @@
 namespace zorv::batch {
 namespace {
 
+using batchtest::encoderGone;
 using batchtest::readLines;
 using batchtest::readText;
 using batchtest::TempDir;
+using batchtest::temporaries;
+using namespace std::chrono_literals;
 
 constexpr std::size_t kFrameBytes = 1920 * 1080 * 4;
 
@@ -106,10 +109,28 @@ TEST(FFmpegPipeWriter, SurvivesAnEncoderThatExitsAtOnce) {
     EXPECT_EQ(writer->finish(), 3);
 }
 
+TEST(FFmpegPipeWriter, EndsAnEncoderThatStopsReading) {
+    TempDir dir;
+    const auto frame = frameOf(1);
+    // One stalls inside a frame's write, the other once its input has ended.
+    for (const int frames : {1, 0}) {
+        const std::string output = (dir.path() / ("clip" + std::to_string(frames))).string();
+        auto writer =
+            FFmpegPipeWriter::start(output, 1920, 1080, 30, {ZORV_FAKE_ENCODER_STALLED}, 200ms);
+        ASSERT_TRUE(writer);
+        for (int i = 0; i < frames; ++i)
+            EXPECT_FALSE(writer->writeFrame(frame.data(), frame.size()));
+        EXPECT_EQ(writer->finish(), -1) << frames;
+        EXPECT_TRUE(writer->stalled()) << frames;
+        EXPECT_TRUE(encoderGone(output + ".pid")) << frames;
+        EXPECT_FALSE(writer->writeFrame(frame.data(), frame.size()));
+    }
+}
+
 TEST(FrameStream, DeliversEveryQueuedFrameInOrder) {
     TempDir dir;
     const std::string output = (dir.path() / "clip.mp4").string();
-    auto stream = FrameStream::start(output, 1920, 1080, 30, {ZORV_FAKE_ENCODER});
+    auto stream = FrameStream::start(output, 1920, 1080, 30, EncoderSetup{{ZORV_FAKE_ENCODER}});
     ASSERT_TRUE(stream);
     FramePool pool(kFrameBytes);
     for (int i = 0; i < 12; ++i) {
@@ -133,7 +154,8 @@ TEST(CrossfadeVideo, StreamsThePlanThroughTheEncoder) {
     std::vector<SharedFrame> keys;
     for (std::uint8_t v : {0, 100, 200})
         keys.push_back(std::make_shared<const FrameBytes>(frameOf(v)));
-    const ClipOutcome outcome = writeCrossfadeVideo(keys, 144, 10, output, {ZORV_FAKE_ENCODER});
+    const ClipOutcome outcome =
+        writeCrossfadeVideo(keys, 144, 10, output, EncoderSetup{{ZORV_FAKE_ENCODER}});
     EXPECT_EQ(outcome.status, ClipStatus::written);
     EXPECT_EQ(readText(output + ".bytes"), std::to_string(144 * kFrameBytes) + "\n");
     const auto hashes = readLines(output + ".frames");
@@ -144,28 +166,55 @@ TEST(CrossfadeVideo, StreamsThePlanThroughTheEncoder) {
     EXPECT_EQ(hashes[58], hashes[95]);
     EXPECT_EQ(hashes[96], hashes[95]);
     EXPECT_EQ(hashes[106], hashes[143]);
+
+    // The encoder wrote a temporary beside the clip, with its usual arguments otherwise,
+    // and the whole file was moved to the clip's name.
+    std::vector<std::string> argv = readLines(output + ".argv");
+    ASSERT_FALSE(argv.empty());
+    const std::filesystem::path temporary = argv.back();
+    argv.pop_back();
+    auto expected = FFmpegPipeWriter::encoderArguments(output, 1920, 1080, 30);
+    expected.pop_back();
+    EXPECT_EQ(argv, expected);
+    EXPECT_EQ(temporary.parent_path(), dir.path());
+    EXPECT_EQ(temporary.filename().string().rfind(".clip.mp4.partial-", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.extension(), ".mp4");
+    EXPECT_EQ(checkMp4File(output), Mp4Layout::whole);
+    EXPECT_TRUE(temporaries(dir.path()).empty());
 }
 
-TEST(CrossfadeVideo, ReportsWhyNoFileCameOut) {
+TEST(CrossfadeVideo, CountsOnlyAWholeFileAndLeavesNoOther) {
     TempDir dir;
     const std::string output = (dir.path() / "clip.mp4").string();
     std::vector<SharedFrame> keys{std::make_shared<const FrameBytes>(frameOf(1))};
-
-    EXPECT_EQ(writeCrossfadeVideo({}, 144, 10, output, {ZORV_FAKE_ENCODER}).status,
+    EXPECT_EQ(writeCrossfadeVideo({}, 144, 10, output, EncoderSetup{{ZORV_FAKE_ENCODER}}).status,
               ClipStatus::noKeyframes);
     EXPECT_FALSE(std::filesystem::exists(output + ".argv")) << "no encoder started without keys";
 
-    const ClipOutcome none =
-        writeCrossfadeVideo(keys, 4, 1, output, {(dir.path() / "none").string()});
-    EXPECT_EQ(none.status, ClipStatus::noEncoder);
-    EXPECT_EQ(clipFailureReason(none), "no encoder found");
-
-    const ClipOutcome dead = writeCrossfadeVideo(keys, 4, 1, output, {ZORV_FAKE_ENCODER_DEAD});
-    EXPECT_EQ(dead.status, ClipStatus::encoderFailed);
-    EXPECT_EQ(clipFailureReason(dead), "encoder failed (exit status 3)");
+    const std::string none = (dir.path() / "none").string();
+    const struct {
+        const char* encoder;
+        ClipStatus status;
+        const char* reason;
+    } cases[] = {
+        {none.c_str(), ClipStatus::noEncoder, "no encoder found"},
+        {ZORV_FAKE_ENCODER_DEAD, ClipStatus::encoderFailed, "encoder failed (exit status 3)"},
+        {ZORV_FAKE_ENCODER_EMPTY, ClipStatus::incomplete, "incomplete file: empty"},
+        {ZORV_FAKE_ENCODER_TRUNCATED, ClipStatus::incomplete, "incomplete file: cut short"},
+        {ZORV_FAKE_ENCODER_STALLED, ClipStatus::stalled,
+         "encoder stopped taking frames and was ended"},
+    };
+    for (const auto& c : cases) {
+        const ClipOutcome outcome =
+            writeCrossfadeVideo(keys, 4, 1, output, EncoderSetup{{c.encoder}, 200ms});
+        EXPECT_EQ(outcome.status, c.status) << c.encoder;
+        EXPECT_EQ(clipFailureReason(outcome), c.reason) << c.encoder;
+        EXPECT_FALSE(std::filesystem::exists(output)) << c.encoder;
+        EXPECT_TRUE(temporaries(dir.path()).empty()) << c.encoder;
+    }
 
     // No frames: the encoder is still started and finished.
-    EXPECT_EQ(writeCrossfadeVideo(keys, 0, 10, output, {ZORV_FAKE_ENCODER}).status,
+    EXPECT_EQ(writeCrossfadeVideo(keys, 0, 10, output, EncoderSetup{{ZORV_FAKE_ENCODER}}).status,
               ClipStatus::written);
     EXPECT_EQ(readText(output + ".bytes"), "0\n");
 }

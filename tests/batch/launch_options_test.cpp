@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <filesystem>
 
 namespace zorv::app {
 namespace {
@@ -44,13 +44,21 @@ TEST(LaunchOptions, ParsesTheOptionTable) {
 }
 
 TEST(LaunchOptions, ResolvesTheDirectoryAgainstTheCurrentFolder) {
-    const QString cwd = QDir::currentPath();
-    EXPECT_EQ(resolveJobDirectory("shots"), cwd + "/shots");
-    EXPECT_EQ(resolveJobDirectory("a/../b/"), cwd + "/b");
-    EXPECT_EQ(resolveJobDirectory("-x"), cwd + "/-x");
-    EXPECT_EQ(resolveJobDirectory("pipe:"), cwd + "/pipe:");
-    EXPECT_EQ(resolveJobDirectory("/tmp//shots/"), "/tmp/shots");
-    EXPECT_EQ(resolveJobDirectory(""), cwd) << "never the filesystem root";
+    const std::string cwd = std::filesystem::current_path().string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"shots", cwd + "/shots"},
+        {"a/../b/", cwd + "/b"},
+        {"-x", cwd + "/-x"},
+        {"pipe:", cwd + "/pipe:"},
+        {"/tmp//shots/", "/tmp/shots"},
+        {"", cwd},  // never the filesystem root
+        {"/", "/"},
+        // Not UTF-8: the very bytes, not a look-alike with U+FFFD.
+        {"caf\xe9", cwd + "/caf\xe9"},
+        {"/tmp/caf\xe9/./x\xff/", "/tmp/caf\xe9/x\xff"},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(resolveJobDirectory(value).native(), expected) << value;
 }
 
 }  // namespace

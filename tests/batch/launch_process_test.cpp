@@ -1,6 +1,8 @@
 // The application's own command line: a batch run needs no display and never shows a
 // window, so it must work with no platform named in the environment.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <QImage>
@@ -9,6 +11,7 @@
 #include "batch_launch.h"
 #include "batch_test_support.h"
 #include "evidence_shots.h"
+#include "veyra_clip_scripts.h"
 
 namespace zorv::batch {
 namespace {
@@ -27,7 +30,8 @@ TEST(LaunchProcess, QtGetsOnlyTheOffscreenPlatform) {
 #ifdef ZORV_APP_PATH
 TEST(LaunchProcess, CaptureModeRunsWithoutADisplay) {
     batchtest::TempDir home;
-    const auto dir = home.path() / "shots";
+    // A name that is not UTF-8 is used as it is, and printed as it is.
+    const auto dir = home.path() / "shots-caf\xe9";
     const std::string command = "env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY HOME='" +
                                 home.path().string() +
                                 "' '" ZORV_APP_PATH "' --capture-evidence '" + dir.string() +
@@ -44,12 +48,75 @@ TEST(LaunchProcess, CaptureModeRunsWithoutADisplay) {
     // Qt may say a word about the environment there; the job itself reports nothing.
     EXPECT_EQ(batchtest::readText(home.path() / "stderr.txt").find("not written"),
               std::string::npos);
-    // Qt may say a word about the environment there; the job itself reports nothing.
-    EXPECT_EQ(batchtest::readText(home.path() / "stderr.txt").find("not written"),
-              std::string::npos);
     for (const EvidenceShot& shot : evidenceShots()) {
-        const QImage image(QString::fromStdString((dir / shot.fileName).string()));
+        // Read as bytes: a Qt path could not name this folder.
+        const std::string png = batchtest::readText(dir / shot.fileName);
+        const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()),
+                                              static_cast<int>(png.size()), "PNG");
         EXPECT_EQ(image.size(), QSize(shot.width, shot.height)) << shot.fileName;
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "shots-caf\xef\xbf\xbd"));
+}
+
+// Runs the clip mode in a child process with the slow fake as the PATH's ffmpeg, and
+// stops it by `signal` once the first encoder runs.
+TEST(LaunchProcess, AStoppedClipJobLeavesNoClipAndNoEncoder) {
+    for (const char* installed : {"/opt/homebrew/bin/ffmpeg", "/usr/local/bin/ffmpeg"})
+        if (::access(installed, X_OK) == 0)
+            GTEST_SKIP() << installed << " would be chosen before the PATH's fake encoder";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        batchtest::TempDir home;
+        const auto bin = home.path() / "bin";
+        std::filesystem::create_directory(bin);
+        std::filesystem::create_symlink(ZORV_FAKE_ENCODER_SLOW, bin / "ffmpeg");
+        const auto dir = home.path() / "clips";
+        const std::string homeVar = "HOME=" + home.path().string();
+        const std::string pathVar = "PATH=" + bin.string() + ":/usr/bin:/bin";
+        std::vector<std::string> args{ZORV_APP_PATH, "--render-veyra-clips", dir.string()};
+        std::vector<char*> argv,
+            envp{const_cast<char*>(homeVar.c_str()), const_cast<char*>(pathVar.c_str()), nullptr};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string out = (home.path() / "stdout.txt").string();
+        const std::string err = (home.path() / "stderr.txt").string();
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t job = -1;
+        ASSERT_EQ(::posix_spawn(&job, ZORV_APP_PATH, &actions, nullptr, argv.data(), envp.data()),
+                  0);
+        posix_spawn_file_actions_destroy(&actions);
+
+        // The first clip's encoder records its id as it starts; a generous bound only
+        // keeps a broken job from hanging the test.
+        const auto firstPid = dir / (std::string(keyframeClips().front().fileName) + ".pid");
+        for (int i = 0; i < 6000 && batchtest::readText(firstPid).empty(); ++i) ::usleep(10000);
+        ASSERT_FALSE(batchtest::readText(firstPid).empty()) << batchtest::readText(err);
+        ::kill(job, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(job, &status, 0), job);
+
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_EQ(batchtest::readText(out), "VEYRA_CLIPS_RENDERED=0 DIR=" + dir.string() + "\n");
+        const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+        EXPECT_NE(batchtest::readText(err).find((dir / keyframeClips().front().fileName).string() +
+                                                ": not written (stopped by " + name + ")\n"),
+                  std::string::npos)
+            << batchtest::readText(err);
+        int encoders = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            const std::string file = entry.path().filename().string();
+            EXPECT_NE(entry.path().extension(), ".mp4") << "a clip or a temporary: " << file;
+            if (entry.path().extension() == ".pid") {
+                ++encoders;
+                EXPECT_TRUE(batchtest::encoderGone(entry.path())) << file;
+            }
+        }
+        EXPECT_GE(encoders, 1);
     }
 }
 #endif

@@ -38,7 +38,7 @@ TEST(VeyraClipsWithFFmpeg, WritesFourH264Clips) {
     std::ostringstream out, err;
     job.out = &out;
     job.err = &err;
-    ASSERT_EQ(renderVeyraClips(QString::fromStdString(dir.string()), job), 0) << err.str();
+    ASSERT_EQ(renderVeyraClips(dir, job), 0) << err.str();
     EXPECT_EQ(out.str(), "VEYRA_CLIPS_RENDERED=4 DIR=" + dir.string() + "\n");
 
     std::vector<std::pair<const char*, int>> clips;
