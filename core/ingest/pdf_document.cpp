@@ -46,11 +46,11 @@ constexpr std::string_view kEmptyPagePdf =
 // keeps two colour profiles (sRGB and XYZ) that all documents share and that
 // the first graphics state it builds creates, unguarded: two threads drawing
 // their first pages together would both create them and free each other's,
-// corrupting the heap. Drawing one empty page here, before any document
-// exists, creates them once; every later graphics state only reads them.
-// Everything else poppler shares between documents (its global parameters,
-// their font, CMap and Unicode map caches) is created under poppler's own
-// locks, and every document is opened through here.
+// corrupting the heap. Every document is opened through this once flag, so
+// drawing one empty page here creates them before any other document exists;
+// every later graphics state only reads them. Everything else poppler shares
+// between documents (its global parameters, their font, CMap and Unicode map
+// caches) is guarded by poppler's own locks.
 void preparePoppler() {
     static std::once_flag once;
     std::call_once(once, [] {
