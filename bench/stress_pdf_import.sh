@@ -8,12 +8,12 @@
 #
 #   bench/stress_pdf_import.sh [BUILD_DIR] [IMPORTS] [PROCESSES] [PAGES]
 #
-# Defaults: build, 600 imports, 6 processes, 200 pages.
+# Defaults: build, 1000 imports, 4 processes, 200 pages.
 set -uo pipefail
 
 build="${1:-build}"
-imports="${2:-600}"
-processes="${3:-6}"
+imports="${2:-1000}"
+processes="${3:-4}"
 pages="${4:-200}"
 importer="$build/bench/bench_ingest"
 if [[ ! -x "$importer" ]]; then
