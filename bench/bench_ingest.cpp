@@ -85,6 +85,25 @@ private:
     std::uint64_t m_state = 42;
 };
 
+// A novel of `pages` text pages: narration and Spanish dialogue, whose em
+// dashes and guillemets take the text out of the Latin-1 range.
+void writeNovel(const fs::path& path, int pages, ProseGenerator& prose) {
+    fixtures::PdfBook novel{.title = "Novela de prueba", .author = "Banco de pruebas"};
+    for (int page = 1; page <= pages; ++page) {
+        fixtures::PdfPage p{.fontSize = 10};
+        p.lines.push_back("Novela de prueba");
+        for (int line = 0; line < 38; ++line) {
+            std::string text = prose.sentence(11);
+            if (line % 4 == 1) text = "\u2014" + text + " \u2014dijo Ana\u2014.";
+            if (line % 9 == 5) text = "\u00AB" + text + "\u00BB";
+            p.lines.push_back(std::move(text));
+        }
+        p.lines.push_back(std::to_string(page));
+        novel.pages.push_back(std::move(p));
+    }
+    fixtures::writePdf(path, novel);
+}
+
 struct Fixtures {
     fs::path dir;
     fs::path epub, textPdf, scannedPdf, text;
@@ -145,28 +164,10 @@ void makeFixtures() {
     f.textPdf = f.dir / "book.pdf";
     fixtures::writePdf(f.textPdf, pdf);
 
-    // Novels of 210 and 400 pages: narration and Spanish dialogue, whose em
-    // dashes and guillemets take the text out of the Latin-1 range.
-    auto writeNovel = [&](const std::string& name, int pages) {
-        fixtures::PdfBook novel{.title = "Novela de prueba", .author = "Banco de pruebas"};
-        for (int page = 1; page <= pages; ++page) {
-            fixtures::PdfPage p{.fontSize = 10};
-            p.lines.push_back("Novela de prueba");
-            for (int line = 0; line < 38; ++line) {
-                std::string text = prose.sentence(11);
-                if (line % 4 == 1) text = "\u2014" + text + " \u2014dijo Ana\u2014.";
-                if (line % 9 == 5) text = "\u00AB" + text + "\u00BB";
-                p.lines.push_back(std::move(text));
-            }
-            p.lines.push_back(std::to_string(page));
-            novel.pages.push_back(std::move(p));
-        }
-        const fs::path path = f.dir / name;
-        fixtures::writePdf(path, novel);
-        return path;
-    };
-    f.pdf210 = writeNovel("novel210.pdf", 210);
-    f.pdf400 = writeNovel("novel400.pdf", 400);
+    f.pdf210 = f.dir / "novel210.pdf";
+    writeNovel(f.pdf210, 210, prose);
+    f.pdf400 = f.dir / "novel400.pdf";
+    writeNovel(f.pdf400, 400, prose);
 
     // Five scanned pages at 300 dpi.
     fixtures::PdfBook scanned;
@@ -456,6 +457,11 @@ void printOutcome(const fs::path& file) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (argc == 4 && std::string_view(argv[1]) == "--write-novel") {
+        ProseGenerator prose;
+        writeNovel(argv[3], std::atoi(argv[2]), prose);
+        return 0;
+    }
     if (argc > 1) {
         for (int i = 1; i < argc; ++i) printOutcome(argv[i]);
         return 0;

@@ -18,16 +18,48 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string_view>
 
 namespace zorv::ingest {
 namespace {
 
+// One empty page: drawing it builds poppler's first graphics state.
+constexpr std::string_view kEmptyPagePdf =
+    "%PDF-1.4\n"
+    "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+    "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+    "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 72 72]>>endobj\n"
+    "xref\n0 4\n"
+    "0000000000 65535 f \n"
+    "0000000009 00000 n \n"
+    "0000000052 00000 n \n"
+    "0000000101 00000 n \n"
+    "trailer<</Size 4/Root 1 0 R>>\n"
+    "startxref\n162\n%%EOF\n";
+
+// Runs once in the process, before any document is opened.
+//
 // poppler reports every oddity of a damaged file on stderr; the import reports
 // its own outcome instead.
-void silencePoppler() {
+//
+// Separate documents may be read on separate threads at once, but poppler
+// keeps two colour profiles (sRGB and XYZ) that all documents share and that
+// the first graphics state it builds creates, unguarded: two threads drawing
+// their first pages together would both create them and free each other's,
+// corrupting the heap. Every document is opened through this once flag, so
+// drawing one empty page here creates them before any other document exists;
+// every later graphics state only reads them. Everything else poppler shares
+// between documents (its global parameters, their font, CMap and Unicode map
+// caches) is guarded by poppler's own locks.
+void preparePoppler() {
     static std::once_flag once;
-    std::call_once(
-        once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
+    std::call_once(once, [] {
+        poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr);
+        const std::unique_ptr<poppler::document> empty(poppler::document::load_from_raw_data(
+            kEmptyPagePdf.data(), static_cast<int>(kEmptyPagePdf.size())));
+        const std::unique_ptr<poppler::page> page(empty ? empty->create_page(0) : nullptr);
+        if (page) page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout);
+    });
 }
 
 std::string toUtf8(const poppler::ustring& text) {
@@ -65,7 +97,7 @@ std::unique_ptr<PdfDocument> PdfDocument::openData(std::vector<char> bytes) {
 
 std::unique_ptr<PdfDocument> PdfDocument::openShared(
     std::shared_ptr<const std::vector<char>> bytes) {
-    silencePoppler();
+    preparePoppler();
     if (bytes->empty() || bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return nullptr;
     std::unique_ptr<poppler::document> document(

@@ -34,8 +34,10 @@ struct PageSize {
 // the password is given, so every other accessor returns nothing for it.
 //
 // poppler is not safe for concurrent use of one document; every accessor takes
-// the document's own lock. Workers that render in parallel each reopen() the
-// document.
+// the document's own lock. Workers that read or render in parallel each
+// reopen() the document: separate documents may be used on separate threads,
+// since what poppler shares between them is set up once, before the first
+// document is opened (see preparePoppler).
 class PdfDocument {
 public:
     // None when poppler cannot open the file as a PDF.

@@ -170,7 +170,8 @@ private:
 // The text layers of pages 0 to count - 1 (none for a page that cannot be
 // obtained), read by several threads, each from its own copy of the document:
 // poppler takes most of an import's time here, and a document is read by one
-// thread at a time.
+// thread at a time. Copies may be read at once because what poppler shares
+// between documents was set up when the first one opened (PdfDocument).
 std::vector<std::optional<std::string>> textLayers(const PdfDocument& document, int count) {
     std::vector<std::optional<std::string>> layers(static_cast<std::size_t>(std::max(count, 0)));
     constexpr int kPagesPerReader = 16;
@@ -239,7 +240,9 @@ PdfReading readPdfChapters(const PdfDocument& document, const PdfReadOptions& op
         if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
         const auto recognised =
             recognizeInParallel(toRecognise.size(), workers, [&]() -> RecognitionWork {
-                // Each worker renders from its own document; without one it shares ours.
+                // Each worker renders from its own document (without one it shares
+                // ours), in a child process per page: a child has its own copy of
+                // everything poppler shares, set up before the first document opened.
                 std::shared_ptr<const PdfDocument> own = document.reopen();
                 return [&, own](std::size_t job, TesseractEngine& engine) {
                     PageRecognition page = recognizePage(

@@ -1,6 +1,9 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -202,6 +205,34 @@ TEST(PdfReading, UnopenableAndEmptyFilesGiveNoDocumentOrNoPages) {
     auto document = PdfDocument::open(write("zero.pdf", zeroPages));
     ASSERT_TRUE(document);
     EXPECT_EQ(readPdfChapters(*document).status, PdfReading::Status::noPages);
+}
+
+// poppler keeps colour profiles that all its documents share and that its first
+// graphics state creates without a lock: documents read on several threads at
+// once are safe only because opening the first document has created them.
+TEST(PdfDocumentSharedState, OpeningTheFirstDocumentCreatesPopplersSharedProfiles) {
+    using Profile = std::shared_ptr<void>;
+    const auto* sRGB =
+        static_cast<const Profile*>(::dlsym(RTLD_DEFAULT, "_ZN8GfxState11sRGBProfileE"));
+    const auto* xyz =
+        static_cast<const Profile*>(::dlsym(RTLD_DEFAULT, "_ZN8GfxState10XYZProfileE"));
+    if (!sRGB) GTEST_SKIP() << "this poppler keeps no shared colour profile";
+    // A fresh process of its own, in which no document was opened before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool before = static_cast<bool>(*sRGB);
+            const bool opened = [] {
+                TempDir dir;
+                return writeAndOpen(dir, PdfBook{.pages = {PdfPage{.lines = {"Una página."}}}}) !=
+                       nullptr;
+            }();
+            const bool after = *sRGB && (!xyz || *xyz);
+            std::fprintf(stderr, "created before: %d, opened: %d, created after: %d\n", before,
+                         opened, after);
+            std::_Exit(!before && opened && after ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PdfReading, NarrowPageIsNotRecognisedAndKeepsItsShortTextLayer) {
