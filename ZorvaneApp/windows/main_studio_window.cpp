@@ -4,9 +4,11 @@
 #include <QMenuBar>
 #include <QShowEvent>
 
+#include "bookmark_popover.h"
 #include "main_studio_view.h"
 #include "sheet_presenter.h"
 #include "studio_text.h"
+#include "top_bar.h"
 
 namespace zorv::windows {
 namespace {
@@ -78,8 +80,11 @@ MainStudioWindow::MainStudioWindow(ZorvaneViewModel& vm, QWidget* parent)
     connect(m_language, &QAction::triggered, this, [&vm] { vm.toggleLanguage(); });
 
     m_presenter = new SheetPresenter(vm, this, this);
-    // A window-modal sheet blocks the window's shortcuts: the sheet carries these too.
-    m_presenter->setSheetActions({m_undo, m_zoomIn, m_zoomOut, m_resetZoom, m_language});
+    // A window-modal sheet blocks the window's shortcuts, and the bookmark popup takes
+    // the keyboard while it is open: both carry these too.
+    const QList<QAction*> shortcuts{m_undo, m_zoomIn, m_zoomOut, m_resetZoom, m_language};
+    m_presenter->setSheetActions(shortcuts);
+    m_view->topBar().popover().addActions(shortcuts);
 
     m_scheduler.watch(&vm, &ZorvaneViewModel::languageWillChange,
                       &ZorvaneViewModel::undoEntryWillChange);

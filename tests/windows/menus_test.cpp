@@ -2,15 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
+#include "bookmark_popover.h"
 #include "main_studio_view.h"
 #include "main_studio_window.h"
 #include "sheet_dialog.h"
 #include "sheet_presenter.h"
+#include "studio_button.h"
+#include "top_bar.h"
 #include "widget_test_support.h"
+#include "wrap_label.h"
 
 namespace zorv::windows {
 namespace {
@@ -103,6 +108,40 @@ TEST(Menus, LanguageShortcutRetitlesEverythingAndWorksWhileASheetIsUp) {
     QTest::keySequence(dialog, QKeySequence(QStringLiteral("Ctrl+Shift+L")));
     EXPECT_EQ(studio.vm->language(), AppLanguage::spanish);
     QTest::keySequence(dialog, QKeySequence(QStringLiteral("Ctrl+=")));
+    EXPECT_DOUBLE_EQ(studio.vm->uiScale(), 1.15);
+}
+
+// The bookmark popup takes the keyboard while it is open; the window's shortcuts still
+// work there, and the language switch changes its three texts at once.
+TEST(Menus, ShortcutsWorkWhileTheBookmarkPopoverIsOpen) {
+    Studio studio(studiotest::threeBooks());
+    Window w(studio);
+    w.window.findChild<widgets::StudioButton*>(QStringLiteral("topBar.badge"))->click();
+    w.flush();
+    BookmarkPopover& popover = w.window.view().topBar().popover();
+    ASSERT_TRUE(popover.isVisible());
+    ASSERT_EQ(QApplication::activePopupWidget(), &popover);
+    const auto texts = [&popover] {
+        return QStringList{
+            popover.findChild<widgets::WrapLabel*>(QStringLiteral("bookmarkPopover.title"))->text(),
+            popover.findChild<widgets::WrapLabel*>(QStringLiteral("bookmarkPopover.explanation"))
+                ->text(),
+            popover.findChild<QLabel*>(QStringLiteral("bookmarkPopover.page"))->text()}
+            .join(QLatin1Char('|'))
+            .toStdString();
+    };
+    EXPECT_EQ(texts(),
+              "Candado Anti-Spoiler|El modo Protagonista solo recuerda hasta la página 3 de 5.|"
+              "Pág. 3 / 5");
+
+    QTest::keySequence(&popover, QKeySequence(QStringLiteral("Ctrl+Shift+L")));
+    w.flush();
+    EXPECT_EQ(studio.vm->language(), AppLanguage::english);
+    EXPECT_TRUE(popover.isVisible());
+    EXPECT_EQ(texts(),
+              "Anti-Spoiler Lock|Protagonist mode only remembers up to page 3 of 5.|"
+              "Pg. 3 / 5");
+    QTest::keySequence(&popover, QKeySequence(QStringLiteral("Ctrl+=")));
     EXPECT_DOUBLE_EQ(studio.vm->uiScale(), 1.15);
 }
 
