@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "bookmark_popover.h"
@@ -46,8 +47,15 @@ TEST(Menus, ShortcutsAreRegistered) {
               Keys{QKeySequence(QStringLiteral("Ctrl+0"))});
     EXPECT_EQ(w.window.languageAction()->shortcuts(),
               Keys{QKeySequence(QStringLiteral("Ctrl+Shift+L"))});
+    EXPECT_EQ(w.window.quitAction()->shortcuts(), Keys{QKeySequence(QStringLiteral("Ctrl+Q"))});
     EXPECT_TRUE(w.window.aboutAction()->shortcuts().isEmpty());
     EXPECT_EQ(w.window.minimumSize(), QSize(1280, 820));
+    // File first, as on every Linux desktop, then the application, Edit and View menus.
+    QStringList titles;
+    for (QAction* menu : w.window.menuBar()->actions()) titles << menu->text();
+    EXPECT_EQ(titles.join(QLatin1Char('|')).toStdString(), "Archivo|Zorvane|Edición|Vista");
+    EXPECT_EQ(w.window.fileMenu()->actions(), QList<QAction*>{w.window.quitAction()});
+    EXPECT_EQ(w.window.quitAction()->text(), QStringLiteral("Salir"));
     EXPECT_EQ(w.window.windowTitle(), QStringLiteral("Zorvane"));
 }
 
@@ -95,6 +103,8 @@ TEST(Menus, LanguageShortcutRetitlesEverythingAndWorksWhileASheetIsUp) {
     EXPECT_EQ(w.window.undoAction()->text(), QStringLiteral("Undo remove book"));
     EXPECT_EQ(w.window.languageAction()->text(), QStringLiteral("Switch language (ES / EN)"));
     EXPECT_EQ(w.window.aboutAction()->text(), QStringLiteral("About Zorvane"));
+    EXPECT_EQ(w.window.fileMenu()->title(), QStringLiteral("File"));
+    EXPECT_EQ(w.window.quitAction()->text(), QStringLiteral("Quit"));
 
     studio.vm->setShowGuideSheet(true);
     w.flush();
@@ -103,6 +113,7 @@ TEST(Menus, LanguageShortcutRetitlesEverythingAndWorksWhileASheetIsUp) {
     EXPECT_TRUE(dialog->actions().contains(w.window.languageAction()));
     EXPECT_TRUE(dialog->actions().contains(w.window.zoomInAction()));
     EXPECT_TRUE(dialog->actions().contains(w.window.undoAction()));
+    EXPECT_TRUE(dialog->actions().contains(w.window.quitAction()));
     QApplication::setActiveWindow(dialog);
     w.flush();
     QTest::keySequence(dialog, QKeySequence(QStringLiteral("Ctrl+Shift+L")));
@@ -143,6 +154,31 @@ TEST(Menus, ShortcutsWorkWhileTheBookmarkPopoverIsOpen) {
               "Pg. 3 / 5");
     QTest::keySequence(&popover, QKeySequence(QStringLiteral("Ctrl+=")));
     EXPECT_DOUBLE_EQ(studio.vm->uiScale(), 1.15);
+}
+
+// Ctrl+Q closes the window as its close button does (the application then quits), from
+// the window, a sheet or the bookmark popup alike.
+TEST(Menus, CtrlQClosesTheWindowFromAnywhere) {
+    for (const char* from : {"window", "sheet", "popover"}) {
+        SCOPED_TRACE(from);
+        Studio studio(studiotest::threeBooks());
+        Window w(studio);
+        QWidget* target = &w.window;
+        if (std::string(from) == "sheet") {
+            studio.vm->setShowGuideSheet(true);
+            w.flush();
+            target = w.window.presenter().dialog();
+            ASSERT_NE(target, nullptr);
+            QApplication::setActiveWindow(target);
+        } else if (std::string(from) == "popover") {
+            w.window.findChild<widgets::StudioButton*>(QStringLiteral("topBar.badge"))->click();
+            w.flush();
+            target = &w.window.view().topBar().popover();
+            ASSERT_TRUE(target->isVisible());
+        }
+        QTest::keySequence(target, QKeySequence(QStringLiteral("Ctrl+Q")));
+        EXPECT_FALSE(w.window.isVisible());
+    }
 }
 
 TEST(Menus, AFocusedTextFieldKeepsCtrlZForItsOwnUndo) {
