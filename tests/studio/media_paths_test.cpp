@@ -16,7 +16,7 @@ TEST(ZorvMediaLoader, ResourceRootIsTheNearestAncestorsShareZorvane) {
     fs::create_directories(root / "prefix/bin");
     fs::create_directories(root / "prefix/share/zorvane");
     fs::create_directories(root / "build/share/zorvane");
-    fs::create_directories(root / "build/ZorvaneApp/app");
+    fs::create_directories(root / "build/bin");
     fs::create_directories(root / "build/tests/studio");
     fs::create_directories(root / "bare/bin");
 
@@ -26,7 +26,7 @@ TEST(ZorvMediaLoader, ResourceRootIsTheNearestAncestorsShareZorvane) {
     };
     const Case cases[] = {
         {"prefix/bin", root / "prefix/share/zorvane"},           // installed
-        {"build/ZorvaneApp/app", root / "build/share/zorvane"},  // the desktop program
+        {"build/bin", root / "build/share/zorvane"},             // the two programs
         {"build/tests/studio", root / "build/share/zorvane"},    // a test
         {"build/bench", root / "build/share/zorvane"},           // a benchmark
         {"bare/bin", root / "bare/share/zorvane"},               // none found: the installed place
