@@ -25,11 +25,11 @@ TEST(ZorvMediaLoader, ResourceRootIsTheNearestAncestorsShareZorvane) {
         fs::path root;
     };
     const Case cases[] = {
-        {"prefix/bin", root / "prefix/share/zorvane"},           // installed
-        {"build/bin", root / "build/share/zorvane"},             // the two programs
-        {"build/tests/studio", root / "build/share/zorvane"},    // a test
-        {"build/bench", root / "build/share/zorvane"},           // a benchmark
-        {"bare/bin", root / "bare/share/zorvane"},               // none found: the installed place
+        {"prefix/bin", root / "prefix/share/zorvane"},         // installed
+        {"build/bin", root / "build/share/zorvane"},           // the two programs
+        {"build/tests/studio", root / "build/share/zorvane"},  // a test
+        {"build/bench", root / "build/share/zorvane"},         // a benchmark
+        {"bare/bin", root / "bare/share/zorvane"},             // none found: the installed place
     };
     for (const auto& c : cases) EXPECT_EQ(resourceRootFor(root / c.program), c.root) << c.program;
 }
