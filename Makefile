@@ -30,11 +30,11 @@ build: test-deps
 # The studio window; with no graphical session the studio is shown as its ten
 # screenshots instead. A build without the desktop application shows the bridge's
 # status report.
-APP_BIN = $(BUILD_DIR)/ZorvaneApp/app/ZorvaneApp
+APP_BIN = $(BUILD_DIR)/bin/ZorvaneApp
 EVIDENCE_DIR = $(abspath $(BUILD_DIR))/evidence
 run: programs
 	@if [ ! -x $(APP_BIN) ]; then \
-	    $(BUILD_DIR)/bridge/ZorvaneMCP status; \
+	    $(BUILD_DIR)/bin/ZorvaneMCP status; \
 	elif [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	    echo "No graphical session (DISPLAY and WAYLAND_DISPLAY are unset): rendering the ten studio screenshots instead."; \
 	    $(APP_BIN) --capture-evidence $(EVIDENCE_DIR); status=$$?; \

@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A session that is named but cannot be reached: the same kind of line, not Qt's abort.
+    zorv::app::PlatformStartGuard guard(zorv::app::unreachableDisplayMessage(std::getenv));
     QApplication application(argc, argv);
+    guard.release();
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
     zorv::widgets::applyStudioStyle(application);
     if (auto icon = zorv::gui::appIconPreview())

@@ -7,7 +7,9 @@
 
 namespace zorv::app {
 
-// The open panel for a book file: a QFileDialog over the window.
+// The open panel for a book file: Qt's own file dialog over the window, in the
+// studio's language, opening in the Documents folder (else the home folder), and
+// writing nothing of its own (no remembered folders or view state).
 class QtFilePicker : public IFilePicker {
 public:
     void setParentWindow(QWidget* window) { m_window = window; }
@@ -16,5 +18,8 @@ public:
 private:
     QPointer<QWidget> m_window;
 };
+
+// The folder the panel opens in: the user's Documents folder when it exists, else home.
+QString bookPanelStartFolder();
 
 }  // namespace zorv::app

@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "model/app_language.h"
+
 namespace zorv {
 
 // What the open panel for a book file asks of the windows.
 struct BookFilePanelRequest {
     std::string title;
+    // The studio's language, which the whole panel speaks.
+    AppLanguage language = AppLanguage::spanish;
     // In the order offered: EPUB, PDF, plain text (Markdown is plain text too).
     std::vector<std::string> allowedExtensions;
     bool allowsMultipleSelection = false;

@@ -69,6 +69,7 @@ void ZorvaneViewModel::openImportFilePanel() {
     if (!m_services.filePicker) return;
     BookFilePanelRequest request{
         .title = L10n::s("Importar libro libre de DRM", "Import DRM-Free Book", m_language),
+        .language = m_language,
         .allowedExtensions = {"epub", "pdf", "txt", "md", "markdown"},
         .allowsMultipleSelection = false,
         .canChooseDirectories = false,

@@ -4,14 +4,19 @@
 #include <QMenuBar>
 #include <QShowEvent>
 
+#include "bookmark_popover.h"
 #include "main_studio_view.h"
 #include "sheet_presenter.h"
 #include "studio_text.h"
+#include "top_bar.h"
 
 namespace zorv::windows {
 namespace {
 
 constexpr const char* kTitle = "Zorvane";
+// Linux desktops expect File > Quit (Ctrl+Q) of every application.
+constexpr TextPair kFileMenu{"Archivo", "File"};
+constexpr TextPair kQuit{"Salir", "Quit"};
 constexpr TextPair kAppMenu{"Zorvane", "Zorvane"};
 constexpr TextPair kAbout{"Acerca de Zorvane", "About Zorvane"};
 constexpr TextPair kEditMenu{"Edición", "Edit"};
@@ -40,6 +45,8 @@ MainStudioWindow::MainStudioWindow(ZorvaneViewModel& vm, QWidget* parent)
     m_view = new MainStudioView(vm);
     setCentralWidget(m_view);
 
+    m_quit = makeAction(this, "menu.quit");
+    m_quit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q)});
     m_about = makeAction(this, "menu.about");
     m_undo = makeAction(this, "menu.undo");
     m_undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
@@ -53,6 +60,9 @@ MainStudioWindow::MainStudioWindow(ZorvaneViewModel& vm, QWidget* parent)
     m_language = makeAction(this, "menu.language");
     m_language->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
 
+    m_fileMenu = menuBar()->addMenu(QString());
+    m_fileMenu->setObjectName(QStringLiteral("menu.file"));
+    m_fileMenu->addAction(m_quit);
     m_appMenu = menuBar()->addMenu(QString());
     m_appMenu->setObjectName(QStringLiteral("menu.app"));
     m_appMenu->addAction(m_about);
@@ -68,8 +78,10 @@ MainStudioWindow::MainStudioWindow(ZorvaneViewModel& vm, QWidget* parent)
     m_viewMenu->addAction(m_language);
     // The menu bar only shows the actions; the window carries their shortcuts, so they
     // also work while the menu bar is hidden.
-    addActions({m_about, m_undo, m_zoomIn, m_zoomOut, m_resetZoom, m_language});
+    addActions({m_quit, m_about, m_undo, m_zoomIn, m_zoomOut, m_resetZoom, m_language});
 
+    // The same as closing the window: the application then quits and stops the engines.
+    connect(m_quit, &QAction::triggered, this, &QWidget::close);
     connect(m_about, &QAction::triggered, this, [&vm] { vm.setShowAboutSheet(true); });
     connect(m_undo, &QAction::triggered, this, [&vm] { vm.undoRemoveBook(); });
     connect(m_zoomIn, &QAction::triggered, this, [&vm] { vm.zoomIn(); });
@@ -78,8 +90,11 @@ MainStudioWindow::MainStudioWindow(ZorvaneViewModel& vm, QWidget* parent)
     connect(m_language, &QAction::triggered, this, [&vm] { vm.toggleLanguage(); });
 
     m_presenter = new SheetPresenter(vm, this, this);
-    // A window-modal sheet blocks the window's shortcuts: the sheet carries these too.
-    m_presenter->setSheetActions({m_undo, m_zoomIn, m_zoomOut, m_resetZoom, m_language});
+    // A window-modal sheet blocks the window's shortcuts, and the bookmark popup takes
+    // the keyboard while it is open: both carry these too.
+    const QList<QAction*> shortcuts{m_quit, m_undo, m_zoomIn, m_zoomOut, m_resetZoom, m_language};
+    m_presenter->setSheetActions(shortcuts);
+    m_view->topBar().popover().addActions(shortcuts);
 
     m_scheduler.watch(&vm, &ZorvaneViewModel::languageWillChange,
                       &ZorvaneViewModel::undoEntryWillChange);
@@ -90,6 +105,8 @@ MainStudioWindow::~MainStudioWindow() = default;
 
 void MainStudioWindow::refreshMenus() {
     const AppLanguage lang = m_vm.language();
+    m_fileMenu->setTitle(kFileMenu.qIn(lang));
+    m_quit->setText(kQuit.qIn(lang));
     m_appMenu->setTitle(kAppMenu.qIn(lang));
     m_about->setText(kAbout.qIn(lang));
     m_editMenu->setTitle(kEditMenu.qIn(lang));

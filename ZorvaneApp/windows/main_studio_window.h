@@ -25,9 +25,11 @@ public:
     MainStudioView& view() { return *m_view; }
     SheetPresenter& presenter() { return *m_presenter; }
 
+    QMenu* fileMenu() const { return m_fileMenu; }
     QMenu* appMenu() const { return m_appMenu; }
     QMenu* editMenu() const { return m_editMenu; }
     QMenu* viewMenu() const { return m_viewMenu; }
+    QAction* quitAction() const { return m_quit; }
     QAction* aboutAction() const { return m_about; }
     QAction* undoAction() const { return m_undo; }
     QAction* zoomInAction() const { return m_zoomIn; }
@@ -50,9 +52,11 @@ private:
     widgets::RefreshScheduler m_scheduler;
     MainStudioView* m_view;
     SheetPresenter* m_presenter;
+    QMenu* m_fileMenu;
     QMenu* m_appMenu;
     QMenu* m_editMenu;
     QMenu* m_viewMenu;
+    QAction* m_quit;
     QAction* m_about;
     QAction* m_undo;
     QAction* m_zoomIn;

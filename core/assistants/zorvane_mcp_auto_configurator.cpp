@@ -266,7 +266,6 @@ void removeCodexEntry(const fs::path& url, ZorvAIAgentMutationResult& result) {
 
 std::string resolveMCPExecutablePath(const fs::path& installedPath,
                                      const std::optional<fs::path>& runningExecutable) {
-    if (isExecutableFile(installedPath)) return installedPath.string();
     if (runningExecutable && runningExecutable->has_parent_path()) {
         const fs::path beside = runningExecutable->parent_path() / bridgeExecutableName;
         if (isExecutableFile(beside)) return beside.string();

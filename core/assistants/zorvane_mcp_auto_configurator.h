@@ -26,9 +26,10 @@ inline constexpr std::string_view bridgeNameMarker = "/ZorvaneMCP";
 // Where an installed bridge lives: bin/ZorvaneMCP under the install prefix.
 extern const std::string canonicalAppExecutablePath;
 
-// The bridge path to write into entries: the installed bridge when it is an
-// executable file, else the one beside the running executable, else the
-// installed path all the same. Never fails.
+// The bridge path to write into entries: the one beside the running executable
+// when it is an executable file (the bridge that came with this program, built or
+// installed), else the installed bridge, else the installed path all the same.
+// Never fails.
 std::string resolveMCPExecutablePath();
 // The same choice over given candidates (the running executable may be unknown).
 std::string resolveMCPExecutablePath(const std::filesystem::path& installedPath,

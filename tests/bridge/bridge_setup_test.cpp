@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -156,5 +157,19 @@ TEST(SetupCommand, ProgramSetsUpEveryAssistantAndReportsThemConnected) {
         EXPECT_EQ(agent["connected"], true) << agent["agent"];
     EXPECT_EQ(report["books"].size(), 2u);
 }
+
+#ifdef ZORV_APP_PATH
+// The desktop program of the build writes the bridge built beside it: the path it
+// resolves names this build's ZorvaneMCP, an executable file.
+TEST(SetupCommand, TheBuiltDesktopProgramFindsTheBuiltBridge) {
+    namespace cfg = zorv::ZorvaneMCPAutoConfigurator;
+    const std::string bridge = cfg::resolveMCPExecutablePath(cfg::canonicalAppExecutablePath,
+                                                             fs::canonical(ZORV_APP_PATH));
+    EXPECT_EQ(fs::path(bridge).parent_path(), fs::canonical(ZORV_APP_PATH).parent_path());
+    ASSERT_TRUE(fs::is_regular_file(bridge)) << bridge;
+    EXPECT_EQ(fs::canonical(bridge), fs::canonical(ZORVANE_MCP_PATH));
+    EXPECT_EQ(::access(bridge.c_str(), X_OK), 0);
+}
+#endif
 
 }  // namespace

@@ -337,26 +337,31 @@ TEST_F(SecondFiles, StatusesListEveryAssistantInOrderWithTheirFiles) {
     EXPECT_NE(flipped, statuses[0]);
 }
 
-TEST(BridgePath, FirstExecutableCandidateWins) {
+// The bridge beside the running program first (the one that came with it), then the
+// installed one; the installed path when neither is an executable file.
+TEST(BridgePath, TheBridgeBesideTheProgramWinsThenTheInstalledOne) {
     TempHome home;
     const fs::path installed = home.path() / "prefix/bin/ZorvaneMCP";
-    const fs::path running = home.path() / "build/ZorvaneApp";
-    const fs::path beside = home.path() / "build/ZorvaneMCP";
+    const fs::path running = home.path() / "build/bin/ZorvaneApp";
+    const fs::path beside = home.path() / "build/bin/ZorvaneMCP";
     // Nothing there: the installed path all the same.
     EXPECT_EQ(cfg::resolveMCPExecutablePath(installed, running), installed.string());
     EXPECT_EQ(cfg::resolveMCPExecutablePath(installed, std::nullopt), installed.string());
 
-    home.write("build/ZorvaneMCP", "#!/bin/sh\n");
+    home.write("prefix/bin/ZorvaneMCP", "#!/bin/sh\n");
+    ::chmod(installed.c_str(), 0755);
+    EXPECT_EQ(cfg::resolveMCPExecutablePath(installed, running), installed.string());
+
+    home.write("build/bin/ZorvaneMCP", "#!/bin/sh\n");
     ::chmod(beside.c_str(), 0644);
     EXPECT_EQ(cfg::resolveMCPExecutablePath(installed, running), installed.string());
     ::chmod(beside.c_str(), 0755);
     EXPECT_EQ(cfg::resolveMCPExecutablePath(installed, running), beside.string());
-
-    home.write("prefix/bin/ZorvaneMCP", "#!/bin/sh\n");
-    ::chmod(installed.c_str(), 0755);
-    EXPECT_EQ(cfg::resolveMCPExecutablePath(installed, running), installed.string());
+    EXPECT_EQ(cfg::resolveMCPExecutablePath(installed, std::nullopt), installed.string());
     // A folder is not an executable file.
-    EXPECT_EQ(cfg::resolveMCPExecutablePath(home.path() / "build", running), beside.string());
+    fs::create_directories(home.path() / "other/ZorvaneMCP");
+    EXPECT_EQ(cfg::resolveMCPExecutablePath(installed, home.path() / "other/ZorvaneApp"),
+              installed.string());
 }
 
 }  // namespace

@@ -111,8 +111,7 @@ TEST_F(SpatialRoomSheetTest, IdleAndRunningShowTheirStatesOverTheRealServer) {
     EXPECT_LE(addressBox.height(), addressLabel.heightForWidth(addressBox.width()));
     const QRect copyBox = child(*sheet, "spatialRoom.copy").geometry();
     EXPECT_LE(std::abs(addressBox.center().y() - copyBox.center().y()), 1);
-    EXPECT_TRUE(child<QLabel>(*sheet, "spatialRoom.address").textInteractionFlags() &
-                Qt::TextSelectableByMouse);
+    EXPECT_TRUE(child<widgets::WrapLabel>(*sheet, "spatialRoom.address").isSelectable());
     EXPECT_EQ(startStop.text(), "Apagar Sala 3D");
     EXPECT_EQ(startStop.property("symbol").toString(), "stop.circle.fill");
     EXPECT_EQ(startStop.property("tint").value<QColor>(), kCrimson);

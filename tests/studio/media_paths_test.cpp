@@ -16,7 +16,7 @@ TEST(ZorvMediaLoader, ResourceRootIsTheNearestAncestorsShareZorvane) {
     fs::create_directories(root / "prefix/bin");
     fs::create_directories(root / "prefix/share/zorvane");
     fs::create_directories(root / "build/share/zorvane");
-    fs::create_directories(root / "build/ZorvaneApp/app");
+    fs::create_directories(root / "build/bin");
     fs::create_directories(root / "build/tests/studio");
     fs::create_directories(root / "bare/bin");
 
@@ -25,11 +25,11 @@ TEST(ZorvMediaLoader, ResourceRootIsTheNearestAncestorsShareZorvane) {
         fs::path root;
     };
     const Case cases[] = {
-        {"prefix/bin", root / "prefix/share/zorvane"},           // installed
-        {"build/ZorvaneApp/app", root / "build/share/zorvane"},  // the desktop program
-        {"build/tests/studio", root / "build/share/zorvane"},    // a test
-        {"build/bench", root / "build/share/zorvane"},           // a benchmark
-        {"bare/bin", root / "bare/share/zorvane"},               // none found: the installed place
+        {"prefix/bin", root / "prefix/share/zorvane"},         // installed
+        {"build/bin", root / "build/share/zorvane"},           // the two programs
+        {"build/tests/studio", root / "build/share/zorvane"},  // a test
+        {"build/bench", root / "build/share/zorvane"},         // a benchmark
+        {"bare/bin", root / "bare/share/zorvane"},             // none found: the installed place
     };
     for (const auto& c : cases) EXPECT_EQ(resourceRootFor(root / c.program), c.root) << c.program;
 }

@@ -174,6 +174,7 @@ TEST(Import, OpenPanelAsksForOneBookFileAndImportsOnlyWhatWasPicked) {
     vm.openImportFilePanel();
     ASSERT_EQ(studio.picker->requests.size(), 1u);
     EXPECT_EQ(studio.picker->requests[0].title, "Importar libro libre de DRM");
+    EXPECT_EQ(studio.picker->requests[0].language, AppLanguage::spanish);
     EXPECT_FALSE(studio.picker->requests[0].allowsMultipleSelection);
     EXPECT_FALSE(studio.picker->requests[0].canChooseDirectories);
     EXPECT_EQ(studio.picker->requests[0].allowedExtensions.front(), "epub");
@@ -182,6 +183,7 @@ TEST(Import, OpenPanelAsksForOneBookFileAndImportsOnlyWhatWasPicked) {
     vm.toggleLanguage();
     vm.openImportFilePanel();
     EXPECT_EQ(studio.picker->requests[1].title, "Import DRM-Free Book");
+    EXPECT_EQ(studio.picker->requests[1].language, AppLanguage::english);
     waitForImport(vm);
     EXPECT_EQ(vm.selectedBookId(), "n");
 }

@@ -9,8 +9,8 @@
 namespace zorv::ZorvMediaLoader {
 namespace {
 
-// Deep enough for every program of the build tree (build/ZorvaneApp/app,
-// build/tests/studio), shallow enough never to wander far from it.
+// Deep enough for every program of the build tree (build/bin, build/tests/studio,
+// build/tools/room_preview), shallow enough never to wander far from it.
 constexpr int kAncestorsSearched = 3;
 
 std::mutex g_rootMutex;
