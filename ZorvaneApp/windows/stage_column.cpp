@@ -8,15 +8,14 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <unordered_map>
 
 #include "card_frame.h"
 #include "dialogue_panel.h"
 #include "fit_layout.h"
+#include "horizontal_strip.h"
 #include "model/l10n.h"
 #include "refresh_scheduler.h"
 #include "relativity_canvas.h"
@@ -131,13 +130,12 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
-    // Returns whether the size changed. A theater step only moves the highlight, which
-    // must not relayout the window.
-    bool setContent(const QImage* picture, const QString& take, const QString& pages,
+    // A theater step only moves the highlight, which must not relayout the window.
+    void setContent(const QImage* picture, const QString& take, const QString& pages,
                     const QFont& takeFont, const QFont& pagesFont, bool highlighted) {
         const bool resized = picture != m_picture || take != m_take || pages != m_pages ||
                              takeFont != m_takeFont || pagesFont != m_pagesFont;
-        if (!resized && highlighted == m_highlighted) return false;
+        if (!resized && highlighted == m_highlighted) return;
         m_picture = picture;
         m_take = take;
         m_pages = pages;
@@ -148,7 +146,6 @@ public:
         setText(take);
         if (resized) updateGeometry();
         update();
-        return resized;
     }
     bool isHighlighted() const { return m_highlighted; }
 
@@ -436,21 +433,17 @@ StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent),
     m_panel = new PanelStage(m_stageCard);
     stage->addWidget(m_panel);
 
-    m_strip = new QScrollArea(m_stageCard);
+    // The strip measures its row of thumbnails again whenever that row changes, also when
+    // the layout shows a new thumbnail only after this refresh.
+    m_strip = new widgets::HorizontalStrip(m_stageCard);
     m_strip->setObjectName("stage.thumbnails");
-    m_strip->setFrameShape(QFrame::NoFrame);
-    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setWidgetResizable(false);
     auto* stripContent = new QWidget;
     m_stripRow = new QHBoxLayout(stripContent);
     m_stripRow->setContentsMargins(0, 0, 0, 0);
     m_stripRow->setSpacing(8);
+    m_stripRow->addStretch(1);
     m_strip->setWidget(stripContent);
-    m_strip->viewport()->setAutoFillBackground(false);
     stripContent->setAutoFillBackground(false);
-    // A strip without indicators scrolls sideways on the ordinary wheel.
-    m_strip->viewport()->installEventFilter(this);
     stage->addWidget(m_strip);
     column->addWidget(m_stageCard);
 
@@ -485,18 +478,6 @@ void StageColumn::resizeEvent(QResizeEvent* event) {
 QSize StageColumn::sizeHint() const {
     const QSize body = m_body->layout()->sizeHint();
     return {body.width(), heightForWidth(width() > 0 ? width() : body.width())};
-}
-
-bool StageColumn::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_strip->viewport() && event->type() == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPoint delta = wheel->angleDelta();
-        const int step = delta.x() != 0 ? delta.x() : delta.y();
-        QScrollBar* bar = m_strip->horizontalScrollBar();
-        bar->setValue(bar->value() - step);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void StageColumn::refresh() {
@@ -611,7 +592,7 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
                     return;
                 }
             });
-            m_stripRow->addWidget(thumbnail);
+            m_stripRow->insertWidget(m_stripRow->count() - 1, thumbnail);
             m_thumbnails.push_back(thumbnail);
         }
         m_thumbnailIds = std::move(ids);
@@ -621,10 +602,9 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
     const ZorvTypeScale scale = m_vm.typeScale();
     const QFont takeFont = widgets::studioFont(scale, widgets::TextStyle::badge);
     const QFont pagesFont = widgets::studioFont(scale, widgets::TextStyle::small);
-    bool resized = false;
     for (std::size_t i = 0; i < m_thumbnails.size(); ++i) {
         const VisualPanelItem& panel = book->panels[i];
-        resized |= m_thumbnails[i]->setContent(
+        m_thumbnails[i]->setContent(
             panelImage(panel.assetName),
             qs(L10n::s(kTexts.takeES, kTexts.takeEN, lang)) + QString::number(panel.index),
             qs(L10n::s(kTexts.pagesES, kTexts.pagesEN, lang)) + QString::number(panel.pageStart) +
@@ -632,10 +612,6 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
             takeFont, pagesFont,
             isThumbnailHighlighted(panel.index, m_vm.selectedPanelIndex(), m_vm.stageMode()));
     }
-    if (!resized) return;
-    QWidget* content = m_strip->widget();
-    content->adjustSize();
-    m_strip->setFixedHeight(content->sizeHint().height());
 }
 
 }  // namespace zorv::windows

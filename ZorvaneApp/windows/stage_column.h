@@ -17,6 +17,7 @@ class QHBoxLayout;
 namespace zorv::widgets {
 class CardFrame;
 class FitLayout;
+class HorizontalStrip;
 class RefreshScheduler;
 class StudioButton;
 class SymbolIcon;
@@ -80,7 +81,6 @@ public:
     ~StageColumn() override;
 
     void refresh();
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The cards' own height: a page that scrolls the stacked columns gives the column
     // all of it, so only the side-by-side row ever scrolls it inside.
@@ -122,7 +122,7 @@ private:
     widgets::WrapLabel* m_takeText = nullptr;
     RelativityCanvasView* m_canvas = nullptr;
     PanelStage* m_panel = nullptr;
-    QScrollArea* m_strip = nullptr;
+    widgets::HorizontalStrip* m_strip = nullptr;
     QHBoxLayout* m_stripRow = nullptr;
     std::vector<std::string> m_thumbnailIds;
     std::vector<ThumbnailButton*> m_thumbnails;

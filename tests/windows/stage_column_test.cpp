@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 
 #include "column_test_support.h"
+#include "library/bundled_classics_catalog.h"
 #include "relativity_canvas.h"
 #include "studio_button.h"
 #include "theme/zorv_media_paths.h"
+#include "windows_test_support.h"
 #include "wrap_label.h"
 
 namespace zorv::windows {
@@ -51,7 +53,9 @@ TEST(StageColumn, CardsInsetTheirChildrenByTheirOwnInset) {
         QWidget* child = column.findChild<QWidget*>(c.child);
         ASSERT_TRUE(card && child);
         const QPoint at = child->mapTo(card, QPoint());
-        if (c.offset.x() >= 0) EXPECT_EQ(at.x(), c.offset.x());
+        if (c.offset.x() >= 0) {
+            EXPECT_EQ(at.x(), c.offset.x());
+        }
         EXPECT_EQ(at.y(), c.offset.y());
     }
     QWidget* history = column.findChild<QWidget*>(
@@ -172,6 +176,43 @@ TEST(StageColumn, NewTakeAddsOrReplacesTheFourthThumbnail) {
         EXPECT_EQ(s.vm().stageMode(), StageDisplayMode::comicStrip);
         EXPECT_TRUE(column.findChild<QWidget*>("stage.newTakeNote")->isVisible());
     }
+}
+
+// In the shown window the strip keeps showing every panel of the selected book, whichever
+// book was shown before, and a new take's thumbnail arrives in it highlighted.
+TEST(StageColumn, ThumbnailStripFollowsTabSwitchesAndANewTake) {
+    widgettest::application();
+    Studio::Options options;
+    options.seedClassics = true;
+    Studio studio(options);
+    windowtest::HostedView window(studio, {1440, 900});
+    auto expectWholeStrip = [&](const char* step) {
+        SCOPED_TRACE(step);
+        window.flush();
+        const std::vector<VisualPanelItem> panels = studio.vm->currentBook()->panels;
+        ASSERT_FALSE(panels.empty());
+        EXPECT_EQ(window.view.findChild<StageColumn*>()->thumbnailCount(),
+                  static_cast<int>(panels.size()));
+        for (const VisualPanelItem& panel : panels) {
+            QAbstractButton* shown = thumbnail(window.view, panel.id.c_str());
+            ASSERT_NE(shown, nullptr) << panel.id;
+            EXPECT_TRUE(windowtest::shownWhole(window.view, *shown)) << panel.id;
+            EXPECT_EQ(shown->property("highlighted").toBool(),
+                      panel.index == studio.vm->selectedPanelIndex())
+                << panel.id;
+        }
+    };
+    expectWholeStrip("start");
+    studio.vm->selectBook(std::string(BundledClassicsCatalog::relativityBookId));
+    studio.vm->setStageMode(StageDisplayMode::comicStrip);
+    expectWholeStrip("relativity");
+    studio.vm->selectBook(std::string(BundledClassicsCatalog::sherlockBookId));
+    expectWholeStrip("sherlock");
+    const std::size_t before = studio.vm->currentBook()->panels.size();
+    button(window.view, "stage.newTake")->click();
+    expectWholeStrip("new take");
+    EXPECT_EQ(studio.vm->currentBook()->panels.size(), before + 1);
+    EXPECT_EQ(studio.vm->selectedPanelIndex(), studio.vm->currentBook()->panels.back().index);
 }
 
 TEST(StageColumn, FreshVideoLoopStageIsFinalAndAChangeAnimates) {
