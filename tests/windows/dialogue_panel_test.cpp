@@ -8,6 +8,7 @@
 #include "column_test_support.h"
 #include "listening/local_voice_ear_engine.h"
 #include "studio_button.h"
+#include "windows_test_support.h"
 #include "wrap_label.h"
 
 namespace zorv::windows {
@@ -193,6 +194,34 @@ TEST(DialoguePanel, NarrowPanelStacksTheModesProtagonistFirst) {
     EXPECT_FALSE(p.panel.isModeSwitchWide());
     EXPECT_LT(button(p.panel, "dialogue.mode.protagonist")->mapTo(&p.panel, QPoint()).y(),
               button(p.panel, "dialogue.mode.deepAuthor")->mapTo(&p.panel, QPoint()).y());
+}
+
+// Both mode buttons take equal shares of the wide row, so it fits only when twice the
+// wider one does, at the width the column leaves (less its scroll bar when that shows).
+TEST(DialoguePanel, ModeSwitchStacksWhereEqualHalvesDoNotFit) {
+    widgettest::application();
+    struct Case {
+        double scale;
+        bool wide;
+    };
+    for (const Case c : {Case{1.0, true}, Case{1.3, false}}) {
+        for (AppLanguage lang : {AppLanguage::spanish, AppLanguage::english}) {
+            SCOPED_TRACE(testing::Message() << c.scale << " " << static_cast<int>(lang));
+            Studio::Options options;
+            options.seedClassics = true;
+            Studio studio(options);
+            studio.vm->setLanguage(lang);
+            studio.vm->setUiScale(c.scale);
+            windowtest::HostedView window(studio, {1440, 900});
+            auto& panel = *window.view.findChild<DialoguePanel*>();
+            EXPECT_EQ(panel.isModeSwitchWide(), c.wide);
+            for (const char* mode : {"dialogue.mode.protagonist", "dialogue.mode.deepAuthor"}) {
+                widgets::StudioButton* shown = button(panel, mode);
+                EXPECT_TRUE(QRect(QPoint(), panel.size()).contains(shown->geometry())) << mode;
+                EXPECT_GE(shown->width(), shown->sizeHint().width()) << mode;
+            }
+        }
+    }
 }
 
 TEST(DialoguePanel, MicrophoneFollowsTheVoiceEngine) {
