@@ -1,6 +1,7 @@
 #include "stage_column.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <unordered_map>
@@ -254,6 +256,13 @@ void PanelStage::setContent(Content content, bool animate) {
     update();
 }
 
+void PanelStage::setBoxHeight(int height) {
+    if (height == m_content.height) return;
+    m_content.height = height;
+    setFixedHeight(height);
+    update();
+}
+
 void PanelStage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -329,10 +338,12 @@ void PanelStage::paintEvent(QPaintEvent*) {
 
 StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent), m_vm(ctx.vm) {
     setObjectName("stageColumn");
-    // Too low a window (large text beside the script) scrolls the column instead of
-    // squeezing its cards; otherwise the dialogue card takes the rest of the height.
-    // No layout of its own: the parent's layout then asks this widget, not a layout
-    // around the scroll area, for its height.
+    // The dialogue card takes the height the stage card leaves. A column too low for both
+    // first lowers the stage, down to half its height, when that is enough; otherwise it
+    // scrolls as a whole and keeps its foot in view, so the question field and the newest
+    // answer stay in the window until the reader scrolls up. No layout of its own: the
+    // parent's layout then asks this widget, not a layout around the scroll area, for its
+    // height.
     auto* scroller = new QScrollArea(this);
     m_scroller = scroller;
     scroller->setObjectName("stageColumn.scroll");
@@ -347,6 +358,14 @@ StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent),
     scroller->setWidget(body);
     body->setAutoFillBackground(false);
     scroller->viewport()->setAutoFillBackground(false);
+    // A card that grows or shrinks changes what the stage has to give.
+    body->installEventFilter(this);
+    QScrollBar* bar = scroller->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_keepsFoot) bar->setValue(maximum);
+    });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_keepsFoot = value == bar->maximum(); });
 
     auto makeCard = [body](const QString& name) {
         auto* card = new widgets::CardFrame(body);
@@ -473,6 +492,58 @@ int StageColumn::heightForWidth(int width) const { return m_body->layout()->heig
 void StageColumn::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_scroller->setGeometry(rect());
+    fitStage();
+}
+
+bool StageColumn::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        fitStage();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool StageColumn::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    return QWidget::eventFilter(watched, event);
+}
+
+int StageColumn::naturalStageHeight() const {
+    switch (m_shown) {
+        case StageChoice::canvas:
+            return CurvatureDrawing::kMaximumHeight;
+        case StageChoice::panel:
+            return panelStageHeight(m_vm.uiScale());
+        case StageChoice::none:
+            break;
+    }
+    return 0;
+}
+
+void StageColumn::fitStage() {
+    if (height() <= 0) return;
+    // What the column needs with the stage at its own height and the history at its floor,
+    // at the width it has without a scroll bar.
+    const int natural = m_body->layout()->heightForWidth(width()) + m_stageGive;
+    const int deficit = natural - height();
+    const int stage = naturalStageHeight();
+    const int give = deficit > 0 && deficit <= stage - stageFloor(stage) ? deficit : 0;
+    // The scroll bar is decided here, at the full width: left to the scroll area, a bar
+    // once shown would be kept by the narrower rows it makes (a control row that no longer
+    // fits on one line).
+    m_scroller->setVerticalScrollBarPolicy(natural - give <= height() ? Qt::ScrollBarAlwaysOff
+                                                                      : Qt::ScrollBarAlwaysOn);
+    if (give == m_stageGive) return;
+    m_stageGive = give;
+    applyStageHeight();
+}
+
+void StageColumn::applyStageHeight() {
+    m_canvas->limitDrawingHeight(CurvatureDrawing::kMaximumHeight -
+                                 (m_shown == StageChoice::canvas ? m_stageGive : 0));
+    if (m_shown == StageChoice::panel)
+        m_panel->setBoxHeight(panelStageHeight(m_vm.uiScale()) - m_stageGive);
 }
 
 QSize StageColumn::sizeHint() const {
@@ -510,7 +581,10 @@ void StageColumn::refresh() {
     const StageChoice choice =
         chooseStage(mode, book && book->isScientificCanvasEnabled, panel.has_value());
     const bool panelWasShown = m_shown == StageChoice::panel;
+    // Another stage starts at its own height; the next placement sees what it must give.
+    if (choice != m_shown) m_stageGive = 0;
     m_shown = choice;
+    applyStageHeight();
     m_canvas->setVisible(choice == StageChoice::canvas);
     m_panel->setVisible(choice == StageChoice::panel);
     if (choice == StageChoice::panel) {
@@ -524,7 +598,7 @@ void StageColumn::refresh() {
             .titleFont = widgets::studioFont(scale, widgets::TextStyle::control),
             .captionFont = badge,
             .videoLoop = loop,
-            .height = panelStageHeight(m_vm.uiScale()),
+            .height = panelStageHeight(m_vm.uiScale()) - m_stageGive,
         };
         // Only a change of mode seen on a stage already shown zooms; a new one is final.
         m_panel->setContent(std::move(content), m_refreshedOnce && panelWasShown);

@@ -53,6 +53,8 @@ public:
     };
     // A new stage takes the final zoom at once; a later change of the mode animates it.
     void setContent(Content content, bool animate);
+    // A lower box for the same panel, when the column has too little room.
+    void setBoxHeight(int height);
 
     double zoom() const { return m_zoom; }
     const Content& content() const { return m_content; }
@@ -81,6 +83,7 @@ public:
     ~StageColumn() override;
 
     void refresh();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The cards' own height: a page that scrolls the stacked columns gives the column
     // all of it, so only the side-by-side row ever scrolls it inside.
@@ -89,6 +92,8 @@ public:
     QSize sizeHint() const override;
 
     StageChoice shownStage() const { return m_shown; }
+    // How much lower than its own height the stage is drawn to fit the column.
+    int stageGive() const { return m_stageGive; }
     PanelStage& panelStage() { return *m_panel; }
     RelativityCanvasView& canvas() { return *m_canvas; }
     DialoguePanel& dialogue() { return *m_dialogue; }
@@ -96,9 +101,13 @@ public:
     int thumbnailCount() const { return static_cast<int>(m_thumbnails.size()); }
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int naturalStageHeight() const;
+    void fitStage();
+    void applyStageHeight();
     void syncControls(const std::optional<BookRecord>& book);
     void syncThumbnails(const std::optional<BookRecord>& book);
 
@@ -129,6 +138,9 @@ private:
     widgets::CardFrame* m_dialogueCard = nullptr;
     DialoguePanel* m_dialogue = nullptr;
     StageChoice m_shown = StageChoice::none;
+    int m_stageGive = 0;
+    // The column shows its foot until the reader scrolls away from it.
+    bool m_keepsFoot = true;
     bool m_refreshedOnce = false;
     std::optional<StageDisplayMode> m_lastMode;
 };
