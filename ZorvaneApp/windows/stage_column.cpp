@@ -504,6 +504,7 @@ bool StageColumn::event(QEvent* event) {
 }
 
 bool StageColumn::eventFilter(QObject* watched, QEvent* event) {
+    // Measured once the body has laid its cards out: midway, their heights are stale.
     if (watched == m_body && event->type() == QEvent::LayoutRequest)
         QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
     return QWidget::eventFilter(watched, event);
@@ -532,8 +533,9 @@ void StageColumn::fitStage() {
     // The scroll bar is decided here, at the full width: left to the scroll area, a bar
     // once shown would be kept by the narrower rows it makes (a control row that no longer
     // fits on one line).
-    m_scroller->setVerticalScrollBarPolicy(natural - give <= height() ? Qt::ScrollBarAlwaysOff
-                                                                      : Qt::ScrollBarAlwaysOn);
+    const Qt::ScrollBarPolicy bar =
+        natural - give <= height() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+    if (bar != m_scroller->verticalScrollBarPolicy()) m_scroller->setVerticalScrollBarPolicy(bar);
     if (give == m_stageGive) return;
     m_stageGive = give;
     applyStageHeight();
@@ -628,7 +630,13 @@ void StageColumn::syncControls(const std::optional<BookRecord>& book) {
               StageDisplayMode::videoLoop);
     styleChip(m_canvasChip, kTexts.canvas, P::verifiedEmerald(),
               StageDisplayMode::interactiveCanvas);
-    m_canvasChip->setVisible(book && book->isScientificCanvasEnabled);
+    const bool canvasChip = book && book->isScientificCanvasEnabled;
+    if (canvasChip != m_canvasChip->isVisibleTo(m_canvasChip->parentWidget())) {
+        m_canvasChip->setVisible(canvasChip);
+        // The control row measures the chip group now, not once the group has laid itself
+        // out again: otherwise the card is laid out and painted twice.
+        m_canvasChip->parentWidget()->updateGeometry();
+    }
 
     auto styleAction = [&](widgets::StudioButton* button, QString label, const ZorvColor& tint) {
         button->setFont(badge);
