@@ -41,12 +41,16 @@ QLayoutItem* FitLayout::takeAt(int index) {
 
 int FitLayout::idealWideWidth() const {
     int width = 0;
+    int widest = 0;
     int shown = 0;
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty()) continue;
         width += item->sizeHint().width();
+        widest = std::max(widest, item->sizeHint().width());
         ++shown;
     }
+    // Equal shares: every item is as wide as the widest one needs.
+    if (m_wideSpec.stretchItems) width = widest * shown;
     int gaps = std::max(0, shown - 1);
     if (m_wideSpec.stretchBefore > 0 && m_wideSpec.stretchBefore < shown) ++gaps;
     const QMargins m = contentsMargins();
@@ -75,8 +79,9 @@ int FitLayout::arrangeWide(const QRect& inner, bool place) const {
     int extra = std::max(0, inner.width() - used);
     int slotExtra = 0;
     if (m_wideSpec.stretchItems) {
+        // The fit test made sure the share holds the widest item.
         const int share = (inner.width() - gaps) / n;
-        for (int& w : widths) w = std::max(w, share);
+        for (int& w : widths) w = share;
     } else if (slot) {
         slotExtra = extra;
     } else {

@@ -38,7 +38,8 @@ public:
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
 
-    // The ideal width of the wide row: item hints on one line, spacing, margins.
+    // The ideal width of the wide row: item hints on one line (with equal shares, the
+    // widest hint for every item), spacing, margins.
     int idealWideWidth() const;
     bool isWideAt(int width) const { return fitsWide(idealWideWidth(), width); }
     // The arrangement chosen at the last placement.

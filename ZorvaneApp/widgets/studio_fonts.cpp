@@ -1,5 +1,7 @@
 #include "studio_fonts.h"
 
+#include <cmath>
+
 #include "zorv_theme_gui.h"
 
 namespace zorv::widgets {
@@ -36,6 +38,10 @@ QFont fixedFont(int pixels, ZorvFontSpec::Weight weight) {
 }
 
 QFont buttonFont() { return fixedFont(13); }
+
+int scaledLength(const ZorvTypeScale& scale, double points) {
+    return static_cast<int>(std::lround(points * scale.factor()));
+}
 
 QColor colour(const ZorvColor& value, double opacity) {
     QColor made = gui::toQColor(value);

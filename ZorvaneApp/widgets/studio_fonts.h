@@ -23,6 +23,10 @@ QFont fixedFont(int pixels, ZorvFontSpec::Weight weight = ZorvFontSpec::Weight::
 // The standard push-button font: Inter 13 px, regular.
 QFont buttonFont();
 
+// A length given in points at the text zoom, in whole pixels: the windows scale the
+// room a scrolling list keeps as they scale its text.
+int scaledLength(const ZorvTypeScale& scale, double points);
+
 // A palette colour as a QColor, optionally at an opacity ("X at 0.14").
 QColor colour(const ZorvColor& value, double opacity = 1.0);
 

@@ -71,13 +71,15 @@ widgets::StudioButton* labelButton(QWidget* parent, const QString& name) {
     return label;
 }
 
-// The history asks for its minimum only; it takes whatever height is left.
+// The history asks for its floor only; it takes whatever height is left.
 class HistoryArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
-    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), kMinimumHeight}; }
-    static constexpr int kMinimumHeight = 110;
+    QSize sizeHint() const override { return {QScrollArea::sizeHint().width(), minimumHeight()}; }
 };
+
+// The history's floor, in points at the text zoom.
+constexpr double kHistoryFloorPoints = 110;
 
 }  // namespace
 
@@ -201,7 +203,6 @@ DialoguePanel::DialoguePanel(RegionContext& ctx, QWidget* parent) : QWidget(pare
     m_history->setWidgetResizable(true);
     m_history->setFrameShape(QFrame::NoFrame);
     m_history->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_history->setMinimumHeight(HistoryArea::kMinimumHeight);
     m_history->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* content = new QWidget;
     m_historyColumn = new QVBoxLayout(content);
@@ -287,6 +288,7 @@ void DialoguePanel::refresh() {
     styleMode(m_deepAuthor, DialogueMode::deepAuthorCollection);
 
     syncSuggestions();
+    m_history->setMinimumHeight(widgets::scaledLength(scale, kHistoryFloorPoints));
     syncHistory();
 
     const bool listening = m_vm.voiceEarEngine().isListening();

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "fit_layout.h"
@@ -205,6 +206,15 @@ RelativityCanvasView::RelativityCanvasView(RegionContext& ctx, QWidget* parent)
 QString RelativityCanvasView::readout() const { return m_readout->text(); }
 
 bool RelativityCanvasView::areSlidersSideBySide() const { return m_sliders->isWide(); }
+
+void RelativityCanvasView::limitDrawingHeight(int height) {
+    const int most = std::clamp(height, 0, CurvatureDrawing::kMaximumHeight);
+    const int least = std::min(most, static_cast<int>(CurvatureDrawing::kMinimumHeight));
+    if (most == m_drawing->maximumHeight() && least == m_drawing->minimumHeight()) return;
+    m_drawing->setMinimumHeight(least);
+    m_drawing->setMaximumHeight(most);
+    m_drawing->updateGeometry();
+}
 
 void RelativityCanvasView::refresh() {
     const AppLanguage lang = m_vm.language();

@@ -26,8 +26,8 @@ public:
 
     void setValues(double solarMass, double velocityFraction);
 
-    QSize sizeHint() const override { return {300, kMaximumHeight}; }
-    QSize minimumSizeHint() const override { return {100, kMinimumHeight}; }
+    QSize sizeHint() const override { return {300, maximumHeight()}; }
+    QSize minimumSizeHint() const override { return {100, minimumHeight()}; }
 
     static constexpr int kMinimumHeight = 175;
     static constexpr int kMaximumHeight = 230;
@@ -55,6 +55,9 @@ public:
     QSlider& speedSlider() { return *m_speedSlider; }
     QString readout() const;
     bool areSlidersSideBySide() const;
+    // The drawing at most this high, below its own minimum when the column needs it;
+    // its own height again from kMaximumHeight on.
+    void limitDrawingHeight(int height);
 
 private:
     ZorvaneViewModel& m_vm;

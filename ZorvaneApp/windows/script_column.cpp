@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "beat_list.h"
 #include "card_frame.h"
@@ -88,52 +90,41 @@ private:
     bool m_selected = false;
 };
 
-namespace {
-
-// The card's scrolled rows. Their minimum is left to the scroll area's height-for-width
-// at the real width: the width-free minimum would be that of the narrowest arrangement
-// of every row, and would make the card scroll (and spread its rows) for nothing.
-class CardBody : public QWidget {
-public:
-    QSize minimumSizeHint() const override { return {0, 0}; }
-};
-
-}  // namespace
+// The beat list's floor, in points at the text zoom: one beat row of a few lines.
+constexpr double kListFloorPoints = 110;
 
 ScriptColumn::ScriptColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent), m_vm(ctx.vm) {
     setObjectName("scriptColumn");
-    // No layout: placeChildren() splits the height between the card and the list.
-    m_card = new widgets::CardFrame(this);
+    // No layout: placeChildren() gives the card its natural height and the list the rest,
+    // and lets the column scroll when the floor does not fit.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName("scriptColumn.scroll");
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body = new QWidget;
+    m_body->setObjectName("scriptColumn.body");
+    m_scroll->setWidget(m_body);
+    // The cards lie on the window: setWidget turned the body's own fill on.
+    m_body->setAutoFillBackground(false);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    // The list's room changes with its rows, language and zoom.
+    m_body->installEventFilter(this);
+
+    m_card = new widgets::CardFrame(m_body);
     m_card->setObjectName("scriptColumn.controls");
     m_card->setFill(widgets::colour(ZorvPalette::cardSurface()));
     m_card->setRadius(14);
     m_card->setStroke(widgets::colour(ZorvPalette::border()), 1);
-    // The card's own layout: no margins beyond the inset.
-    QVBoxLayout* frame = m_card->makeColumn(0);
+    QVBoxLayout* card = m_card->makeColumn(10);
     m_card->setInset(kCardInset, kCardInset);
-    // The rows scroll inside the card's outline when the card gets less than it needs.
-    m_cardScroll = new QScrollArea(m_card);
-    m_cardScroll->setObjectName("scriptColumn.controls.scroll");
-    m_cardScroll->setFrameShape(QFrame::NoFrame);
-    m_cardScroll->setWidgetResizable(true);
-    m_cardScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_cardBody = new CardBody;
-    m_cardBody->setObjectName("scriptColumn.controls.body");
-    auto* card = new QVBoxLayout(m_cardBody);
-    card->setContentsMargins(0, 0, 0, 0);
-    card->setSpacing(10);
-    m_cardScroll->setWidget(m_cardBody);
-    // The rows lie on the card: setWidget turned the body's own fill on.
-    m_cardBody->setAutoFillBackground(false);
-    m_cardScroll->viewport()->setAutoFillBackground(false);
     // A row that grows or shrinks (a wrapped chip row, the feedback, the cast row)
     // changes the card's natural height.
-    m_cardBody->installEventFilter(this);
-    frame->addWidget(m_cardScroll);
-    m_sound = new SoundControls(ctx, m_cardBody);
+    m_card->installEventFilter(this);
+    m_sound = new SoundControls(ctx, m_card);
     card->addWidget(m_sound);
 
-    m_castRow = new QWidget(m_cardBody);
+    m_castRow = new QWidget(m_card);
     m_castRow->setObjectName("scriptColumn.cast");
     m_castFlow = new widgets::FlowLayout(6, m_castRow);
     m_castFlow->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +136,7 @@ ScriptColumn::ScriptColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent
     m_castFlow->addWidget(m_wholeCast);
     card->addWidget(m_castRow);
 
-    m_beats = new BeatListView(ctx, this);
+    m_beats = new BeatListView(ctx, m_body);
 
     m_scheduler = new widgets::RefreshScheduler([this] { refresh(); }, this);
     m_scheduler->watch(&m_vm, &ZorvaneViewModel::booksWillChange,
@@ -155,39 +146,50 @@ ScriptColumn::ScriptColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent
     refresh();
 }
 
-void ScriptColumn::refresh() { syncCastChips(); }
+void ScriptColumn::refresh() {
+    syncCastChips();
+    // The floor follows the zoom.
+    placeChildren();
+}
 
 int ScriptColumn::naturalCardHeight(int width) const {
-    const int inner = std::max(0, width - 2 * kCardInset);
-    const int body = m_cardBody->heightForWidth(inner);
-    return 2 * kCardInset + (body >= 0 ? body : m_cardBody->sizeHint().height());
+    const int height = m_card->heightForWidth(width);
+    return height >= 0 ? height : m_card->sizeHint().height();
+}
+
+int ScriptColumn::listFloor() const {
+    return widgets::scaledLength(m_vm.typeScale(), kListFloorPoints);
 }
 
 int ScriptColumn::heightForWidth(int width) const {
     return naturalCardHeight(width) + kColumnSpacing +
-           std::max(m_beats->sizeHint().height(), m_beats->minimumRowsHeight(width));
+           std::max({m_beats->sizeHint().height(), m_beats->minimumRowsHeight(width), listFloor()});
 }
 
 QSize ScriptColumn::sizeHint() const {
-    const int width =
-        std::max(m_cardBody->sizeHint().width() + 2 * kCardInset, m_beats->sizeHint().width());
+    const int width = std::max(m_card->sizeHint().width(), m_beats->sizeHint().width());
     return {width, heightForWidth(width)};
 }
 
 QSize ScriptColumn::minimumSizeHint() const {
-    // No minimum height: the split decides what the card and the list keep.
-    return {std::max(m_cardBody->layout()->minimumSize().width() + 2 * kCardInset,
-                     m_beats->minimumSizeHint().width()),
-            0};
+    // No minimum height: a low column scrolls.
+    return {std::max(m_card->minimumSizeHint().width(), m_beats->minimumSizeHint().width()), 0};
 }
 
 void ScriptColumn::placeChildren() {
-    const int w = width();
-    const int cardFloor = 2 * kCardInset + m_sound->theaterButtonHeight();
-    const ScriptColumnSplit split = splitScriptColumn(
-        height(), naturalCardHeight(w), cardFloor, m_beats->minimumRowsHeight(w), kColumnSpacing);
-    m_card->setGeometry(0, 0, w, split.card);
-    m_beats->setGeometry(0, split.card + kColumnSpacing, w, split.list);
+    m_scroll->setGeometry(rect());
+    const int floor = listFloor();
+    int width = this->width();
+    int card = naturalCardHeight(width);
+    if (card + kColumnSpacing + floor > height()) {
+        // The column scrolls: its scroll bar takes its width from the rows.
+        width = std::max(0, width - m_scroll->verticalScrollBar()->sizeHint().width());
+        card = naturalCardHeight(width);
+    }
+    const int body = std::max(height(), card + kColumnSpacing + floor);
+    m_body->resize(width, body);
+    m_card->setGeometry(0, 0, width, card);
+    m_beats->setGeometry(0, card + kColumnSpacing, width, body - card - kColumnSpacing);
 }
 
 void ScriptColumn::resizeEvent(QResizeEvent* event) {
@@ -207,7 +209,7 @@ bool ScriptColumn::event(QEvent* event) {
 }
 
 bool ScriptColumn::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_cardBody && event->type() == QEvent::LayoutRequest)
+    if ((watched == m_card || watched == m_body) && event->type() == QEvent::LayoutRequest)
         QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
     return QWidget::eventFilter(watched, event);
 }

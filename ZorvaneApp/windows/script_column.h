@@ -22,9 +22,9 @@ class CastChip;
 class SoundControls;
 
 // The left column: the controls card (sound controls and, with a book, the cast
-// filter) over the list of the current book's beats. The card takes its natural height
-// while the list below keeps room for two whole rows; at large text in a low window the
-// card gives up the difference and scrolls inside, so the active beat stays readable.
+// filter) over the list of the current book's beats. The card always takes its natural
+// height and the list takes the rest, never less than its floor; a column too low for
+// both scrolls as a whole, the card first, so nothing of the card is ever hidden inside it.
 class ScriptColumn : public QWidget {
     Q_OBJECT
 
@@ -35,9 +35,11 @@ public:
 
     SoundControls& soundControls() { return *m_sound; }
     BeatListView& beatList() { return *m_beats; }
-    QScrollArea& controlsScroll() { return *m_cardScroll; }
-    // The card's height when nothing in it scrolls, at a column width.
+    QScrollArea& columnScroll() { return *m_scroll; }
+    // The card's height at a width, all of its rows shown.
     int naturalCardHeight(int width) const;
+    // The least the list keeps under the card: about one beat row at the text zoom.
+    int listFloor() const;
 
     // A stacked page gives the column this: the whole card over a few rows.
     bool hasHeightForWidth() const override { return true; }
@@ -56,9 +58,9 @@ private:
 
     ZorvaneViewModel& m_vm;
     widgets::RefreshScheduler* m_scheduler = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_body = nullptr;
     widgets::CardFrame* m_card = nullptr;
-    QScrollArea* m_cardScroll = nullptr;
-    QWidget* m_cardBody = nullptr;
     SoundControls* m_sound = nullptr;
     QWidget* m_castRow = nullptr;
     widgets::FlowLayout* m_castFlow = nullptr;

@@ -1,6 +1,5 @@
 #include "script_column_rules.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -29,16 +28,6 @@ ZorvColor speakerTint(const std::vector<CharacterVoiceProfile>* cast, const std:
 }
 
 bool isBeyondBookmark(std::int64_t bookmarkPage, std::int64_t page) { return bookmarkPage < page; }
-
-ScriptColumnSplit splitScriptColumn(int height, int cardNatural, int cardFloor, int listMinimum,
-                                    int spacing) {
-    const int floor = std::min(cardFloor, cardNatural);
-    int card = cardNatural;
-    if (height - spacing - card < listMinimum)
-        card = std::max(floor, height - spacing - listMinimum);
-    card = std::clamp(card, 0, std::max(0, height));
-    return {card, std::max(0, height - spacing - card)};
-}
 
 double rowSpringProgress(double seconds) {
     if (seconds <= 0) return 0;

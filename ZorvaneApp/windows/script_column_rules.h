@@ -28,18 +28,6 @@ ZorvColor speakerTint(const std::vector<CharacterVoiceProfile>* cast, const std:
 // A page the reader has not reached: beyond the bookmark (1 without a book).
 bool isBeyondBookmark(std::int64_t bookmarkPage, std::int64_t page);
 
-// The heights of the controls card and the beat list in a column `height` high, with
-// `spacing` between them. The card keeps its natural height while the list below still
-// has `listMinimum`; otherwise the card gives up height (and scrolls inside) down to
-// `cardFloor`, and only then does the list get less.
-struct ScriptColumnSplit {
-    int card = 0;
-    int list = 0;
-    bool operator==(const ScriptColumnSplit&) const = default;
-};
-ScriptColumnSplit splitScriptColumn(int height, int cardNatural, int cardFloor, int listMinimum,
-                                    int spacing);
-
 // The active row's spring (response 0.35 s, damping 0.78): how far a change has come
 // after `seconds`, from 0 to 1 with a slight overshoot; exactly 1 once it has settled.
 double rowSpringProgress(double seconds);

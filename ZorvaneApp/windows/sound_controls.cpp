@@ -129,8 +129,6 @@ SoundControls::SoundControls(RegionContext& ctx, QWidget* parent) : QWidget(pare
 
 bool SoundControls::isTheaterRowWide() const { return m_theaterRow->isWide(); }
 
-int SoundControls::theaterButtonHeight() const { return m_theater->sizeHint().height(); }
-
 void SoundControls::refresh() {
     const AppLanguage lang = m_vm.language();
     const ZorvTypeScale scale = m_vm.typeScale();

@@ -28,8 +28,6 @@ public:
     void refresh();
     // Whether row 1 shows its wide arrangement (all three on one line).
     bool isTheaterRowWide() const;
-    // The theater button's own height: what a squeezed card still shows of its controls.
-    int theaterButtonHeight() const;
 
 private:
     ZorvaneViewModel& m_vm;

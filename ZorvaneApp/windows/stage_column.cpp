@@ -1,6 +1,7 @@
 #include "stage_column.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -11,12 +12,12 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <unordered_map>
 
 #include "card_frame.h"
 #include "dialogue_panel.h"
 #include "fit_layout.h"
+#include "horizontal_strip.h"
 #include "model/l10n.h"
 #include "refresh_scheduler.h"
 #include "relativity_canvas.h"
@@ -131,13 +132,12 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
 
-    // Returns whether the size changed. A theater step only moves the highlight, which
-    // must not relayout the window.
-    bool setContent(const QImage* picture, const QString& take, const QString& pages,
+    // A theater step only moves the highlight, which must not relayout the window.
+    void setContent(const QImage* picture, const QString& take, const QString& pages,
                     const QFont& takeFont, const QFont& pagesFont, bool highlighted) {
         const bool resized = picture != m_picture || take != m_take || pages != m_pages ||
                              takeFont != m_takeFont || pagesFont != m_pagesFont;
-        if (!resized && highlighted == m_highlighted) return false;
+        if (!resized && highlighted == m_highlighted) return;
         m_picture = picture;
         m_take = take;
         m_pages = pages;
@@ -148,7 +148,6 @@ public:
         setText(take);
         if (resized) updateGeometry();
         update();
-        return resized;
     }
     bool isHighlighted() const { return m_highlighted; }
 
@@ -257,6 +256,13 @@ void PanelStage::setContent(Content content, bool animate) {
     update();
 }
 
+void PanelStage::setBoxHeight(int height) {
+    if (height == m_content.height) return;
+    m_content.height = height;
+    setFixedHeight(height);
+    update();
+}
+
 void PanelStage::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -332,10 +338,12 @@ void PanelStage::paintEvent(QPaintEvent*) {
 
 StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent), m_vm(ctx.vm) {
     setObjectName("stageColumn");
-    // Too low a window (large text beside the script) scrolls the column instead of
-    // squeezing its cards; otherwise the dialogue card takes the rest of the height.
-    // No layout of its own: the parent's layout then asks this widget, not a layout
-    // around the scroll area, for its height.
+    // The dialogue card takes the height the stage card leaves. A column too low for both
+    // first lowers the stage, down to half its height, when that is enough; otherwise it
+    // scrolls as a whole and keeps its foot in view, so the question field and the newest
+    // answer stay in the window until the reader scrolls up. No layout of its own: the
+    // parent's layout then asks this widget, not a layout around the scroll area, for its
+    // height.
     auto* scroller = new QScrollArea(this);
     m_scroller = scroller;
     scroller->setObjectName("stageColumn.scroll");
@@ -350,6 +358,14 @@ StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent),
     scroller->setWidget(body);
     body->setAutoFillBackground(false);
     scroller->viewport()->setAutoFillBackground(false);
+    // A card that grows or shrinks changes what the stage has to give.
+    body->installEventFilter(this);
+    QScrollBar* bar = scroller->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_keepsFoot) bar->setValue(maximum);
+    });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_keepsFoot = value == bar->maximum(); });
 
     auto makeCard = [body](const QString& name) {
         auto* card = new widgets::CardFrame(body);
@@ -436,21 +452,17 @@ StageColumn::StageColumn(RegionContext& ctx, QWidget* parent) : QWidget(parent),
     m_panel = new PanelStage(m_stageCard);
     stage->addWidget(m_panel);
 
-    m_strip = new QScrollArea(m_stageCard);
+    // The strip measures its row of thumbnails again whenever that row changes, also when
+    // the layout shows a new thumbnail only after this refresh.
+    m_strip = new widgets::HorizontalStrip(m_stageCard);
     m_strip->setObjectName("stage.thumbnails");
-    m_strip->setFrameShape(QFrame::NoFrame);
-    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_strip->setWidgetResizable(false);
     auto* stripContent = new QWidget;
     m_stripRow = new QHBoxLayout(stripContent);
     m_stripRow->setContentsMargins(0, 0, 0, 0);
     m_stripRow->setSpacing(8);
+    m_stripRow->addStretch(1);
     m_strip->setWidget(stripContent);
-    m_strip->viewport()->setAutoFillBackground(false);
     stripContent->setAutoFillBackground(false);
-    // A strip without indicators scrolls sideways on the ordinary wheel.
-    m_strip->viewport()->installEventFilter(this);
     stage->addWidget(m_strip);
     column->addWidget(m_stageCard);
 
@@ -480,23 +492,65 @@ int StageColumn::heightForWidth(int width) const { return m_body->layout()->heig
 void StageColumn::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_scroller->setGeometry(rect());
+    fitStage();
+}
+
+bool StageColumn::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        fitStage();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool StageColumn::eventFilter(QObject* watched, QEvent* event) {
+    // Measured once the body has laid its cards out: midway, their heights are stale.
+    if (watched == m_body && event->type() == QEvent::LayoutRequest)
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    return QWidget::eventFilter(watched, event);
+}
+
+int StageColumn::naturalStageHeight() const {
+    switch (m_shown) {
+        case StageChoice::canvas:
+            return CurvatureDrawing::kMaximumHeight;
+        case StageChoice::panel:
+            return panelStageHeight(m_vm.uiScale());
+        case StageChoice::none:
+            break;
+    }
+    return 0;
+}
+
+void StageColumn::fitStage() {
+    if (height() <= 0) return;
+    // What the column needs with the stage at its own height and the history at its floor,
+    // at the width it has without a scroll bar.
+    const int natural = m_body->layout()->heightForWidth(width()) + m_stageGive;
+    const int deficit = natural - height();
+    const int stage = naturalStageHeight();
+    const int give = deficit > 0 && deficit <= stage - stageFloor(stage) ? deficit : 0;
+    // The scroll bar is decided here, at the full width: left to the scroll area, a bar
+    // once shown would be kept by the narrower rows it makes (a control row that no longer
+    // fits on one line).
+    const Qt::ScrollBarPolicy bar =
+        natural - give <= height() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+    if (bar != m_scroller->verticalScrollBarPolicy()) m_scroller->setVerticalScrollBarPolicy(bar);
+    if (give == m_stageGive) return;
+    m_stageGive = give;
+    applyStageHeight();
+}
+
+void StageColumn::applyStageHeight() {
+    m_canvas->limitDrawingHeight(CurvatureDrawing::kMaximumHeight -
+                                 (m_shown == StageChoice::canvas ? m_stageGive : 0));
+    if (m_shown == StageChoice::panel)
+        m_panel->setBoxHeight(panelStageHeight(m_vm.uiScale()) - m_stageGive);
 }
 
 QSize StageColumn::sizeHint() const {
     const QSize body = m_body->layout()->sizeHint();
     return {body.width(), heightForWidth(width() > 0 ? width() : body.width())};
-}
-
-bool StageColumn::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_strip->viewport() && event->type() == QEvent::Wheel) {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPoint delta = wheel->angleDelta();
-        const int step = delta.x() != 0 ? delta.x() : delta.y();
-        QScrollBar* bar = m_strip->horizontalScrollBar();
-        bar->setValue(bar->value() - step);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void StageColumn::refresh() {
@@ -529,7 +583,10 @@ void StageColumn::refresh() {
     const StageChoice choice =
         chooseStage(mode, book && book->isScientificCanvasEnabled, panel.has_value());
     const bool panelWasShown = m_shown == StageChoice::panel;
+    // Another stage starts at its own height; the next placement sees what it must give.
+    if (choice != m_shown) m_stageGive = 0;
     m_shown = choice;
+    applyStageHeight();
     m_canvas->setVisible(choice == StageChoice::canvas);
     m_panel->setVisible(choice == StageChoice::panel);
     if (choice == StageChoice::panel) {
@@ -543,7 +600,7 @@ void StageColumn::refresh() {
             .titleFont = widgets::studioFont(scale, widgets::TextStyle::control),
             .captionFont = badge,
             .videoLoop = loop,
-            .height = panelStageHeight(m_vm.uiScale()),
+            .height = panelStageHeight(m_vm.uiScale()) - m_stageGive,
         };
         // Only a change of mode seen on a stage already shown zooms; a new one is final.
         m_panel->setContent(std::move(content), m_refreshedOnce && panelWasShown);
@@ -573,7 +630,13 @@ void StageColumn::syncControls(const std::optional<BookRecord>& book) {
               StageDisplayMode::videoLoop);
     styleChip(m_canvasChip, kTexts.canvas, P::verifiedEmerald(),
               StageDisplayMode::interactiveCanvas);
-    m_canvasChip->setVisible(book && book->isScientificCanvasEnabled);
+    const bool canvasChip = book && book->isScientificCanvasEnabled;
+    if (canvasChip != m_canvasChip->isVisibleTo(m_canvasChip->parentWidget())) {
+        m_canvasChip->setVisible(canvasChip);
+        // The control row measures the chip group now, not once the group has laid itself
+        // out again: otherwise the card is laid out and painted twice.
+        m_canvasChip->parentWidget()->updateGeometry();
+    }
 
     auto styleAction = [&](widgets::StudioButton* button, QString label, const ZorvColor& tint) {
         button->setFont(badge);
@@ -611,7 +674,7 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
                     return;
                 }
             });
-            m_stripRow->addWidget(thumbnail);
+            m_stripRow->insertWidget(m_stripRow->count() - 1, thumbnail);
             m_thumbnails.push_back(thumbnail);
         }
         m_thumbnailIds = std::move(ids);
@@ -621,10 +684,9 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
     const ZorvTypeScale scale = m_vm.typeScale();
     const QFont takeFont = widgets::studioFont(scale, widgets::TextStyle::badge);
     const QFont pagesFont = widgets::studioFont(scale, widgets::TextStyle::small);
-    bool resized = false;
     for (std::size_t i = 0; i < m_thumbnails.size(); ++i) {
         const VisualPanelItem& panel = book->panels[i];
-        resized |= m_thumbnails[i]->setContent(
+        m_thumbnails[i]->setContent(
             panelImage(panel.assetName),
             qs(L10n::s(kTexts.takeES, kTexts.takeEN, lang)) + QString::number(panel.index),
             qs(L10n::s(kTexts.pagesES, kTexts.pagesEN, lang)) + QString::number(panel.pageStart) +
@@ -632,10 +694,6 @@ void StageColumn::syncThumbnails(const std::optional<BookRecord>& book) {
             takeFont, pagesFont,
             isThumbnailHighlighted(panel.index, m_vm.selectedPanelIndex(), m_vm.stageMode()));
     }
-    if (!resized) return;
-    QWidget* content = m_strip->widget();
-    content->adjustSize();
-    m_strip->setFixedHeight(content->sizeHint().height());
 }
 
 }  // namespace zorv::windows

@@ -17,6 +17,7 @@ class QHBoxLayout;
 namespace zorv::widgets {
 class CardFrame;
 class FitLayout;
+class HorizontalStrip;
 class RefreshScheduler;
 class StudioButton;
 class SymbolIcon;
@@ -52,6 +53,8 @@ public:
     };
     // A new stage takes the final zoom at once; a later change of the mode animates it.
     void setContent(Content content, bool animate);
+    // A lower box for the same panel, when the column has too little room.
+    void setBoxHeight(int height);
 
     double zoom() const { return m_zoom; }
     const Content& content() const { return m_content; }
@@ -89,6 +92,8 @@ public:
     QSize sizeHint() const override;
 
     StageChoice shownStage() const { return m_shown; }
+    // How much lower than its own height the stage is drawn to fit the column.
+    int stageGive() const { return m_stageGive; }
     PanelStage& panelStage() { return *m_panel; }
     RelativityCanvasView& canvas() { return *m_canvas; }
     DialoguePanel& dialogue() { return *m_dialogue; }
@@ -96,9 +101,13 @@ public:
     int thumbnailCount() const { return static_cast<int>(m_thumbnails.size()); }
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int naturalStageHeight() const;
+    void fitStage();
+    void applyStageHeight();
     void syncControls(const std::optional<BookRecord>& book);
     void syncThumbnails(const std::optional<BookRecord>& book);
 
@@ -122,13 +131,16 @@ private:
     widgets::WrapLabel* m_takeText = nullptr;
     RelativityCanvasView* m_canvas = nullptr;
     PanelStage* m_panel = nullptr;
-    QScrollArea* m_strip = nullptr;
+    widgets::HorizontalStrip* m_strip = nullptr;
     QHBoxLayout* m_stripRow = nullptr;
     std::vector<std::string> m_thumbnailIds;
     std::vector<ThumbnailButton*> m_thumbnails;
     widgets::CardFrame* m_dialogueCard = nullptr;
     DialoguePanel* m_dialogue = nullptr;
     StageChoice m_shown = StageChoice::none;
+    int m_stageGive = 0;
+    // The column shows its foot until the reader scrolls away from it.
+    bool m_keepsFoot = true;
     bool m_refreshedOnce = false;
     std::optional<StageDisplayMode> m_lastMode;
 };

@@ -19,6 +19,8 @@ bool isThumbnailHighlighted(std::int64_t panelIndex, std::int64_t selectedPanelI
 
 int panelStageHeight(double uiScale) { return uiScale > 1.5 ? 210 : 250; }
 
+int stageFloor(int height) { return height / 2; }
+
 double panelZoom(StageDisplayMode mode) { return mode == StageDisplayMode::videoLoop ? 1.06 : 1.0; }
 
 }  // namespace zorv::windows

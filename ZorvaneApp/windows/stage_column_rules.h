@@ -23,6 +23,9 @@ bool isThumbnailHighlighted(std::int64_t panelIndex, std::int64_t selectedPanelI
 // The panel stage's height: lower at large text so the dialogue keeps its room.
 int panelStageHeight(double uiScale);
 
+// The least height a stage of `height` keeps when it gives way to fit the column: half.
+int stageFloor(int height);
+
 // The picture's magnification: the video loop zooms in slightly.
 double panelZoom(StageDisplayMode mode);
 

@@ -7,7 +7,11 @@
 #include "batch_job.h"
 #include "batch_test_support.h"
 #include "evidence_shots.h"
+#include "region_context.h"
+#include "shot_views.h"
+#include "studio_script.h"
 #include "theme/zorv_palette.h"
+#include "windows_test_support.h"
 #include "zorv_theme_gui.h"
 
 namespace zorv::batch {
@@ -121,6 +125,41 @@ TEST_F(CaptureEvidence, ARerunReplacesEveryFile) {
         const auto file = s_dir / evidenceShots()[i].fileName;
         EXPECT_NE(inodeOf(file), before[i]) << file << " was not written anew";
         EXPECT_FALSE(QImage(QString::fromStdString(file.string())).isNull());
+    }
+}
+
+// The 200 % shots, as the job hosts them: shot 4 shows the answer it asked for, and
+// shot 5, which keeps the history, shows that same question and answer; both keep the
+// history at its floor and the question field in the window.
+TEST(CaptureEvidenceLayout, TheLargeTextShotsShowTheirLastAnswer) {
+    application();
+    TempDir home;
+    BatchJob job;
+    job.services = batchServices(home.path());
+    const std::unique_ptr<ZorvaneViewModel> vm = makeBatchViewModel(job);
+    ASSERT_NE(vm, nullptr);
+    StudioScript script(*vm);
+    for (std::size_t number = 1; number <= 5; ++number) {
+        const EvidenceShot& shot = evidenceShots()[number - 1];
+        script.run(shot.steps);
+        if (number < 4) continue;
+        SCOPED_TRACE(shot.fileName);
+        RegionContext ctx{*vm, nullptr};
+        const std::unique_ptr<QWidget> view = makeShotView(shot, ctx);
+        widgets::hostOffscreen(*view, QSize(shot.width, shot.height));
+        ASSERT_EQ(vm->dialogueHistory().size(), 1u);
+        const DialogueMessage& asked = vm->dialogueHistory().front();
+        EXPECT_EQ(asked.question, "¿Qué pistas tenemos hasta la página 2?");
+        auto* card = view->findChild<QWidget*>(QString::fromStdString("dialogue.card." + asked.id));
+        ASSERT_NE(card, nullptr);
+        auto* question = card->findChild<QWidget*>("dialogue.card.question");
+        auto* answer = card->findChild<QWidget*>("dialogue.card.answer");
+        EXPECT_TRUE(windowtest::shownWhole(*view, *question));
+        EXPECT_GE(windowtest::shownHeight(*view, *answer), 4 * answer->fontMetrics().height())
+            << "several lines of the answer, not a sliver";
+        EXPECT_GE(view->findChild<QWidget*>("dialogue.history")->height(), 220);
+        for (const char* name : {"dialogue.mic", "dialogue.question", "dialogue.send"})
+            EXPECT_TRUE(windowtest::shownWhole(*view, *view->findChild<QWidget*>(name))) << name;
     }
 }
 

@@ -90,10 +90,15 @@ TEST(FitLayout, NarrowRowsFullWidthAndCentring) {
     EXPECT_EQ(grouped.b->geometry().topLeft(), QPoint((200 - 108) / 2, 28));
     EXPECT_EQ(grouped.c->geometry().left(), grouped.b->geometry().right() + 1 + 8);
 
-    // Wide with both stretched: equal shares of the width.
+    // Wide with both stretched: equal shares of the width, so the row fits only where
+    // every item fits the widest one's share.
+    EXPECT_EQ(full.layout->idealWideWidth(), 3 * 100 + 2 * 12);
     full.layout->setGeometry(QRect(0, 0, 600, 30));
     EXPECT_TRUE(full.layout->isWide());
     EXPECT_EQ(full.a->geometry().width(), (600 - 24) / 3);
+    EXPECT_EQ(full.c->geometry().width(), (600 - 24) / 3);
+    full.layout->setGeometry(QRect(0, 0, 323, 30));
+    EXPECT_FALSE(full.layout->isWide()) << "the two narrow items would push the wide one out";
 }
 
 TEST(FitLayout, FlexibleSpacePushesTheTrailingItems) {

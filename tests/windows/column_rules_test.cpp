@@ -101,27 +101,5 @@ TEST(ColumnRules, RowSpringRisesOvershootsAndSettles) {
     EXPECT_DOUBLE_EQ(rowSpringProgress(5), 1);
 }
 
-// The card keeps its natural height while the list keeps its room; then it gives up
-// height down to its floor, and only then does the list get less.
-TEST(ColumnRules, ScriptColumnSplit) {
-    struct Case {
-        int height, natural, floor, listMinimum;
-        ScriptColumnSplit split;
-    };
-    const Case cases[] = {
-        {900, 300, 80, 400, {300, 588}},  // room for both
-        {712, 300, 80, 400, {300, 400}},  // exactly enough
-        {600, 400, 80, 400, {188, 400}},  // the card scrolls
-        {300, 400, 80, 400, {80, 208}},   // down to its floor
-        {50, 400, 80, 400, {50, 0}},      // never beyond the column
-        {900, 60, 80, 400, {60, 828}},    // a card lower than the floor
-        {500, 300, 80, 0, {300, 188}},    // an empty list asks for nothing
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(splitScriptColumn(c.height, c.natural, c.floor, c.listMinimum, 12), c.split)
-            << c.height << " " << c.natural << " " << c.listMinimum;
-    }
-}
-
 }  // namespace
 }  // namespace zorv::windows

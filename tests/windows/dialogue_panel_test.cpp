@@ -6,8 +6,12 @@
 #include <QTest>
 
 #include "column_test_support.h"
+#include "library/bundled_classics_catalog.h"
 #include "listening/local_voice_ear_engine.h"
+#include "presenter_test_support.h"
+#include "stage_column.h"
 #include "studio_button.h"
+#include "windows_test_support.h"
 #include "wrap_label.h"
 
 namespace zorv::windows {
@@ -193,6 +197,79 @@ TEST(DialoguePanel, NarrowPanelStacksTheModesProtagonistFirst) {
     EXPECT_FALSE(p.panel.isModeSwitchWide());
     EXPECT_LT(button(p.panel, "dialogue.mode.protagonist")->mapTo(&p.panel, QPoint()).y(),
               button(p.panel, "dialogue.mode.deepAuthor")->mapTo(&p.panel, QPoint()).y());
+}
+
+// Both mode buttons take equal shares of the wide row, so it fits only when twice the
+// wider one does, at the width the column leaves (less its scroll bar when that shows).
+TEST(DialoguePanel, ModeSwitchStacksWhereEqualHalvesDoNotFit) {
+    widgettest::application();
+    struct Case {
+        double scale;
+        bool wide;
+    };
+    for (const Case c : {Case{1.0, true}, Case{1.3, false}}) {
+        for (AppLanguage lang : {AppLanguage::spanish, AppLanguage::english}) {
+            SCOPED_TRACE(testing::Message() << c.scale << " " << static_cast<int>(lang));
+            Studio::Options options;
+            options.seedClassics = true;
+            Studio studio(options);
+            studio.vm->setLanguage(lang);
+            studio.vm->setUiScale(c.scale);
+            windowtest::HostedView window(studio, {1440, 900});
+            auto& panel = *window.view.findChild<DialoguePanel*>();
+            EXPECT_EQ(panel.isModeSwitchWide(), c.wide);
+            for (const char* mode : {"dialogue.mode.protagonist", "dialogue.mode.deepAuthor"}) {
+                widgets::StudioButton* shown = button(panel, mode);
+                EXPECT_TRUE(QRect(QPoint(), panel.size()).contains(shown->geometry())) << mode;
+                EXPECT_GE(shown->width(), shown->sizeHint().width()) << mode;
+            }
+        }
+    }
+}
+
+// In the first window size (1400×880) at 100 % with the banner up, the history keeps its
+// floor and the whole input row stays in the window, with the stage's controls still in
+// view above: the simulator's drawing, or the picture under a recap, gives way for it.
+TEST(DialoguePanel, HistoryKeepsItsFloorAndTheInputRowStaysInTheWindow) {
+    widgettest::application();
+    struct Case {
+        std::string_view book;
+        bool recap;
+        StageChoice stage;
+        const char* control;
+    };
+    const Case cases[] = {
+        {BundledClassicsCatalog::relativityBookId, false, StageChoice::canvas,
+         "relativityCanvas.speed"},
+        {BundledClassicsCatalog::sherlockBookId, true, StageChoice::panel, "stage.thumbnails"},
+    };
+    for (const Case& c : cases) {
+        for (AppLanguage lang : {AppLanguage::spanish, AppLanguage::english}) {
+            SCOPED_TRACE(testing::Message() << c.book << " " << static_cast<int>(lang));
+            Studio::Options options;
+            options.seedClassics = true;
+            Studio studio(options);
+            studio.vm->setLanguage(lang);
+            studio.vm->selectBook(std::string(c.book));
+            studio.vm->setStageMode(c.stage == StageChoice::canvas
+                                        ? StageDisplayMode::interactiveCanvas
+                                        : StageDisplayMode::videoLoop);
+            if (c.recap) studio.vm->triggerTenSecondRecap();
+            studio.vm->submitQuestion(studio.vm->currentSuggestedQuestions().front());
+            studio.vm->setStatusBanner("Biblioteca lista.");
+            PresenterWindow host(studio, QSize(1400, 880));
+            QWidget& window = host.window;
+            ASSERT_EQ(window.size(), QSize(1400, 880));
+            ASSERT_EQ(window.findChild<StageColumn*>()->shownStage(), c.stage);
+            EXPECT_GE(window.findChild<QWidget*>("dialogue.history")->height(), 110);
+            for (const char* name : {"dialogue.mic", "dialogue.question", "dialogue.send",
+                                     "stage.mode.comicStrip", "stage.newTake", c.control}) {
+                auto* shown = window.findChild<QWidget*>(name);
+                ASSERT_NE(shown, nullptr) << name;
+                EXPECT_TRUE(windowtest::shownWhole(window, *shown)) << name;
+            }
+        }
+    }
 }
 
 TEST(DialoguePanel, MicrophoneFollowsTheVoiceEngine) {

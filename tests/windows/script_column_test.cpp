@@ -245,52 +245,46 @@ TEST(BeatList, KeptTextLayoutsMatchAFreshList) {
     }
 }
 
-// At 200 % beside the stage in a 1440×900 window the card would leave the list a
-// sliver: the card scrolls inside instead, the list shows the active beat and its
-// neighbour whole, and the card's last row is reached by scrolling. At 100 % the card
-// has all it needs and does not scroll.
-TEST(ScriptColumn, LargeTextScrollsTheCardAndKeepsTwoWholeRows) {
+// At every zoom the controls card takes its natural height and nothing in it scrolls:
+// its chips, pads and cast filter are all in the window. The beat list takes what is left
+// under it, and never less than its floor; a window too low for both scrolls the column
+// as a whole, the card first.
+TEST(ScriptColumn, TheCardKeepsItsNaturalHeightAndTheListTakesTheRest) {
     widgettest::application();
-    Studio::Options options;
-    options.seedClassics = true;
-    Studio studio(options);
-    studio.vm->setUiScale(2.0);
-    windowtest::HostedView window(studio, {1440, 900});
-    auto* column = window.view.findChild<ScriptColumn*>();
-    ASSERT_NE(column, nullptr);
-    QScrollArea& controls = column->controlsScroll();
-    BeatListView& list = column->beatList();
-    EXPECT_EQ(controls.pos(), QPoint(14, 14));  // the card's inset, nothing more
-    EXPECT_LT(controls.height(), controls.widget()->height());
-    EXPECT_GT(controls.verticalScrollBar()->maximum(), 0);
+    struct Case {
+        double scale;
+        QSize window;
+    };
+    for (const Case c : {Case{1.0, {1440, 900}}, Case{1.75, {1440, 900}}, Case{2.0, {1440, 960}},
+                         Case{2.0, {1440, 900}}}) {
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.window.height());
+        Studio::Options options;
+        options.seedClassics = true;
+        Studio studio(options);
+        studio.vm->setUiScale(c.scale);
+        windowtest::HostedView window(studio, c.window);
+        auto* column = window.view.findChild<ScriptColumn*>();
+        ASSERT_NE(column, nullptr);
+        auto* card = column->findChild<QWidget*>("scriptColumn.controls");
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->height(), column->naturalCardHeight(card->width()));
+        EXPECT_TRUE(card->findChildren<QScrollArea*>().isEmpty()) << "nothing scrolls inside";
+        const auto controls = card->findChildren<QAbstractButton*>(
+            QRegularExpression("^(soundControls\\.(soundscape|pad)|scriptColumn\\.cast)\\."));
+        EXPECT_EQ(controls.size(),
+                  static_cast<qsizetype>(4 + 6 + 1 + studio.vm->currentBook()->cast.size()));
+        for (QAbstractButton* control : controls)
+            EXPECT_TRUE(windowtest::shownWhole(window.view, *control))
+                << control->objectName().toStdString();
 
-    const QRect viewport = list.viewport()->rect();
-    int whole = 0;
-    bool activeWhole = false;
-    for (int row = 0; row < list.beatModel().rowCount(); ++row) {
-        const QRect rect = list.visualRect(list.beatModel().index(row));
-        if (!viewport.contains(rect)) continue;
-        ++whole;
-        activeWhole |= list.beatModel().beat(row).id == studio.vm->activeBeatId();
+        BeatListView& list = column->beatList();
+        const int floor = static_cast<int>(std::lround(110 * c.scale));
+        const int rest = column->height() - card->height() - 12;
+        EXPECT_EQ(list.height(), std::max(floor, rest));
+        auto* scroll = column->findChild<QScrollArea*>("scriptColumn.scroll");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum(), std::max(0, floor - rest));
     }
-    EXPECT_GE(whole, 2);
-    EXPECT_TRUE(activeWhole);
-
-    controls.verticalScrollBar()->setValue(controls.verticalScrollBar()->maximum());
-    const auto chips =
-        column->findChildren<QAbstractButton*>(QRegularExpression("^scriptColumn\\.cast\\."));
-    ASSERT_FALSE(chips.isEmpty());
-    QAbstractButton* last = chips.front();
-    for (QAbstractButton* chip : chips)
-        if (chip->mapTo(column, QPoint()).y() > last->mapTo(column, QPoint()).y()) last = chip;
-    const QRect lastRect(last->mapTo(controls.viewport(), QPoint()), last->size());
-    EXPECT_TRUE(controls.viewport()->rect().contains(lastRect));
-
-    studio.vm->setUiScale(1.0);
-    window.flush();
-    EXPECT_EQ(controls.verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(column->findChild<QWidget*>("scriptColumn.controls")->height(),
-              column->naturalCardHeight(column->width()));
 }
 
 }  // namespace

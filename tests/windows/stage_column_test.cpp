@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "column_test_support.h"
+#include "library/bundled_classics_catalog.h"
 #include "relativity_canvas.h"
 #include "studio_button.h"
 #include "theme/zorv_media_paths.h"
+#include "windows_test_support.h"
 #include "wrap_label.h"
 
 namespace zorv::windows {
@@ -174,6 +178,79 @@ TEST(StageColumn, NewTakeAddsOrReplacesTheFourthThumbnail) {
         EXPECT_EQ(s.vm().stageMode(), StageDisplayMode::comicStrip);
         EXPECT_TRUE(column.findChild<QWidget*>("stage.newTakeNote")->isVisible());
     }
+}
+
+// In the shown window the strip keeps showing every panel of the selected book, whichever
+// book was shown before, and a new take's thumbnail arrives in it highlighted.
+TEST(StageColumn, ThumbnailStripFollowsTabSwitchesAndANewTake) {
+    widgettest::application();
+    Studio::Options options;
+    options.seedClassics = true;
+    Studio studio(options);
+    windowtest::HostedView window(studio, {1440, 900});
+    auto expectWholeStrip = [&](const char* step) {
+        SCOPED_TRACE(step);
+        window.flush();
+        const std::vector<VisualPanelItem> panels = studio.vm->currentBook()->panels;
+        ASSERT_FALSE(panels.empty());
+        EXPECT_EQ(window.view.findChild<StageColumn*>()->thumbnailCount(),
+                  static_cast<int>(panels.size()));
+        for (const VisualPanelItem& panel : panels) {
+            QAbstractButton* shown = thumbnail(window.view, panel.id.c_str());
+            ASSERT_NE(shown, nullptr) << panel.id;
+            EXPECT_TRUE(windowtest::shownWhole(window.view, *shown)) << panel.id;
+            EXPECT_EQ(shown->property("highlighted").toBool(),
+                      panel.index == studio.vm->selectedPanelIndex())
+                << panel.id;
+        }
+    };
+    expectWholeStrip("start");
+    studio.vm->selectBook(std::string(BundledClassicsCatalog::relativityBookId));
+    studio.vm->setStageMode(StageDisplayMode::comicStrip);
+    expectWholeStrip("relativity");
+    studio.vm->selectBook(std::string(BundledClassicsCatalog::sherlockBookId));
+    expectWholeStrip("sherlock");
+    const std::size_t before = studio.vm->currentBook()->panels.size();
+    button(window.view, "stage.newTake")->click();
+    expectWholeStrip("new take");
+    EXPECT_EQ(studio.vm->currentBook()->panels.size(), before + 1);
+    EXPECT_EQ(studio.vm->selectedPanelIndex(), studio.vm->currentBook()->panels.back().index);
+}
+
+// A column too low for its cards at 200 % scrolls as a whole, never inside a squeezed
+// card, and opens at its foot: the question field and the history in view. Once the
+// reader scrolls up, a card that grows leaves the view where the reader put it.
+TEST(StageColumn, LowColumnScrollsAsAWholeFromItsFoot) {
+    widgettest::application();
+    Studio::Options options;
+    options.seedClassics = true;
+    Studio studio(options);
+    studio.vm->setUiScale(2.0);
+    windowtest::HostedView window(studio, {1440, 900});
+    auto* scroll = window.view.findChild<QScrollArea*>("stageColumn.scroll");
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(window.view.findChild<StageColumn*>()->stageGive(), 0) << "a stage gives way "
+                                                                        "only to fit the column";
+    auto* history = window.view.findChild<QWidget*>("dialogue.history");
+    EXPECT_GE(history->height(), 220);
+    EXPECT_TRUE(windowtest::shownWhole(window.view, *history));
+    for (const char* name : {"dialogue.mic", "dialogue.question", "dialogue.send"})
+        EXPECT_TRUE(windowtest::shownWhole(window.view, *window.view.findChild<QWidget*>(name)))
+            << name;
+    for (QScrollArea* inner :
+         window.view.findChild<QWidget*>("stage.card")->findChildren<QScrollArea*>())
+        EXPECT_EQ(inner->verticalScrollBar()->maximum(), 0) << inner->objectName().toStdString();
+
+    bar->setValue(0);
+    studio.vm->triggerTenSecondRecap();
+    window.flush();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_TRUE(windowtest::shownWhole(window.view, *button(window.view, "stage.recap")));
+    EXPECT_TRUE(
+        windowtest::shownWhole(window.view, *window.view.findChild<QWidget*>("stage.recapBanner")));
 }
 
 TEST(StageColumn, FreshVideoLoopStageIsFinalAndAChangeAnimates) {

@@ -40,4 +40,29 @@ inline QRect rectIn(QWidget& view, QWidget& widget) {
     return QRect(widget.mapTo(&view, QPoint(0, 0)), widget.size());
 }
 
+// Whether `widget` is shown whole in `view`: visible, and inside every widget around it
+// up to the view, so no scroll viewport or window edge cuts any of it away.
+inline bool shownWhole(QWidget& view, QWidget& widget) {
+    if (!widget.isVisible()) return false;
+    const QRect rect = rectIn(view, widget);
+    for (QWidget* around = widget.parentWidget(); around != nullptr;
+         around = around->parentWidget()) {
+        if (!rectIn(view, *around).contains(rect)) return false;
+        if (around == &view) return true;
+    }
+    return false;
+}
+
+// How much of `widget`'s height shows in `view` through every widget around it.
+inline int shownHeight(QWidget& view, QWidget& widget) {
+    if (!widget.isVisible()) return 0;
+    QRect shown = rectIn(view, widget);
+    for (QWidget* around = widget.parentWidget(); around != nullptr && !shown.isEmpty();
+         around = around->parentWidget()) {
+        shown = shown.intersected(rectIn(view, *around));
+        if (around == &view) break;
+    }
+    return shown.isEmpty() ? 0 : shown.height();
+}
+
 }  // namespace zorv::windowtest
