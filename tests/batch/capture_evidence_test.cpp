@@ -20,6 +20,7 @@ namespace {
 using batchtest::application;
 using batchtest::TempDir;
 
+using batchtest::batchServices;
 using batchtest::JobRun;
 
 JobRun capture(const std::filesystem::path& dir, const std::filesystem::path& home) {
