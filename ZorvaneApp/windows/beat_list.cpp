@@ -551,7 +551,7 @@ int RowHeights::rowAt(std::int64_t y) const {
 // ---- view
 
 BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
-    : QAbstractItemView(parent), m_vm(ctx.vm), m_model(this) {
+    : QListView(parent), m_vm(ctx.vm), m_model(this) {
     setObjectName("scriptColumn.beats");
     m_delegate = new BeatRowDelegate(m_model, this);
     m_delegate->setActivenessSource([this](const std::string& id) { return activeness(id); });
@@ -594,7 +594,7 @@ BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
 
     // The row's beat as the list holds it: a shown list is never changed, and a beat's
     // text may run to millions of characters.
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) m_vm.selectBeat(m_model.beat(index.row()));
     });
 
@@ -768,11 +768,17 @@ void BeatListView::scrollToActive() {
 // ---- layout
 
 void BeatListView::reset() {
-    QAbstractItemView::reset();
+    QListView::reset();
     m_anchorRow = 0;
     m_anchorDelta = 0;
     relayOut();
 }
+
+// The list view's own layout, size hint, geometry, resizing and data changes go through
+// every row: here the plain item view's stand in for them.
+void BeatListView::doItemsLayout() { QAbstractItemView::doItemsLayout(); }
+
+QSize BeatListView::viewportSizeHint() const { return QAbstractItemView::viewportSizeHint(); }
 
 void BeatListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                const QList<int>& roles) {
@@ -978,7 +984,7 @@ void BeatListView::resizeEvent(QResizeEvent* event) {
 
 void BeatListView::wheelEvent(QWheelEvent* event) {
     m_followFromTop = false;
-    QAbstractItemView::wheelEvent(event);
+    QListView::wheelEvent(event);
 }
 
 }  // namespace zorv::windows

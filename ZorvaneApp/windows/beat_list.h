@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QAbstractItemDelegate>
-#include <QAbstractItemView>
 #include <QAbstractListModel>
 #include <QColor>
 #include <QFont>
+#include <QListView>
 #include <QPixmap>
 #include <QString>
 #include <QTextLayout>
@@ -226,7 +226,10 @@ private:
 // measured and close for the rest. The scroll position is kept as a row and how far the
 // view is into it, so rows measured above it never move what is shown. A click selects
 // the beat; the active beat is scrolled into view as it changes.
-class BeatListView : public QAbstractItemView {
+//
+// A list view for its rows' accessibility; its own layout, which measures every row
+// before it shows one, is replaced by the one here.
+class BeatListView : public QListView {
     Q_OBJECT
 
 public:
@@ -243,7 +246,7 @@ public:
 
     // Beside the stage the list takes the column's rest; in the stacked columns it asks
     // for a few rows.
-    QSize sizeHint() const override { return {QAbstractItemView::sizeHint().width(), 420}; }
+    QSize sizeHint() const override { return {QListView::sizeHint().width(), 420}; }
     // The height that shows two whole rows when the list is `listWidth` wide: the tallest
     // two neighbouring rows among the first few (a long book's first screen), with the
     // margins. Measured once per list, width, language and scale, so a theater step never
@@ -254,8 +257,10 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint& point) const override;
     void reset() override;
+    void doItemsLayout() override;
 
 protected:
+    QSize viewportSizeHint() const override;
     QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override { return {}; }
     int horizontalOffset() const override { return 0; }
     int verticalOffset() const override;
