@@ -20,11 +20,16 @@ namespace {
 
 using namespace columntest;
 
-// `count` beats of a few words each, four to a page.
+// `count` beats of one to four lines, four to a page. Their accented words take two
+// bytes a letter, so a height guessed from a text's length is too tall.
 std::vector<SceneBeat> manyBeats(const std::string& bookId, int count) {
     std::vector<SceneBeat> beats;
     beats.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) beats.push_back(makeBeat(bookId, i, 1 + i / 4));
+    for (int i = 0; i < count; ++i) {
+        SceneBeat beat = makeBeat(bookId, i, 1 + i / 4);
+        for (int word = 0; word < i % 4 * 12; ++word) beat.textES += " ñáéíóú";
+        beats.push_back(std::move(beat));
+    }
     return beats;
 }
 
@@ -294,6 +299,7 @@ TEST(BeatList, AVeryLongListMeasuresOnlyTheRowsItShows) {
     };
     // The rows were measured at the list's first size and again at the hosted one.
     const int firstScreen = static_cast<int>(rowsOnScreen(list).size());
+    ASSERT_GT(firstScreen, 0);
     EXPECT_EQ(rowsOnScreen(list).front(), 0);
     EXPECT_TRUE(measuredOnScreen());
     const int measured = rows.measureCount();
@@ -305,12 +311,14 @@ TEST(BeatList, AVeryLongListMeasuresOnlyTheRowsItShows) {
     // exactly the step, although the rows it uncovers were measured only now.
     QScrollBar* bar = list.verticalScrollBar();
     bar->setValue(bar->maximum() * 4 / 5);
+    ASSERT_FALSE(rowsOnScreen(list).empty());
     EXPECT_GT(rowsOnScreen(list).front(), 100000);
     EXPECT_TRUE(measuredOnScreen());
     const int top = rowsOnScreen(list).front();
     const int topY = list.visualRect(model.index(top)).top();
-    for (int step = 0; step < 3; ++step) bar->setValue(bar->value() - bar->singleStep());
-    EXPECT_EQ(list.visualRect(model.index(top)).top(), topY + 3 * bar->singleStep());
+    for (int step = 0; step < 12; ++step) bar->setValue(bar->value() - bar->singleStep());
+    EXPECT_LT(rowsOnScreen(list).front(), top - 1);
+    EXPECT_EQ(list.visualRect(model.index(top)).top(), topY + 12 * bar->singleStep());
     EXPECT_TRUE(measuredOnScreen());
 
     // The end shows the last row whole at the bottom, and a click there selects its beat.
@@ -323,7 +331,7 @@ TEST(BeatList, AVeryLongListMeasuresOnlyTheRowsItShows) {
     EXPECT_LE(rows.measureCount(), measured + 4 * firstScreen);
 }
 
-// A paragraph far longer than any screen still shows its text: the row lays out its
+// A paragraph of ten million characters still shows its text: the row lays out its
 // beginning only, while the beat keeps its whole text.
 TEST(BeatList, AParagraphOfMillionsOfCharactersShowsItsText) {
     widgettest::application();
@@ -331,7 +339,7 @@ TEST(BeatList, AParagraphOfMillionsOfCharactersShowsItsText) {
     ZorvaneViewModel& vm = *studio.vm;
     std::vector<SceneBeat> beats = manyBeats("long", 3);
     std::string paragraph;
-    while (paragraph.size() < 3'000'000) paragraph += "palabra ";
+    while (paragraph.size() < 10'000'000) paragraph += "palabra ";
     beats[1].textES = beats[1].textEN = paragraph;
     vm.setCurrentBeats(beats);
     RegionContext ctx{vm};
@@ -341,6 +349,7 @@ TEST(BeatList, AParagraphOfMillionsOfCharactersShowsItsText) {
     const QRect row = list.visualRect(list.beatModel().index(1));
     ASSERT_LT(row.top(), 300);
     EXPECT_GT(row.height(), 500);
+    EXPECT_LT(row.height(), 20000);  // its first 20,000 characters only
     const QRect text(row.left() + 20, row.top() + 50, row.width() - 40, 500 - row.top() - 60);
     EXPECT_TRUE(anyPixelNear(image, text, qcolour(ZorvPalette::textPrimary()), 40));
     EXPECT_EQ(vm.currentBeats()[1].textES.size(), paragraph.size());
