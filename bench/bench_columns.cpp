@@ -217,17 +217,20 @@ void hugeImport(const char* name, const std::filesystem::path& file, ZorvaneView
     const double shownMs = clock.nsecsElapsed() / 1e6 - storedMs;
     gaps.stop();
     char what[96];
-    if (!shown) {
-        std::printf("| %s: %s |\n", name,
-                    imported ? "stored, but no rows were painted within 60 s"
-                             : "not imported within 600 s");
+    if (!imported) {
+        std::printf("| %s: not imported within 600 s |\n", name);
         return;
     }
-    std::snprintf(what, sizeof what, "%s: %zu beats read and stored", name,
-                  vm.currentBeats().size());
+    const std::size_t count = vm.currentBeats().size();
+    std::snprintf(what, sizeof what, "%s: %zu beat%s read and stored", name, count,
+                  count == 1 ? "" : "s");
     figure(what, storedMs / 1000, "s");
     std::snprintf(what, sizeof what, "%s: from stored to its first rows painted", name);
-    row(what, shownMs, "ms", 1000);
+    if (shown) {
+        row(what, shownMs, "ms", 1000);
+    } else {
+        std::printf("| %-58s | none in 60 s | <  1000 ms | OVER |\n", what);
+    }
     std::snprintf(what, sizeof what, "%s: longest event-loop stall until then", name);
     row(what, gaps.longestMs(), "ms", 100);
 
@@ -240,6 +243,7 @@ void hugeImport(const char* name, const std::filesystem::path& file, ZorvaneView
     resting.exec();
     std::snprintf(what, sizeof what, "%s: UI thread busy at rest afterwards", name);
     row(what, 100 * (threadCpuMs() - cpuBefore) / rest.elapsed(), "%", 5);
+    if (!shown) return;
 
     const std::vector<SceneBeat>& beats = vm.currentBeats();
     if (beats.size() > 1) {
