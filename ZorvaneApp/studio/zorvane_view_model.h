@@ -355,8 +355,8 @@ private:
     // With `beats`, the book's beats as just stored, instead of read back from the index.
     void selectBook(const std::optional<std::string>& id,
                     std::optional<std::vector<SceneBeat>> beats);
-    // Import steps. The first two run on the import's own thread and touch no published
-    // state; the store returns the failure to show, if any.
+    // Import steps. takeStoreTurn and storeImportedBook run on the import's own thread
+    // and touch no published state; the store returns the failure to show, if any.
     std::optional<std::string> storeImportedBook(IngestionSuccess& success);
     bool takeStoreTurn();
     void endStoreTurn();
