@@ -3,17 +3,29 @@
 // keystroke in the question field, a simulator repaint, and the memory that book adds.
 // Each figure is the median of its runs, with the time until every posted refresh and
 // repaint has run.
+//
+// Then two huge imports through the real ingestion into a library file, as the reader
+// makes them: a plain text of one 250 MiB chapter (about 1.14 million beats) and one
+// paragraph of 100 million characters. For each: the time until the book is stored and
+// selected, the time from then until the beat list has painted its first rows, and the
+// longest the event loop went without a turn (a 0 ms timer) from the import's start to
+// that paint; then what the window costs once it rests.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "beat_list.h"
@@ -56,8 +68,238 @@ double residentMB() {
 }
 
 void row(const char* what, double figure, const char* unit, double limit) {
-    std::printf("| %-52s | %9.2f %-2s | < %5.0f %-2s | %s |\n", what, figure, unit, limit, unit,
+    std::printf("| %-58s | %9.2f %-2s | < %5.0f %-2s | %s |\n", what, figure, unit, limit, unit,
                 figure < limit ? "ok" : "OVER");
+}
+
+void figure(const char* what, double value, const char* unit) {
+    std::printf("| %-58s | %9.2f %-2s |            |    |\n", what, value, unit);
+}
+
+// The processor time this thread has used, in milliseconds.
+double threadCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The longest time between two turns of the event loop while it runs: a 0 ms timer
+// fires once a turn.
+class LoopGaps {
+public:
+    LoopGaps() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start() {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_timer.start(0);
+    }
+    void stop() {
+        tick();
+        m_timer.stop();
+    }
+    double longestMs() const { return m_longest / 1e6; }
+
+private:
+    void tick() {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Notes the first paint of the beat list's viewport, from the moment it is armed, that
+// has rows laid out on screen to paint.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(windows::BeatListView& list) : m_list(list) {
+        list.viewport()->installEventFilter(this);
+    }
+    void arm() {
+        m_armed = true;
+        m_painted = false;
+    }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (m_armed && event->type() == QEvent::Paint && rowsOnScreen()) {
+            m_painted = true;
+            m_armed = false;
+        }
+        return false;
+    }
+
+private:
+    bool rowsOnScreen() const {
+        const QModelIndex first = m_list.indexAt(QPoint(m_list.viewport()->width() / 2, 1));
+        return first.isValid() && m_list.visualRect(first).intersects(m_list.viewport()->rect());
+    }
+    windows::BeatListView& m_list;
+    bool m_armed = false;
+    bool m_painted = false;
+};
+
+// Runs the event loop until `done` holds; false when `limitMs` passed first.
+bool runUntil(const std::function<bool()>& done, qint64 limitMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// One chapter of `bytes` of plain text, in paragraphs of two generated sentences.
+void writeChapter(const std::filesystem::path& path, std::size_t bytes) {
+    std::ofstream out(path, std::ios::binary);
+    bench::Lcg rng{bench::kLibrarySeed};
+    std::string block;
+    std::size_t written = 0;
+    while (written < bytes) {
+        block.clear();
+        while (block.size() < (1u << 20)) {
+            block += bench::sentence(rng, true);
+            block += ' ';
+            block += bench::sentence(rng, true);
+            block += "\n\n";
+        }
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        written += block.size();
+    }
+}
+
+// One paragraph of `characters` characters: generated words and spaces, no line break.
+void writeParagraph(const std::filesystem::path& path, std::size_t characters) {
+    std::ofstream out(path, std::ios::binary);
+    bench::Lcg rng{bench::kLibrarySeed + 1};
+    std::string block;
+    std::size_t written = 0;
+    while (written < characters) {
+        block.clear();
+        while (block.size() < (1u << 20)) {
+            block += bench::kWordsEN[rng.below(std::size(bench::kWordsEN))];
+            block += ' ';
+        }
+        block.resize(std::min(block.size(), characters - written));
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        written += block.size();
+    }
+    out << "\n";
+}
+
+// Imports `file` into the studio shown by `view` and prints its figures.
+void hugeImport(const char* name, const std::filesystem::path& file, ZorvaneViewModel& vm,
+                windows::MainStudioView& view, studiotest::ScriptedTheater& theater) {
+    auto* list = view.findChild<windows::BeatListView*>();
+    PaintWatch paints(*list);
+    LoopGaps gaps;
+    QElapsedTimer clock;
+    const std::size_t booksBefore = vm.books().size();
+    gaps.start();
+    clock.start();
+    vm.importBook(file);
+    const bool imported = runUntil([&] { return !vm.isImporting(); }, 600'000);
+    const double storedMs = clock.nsecsElapsed() / 1e6;
+    paints.arm();
+    const bool shown = imported && vm.books().size() > booksBefore &&
+                       runUntil([&] { return paints.painted(); }, 60'000);
+    // The paint's own time counts too: the turn after it ends it.
+    QCoreApplication::processEvents();
+    const double shownMs = clock.nsecsElapsed() / 1e6 - storedMs;
+    gaps.stop();
+    char what[96];
+    if (!imported) {
+        std::printf("| %s: not imported within 600 s |\n", name);
+        return;
+    }
+    const std::size_t count = vm.currentBeats().size();
+    std::snprintf(what, sizeof what, "%s: %zu beat%s read and stored", name, count,
+                  count == 1 ? "" : "s");
+    figure(what, storedMs / 1000, "s");
+    std::snprintf(what, sizeof what, "%s: from stored to its first rows painted", name);
+    if (shown) {
+        row(what, shownMs, "ms", 1000);
+    } else {
+        std::printf("| %-58s | none in 60 s | <  1000 ms | OVER |\n", what);
+    }
+    std::snprintf(what, sizeof what, "%s: longest event-loop stall until then", name);
+    row(what, gaps.longestMs(), "ms", 100);
+
+    // At rest the list measures nothing more.
+    const double cpuBefore = threadCpuMs();
+    QElapsedTimer rest;
+    rest.start();
+    QEventLoop resting;
+    QTimer::singleShot(2000, &resting, &QEventLoop::quit);
+    resting.exec();
+    std::snprintf(what, sizeof what, "%s: UI thread busy at rest afterwards", name);
+    row(what, 100 * (threadCpuMs() - cpuBefore) / rest.elapsed(), "%", 5);
+    if (!shown) return;
+
+    const std::vector<SceneBeat>& beats = vm.currentBeats();
+    if (beats.size() > 1) {
+        vm.toggleTheaterPlayback();
+        std::size_t next = 0;
+        const double stepMs = medianMs(40, nullptr, [&] {
+            theater.speak(beats[next++ % std::min<std::size_t>(beats.size(), 400)]);
+            settle(view);
+        });
+        vm.toggleTheaterPlayback();
+        settle(view);
+        std::snprintf(what, sizeof what, "%s: theater step", name);
+        row(what, stepMs, "ms", 4);
+    }
+    int clicks = 0;
+    const double clickMs = medianMs(9, nullptr, [&] {
+        const QModelIndex index = list->beatModel().index(clicks++ % list->beatModel().rowCount());
+        const QPointF at = list->visualRect(index).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &press);
+        QCoreApplication::sendEvent(list->viewport(), &release);
+        settle(view);
+    });
+    std::snprintf(what, sizeof what, "%s: a click on a beat row", name);
+    row(what, clickMs, "ms", 100);
+    QScrollBar* bar = list->verticalScrollBar();
+    const double scrollMs = medianMs(30, nullptr, [&] {
+        bar->setValue(bar->value() + bar->pageStep());
+        settle(view);
+    });
+    std::snprintf(what, sizeof what, "%s: scroll the list by one page", name);
+    row(what, scrollMs, "ms", 8);
+    const double jumpMs = medianMs(9, nullptr, [&] {
+        bar->setValue(bar->value() > bar->maximum() / 2 ? bar->maximum() / 5
+                                                        : bar->maximum() * 4 / 5);
+        settle(view);
+    });
+    std::snprintf(what, sizeof what, "%s: drag the scroll bar far", name);
+    row(what, jumpMs, "ms", 100);
+    const std::string id = *vm.selectedBookId();
+    const std::string other = vm.books().front().id;
+    const double switchMs = medianMs(
+        3,
+        [&] {
+            vm.selectBook(other);
+            settle(view);
+        },
+        [&] {
+            vm.selectBook(id);
+            settle(view);
+        });
+    std::snprintf(what, sizeof what, "%s: switch to it from a classic", name);
+    row(what, switchMs, "ms", 100);
 }
 
 }  // namespace
@@ -88,11 +330,12 @@ int main(int argc, char** argv) {
     settle(view);
 
     std::printf(
-        "| measured at 1440x900 offscreen (median)                | figure       | limit      |    "
-        "|\n");
+        "| measured at 1440x900 offscreen (median)                      | figure       | limit     "
+        " "
+        "|    |\n");
     std::printf(
-        "|------------------------------------------------------|--------------|------------|----|"
-        "\n");
+        "|------------------------------------------------------------|--------------|------------|"
+        "----|\n");
 
     // A theater step: the spoken beat becomes active, the stage and status follow.
     auto theaterStep = [&](int runs) {
@@ -168,5 +411,22 @@ int main(int argc, char** argv) {
     });
     row("a mass change: readout, caption, slider and drawing", sliderMs, "ms", 4);
     row("memory with the 10,000-beat book over a classic", bigMB - classicMB, "MB", 60);
+
+    // The huge imports, into a library file as the application keeps it.
+    studiotest::Studio::Options fileOptions;
+    fileOptions.seedClassics = true;
+    fileOptions.fileLibrary = true;
+    studiotest::Studio hugeStudio(fileOptions);
+    windows::MainStudioView hugeView(*hugeStudio.vm);
+    widgets::hostOffscreen(hugeView, QSize(1440, 900));
+    settle(hugeView);
+    const std::filesystem::path chapter = hugeStudio.home.path() / "Capitulo enorme.txt";
+    writeChapter(chapter, std::size_t{250} << 20);
+    hugeImport("250 MiB chapter", chapter, *hugeStudio.vm, hugeView, *hugeStudio.theater);
+    std::filesystem::remove(chapter);
+    const std::filesystem::path paragraph = hugeStudio.home.path() / "Parrafo enorme.txt";
+    writeParagraph(paragraph, 100'000'000);
+    hugeImport("100 M-char paragraph", paragraph, *hugeStudio.vm, hugeView, *hugeStudio.theater);
+    std::filesystem::remove(paragraph);
     return 0;
 }

@@ -114,6 +114,11 @@ ZorvaneViewModel::ZorvaneViewModel(std::unique_ptr<ZorvaneIndex> index, bool see
 }
 
 ZorvaneViewModel::~ZorvaneViewModel() {
+    {
+        std::lock_guard hold(m_storeTurnLock);
+        m_closing = true;
+    }
+    m_storeTurnFree.notify_all();
     for (Import& import : m_imports) {
         if (import.thread.joinable()) import.thread.join();
     }
@@ -169,9 +174,9 @@ std::optional<BookRecord> ZorvaneViewModel::currentBook() const {
 }
 
 std::vector<SceneBeat> ZorvaneViewModel::filteredBeats() const {
-    if (!m_selectedCastFilter) return m_currentBeats;
+    if (!m_selectedCastFilter) return *m_currentBeats;
     std::vector<SceneBeat> beats;
-    for (const SceneBeat& beat : m_currentBeats) {
+    for (const SceneBeat& beat : *m_currentBeats) {
         // Exact comparison on purpose: case and accents count.
         if (beat.speakerName == *m_selectedCastFilter) beats.push_back(beat);
     }
@@ -216,6 +221,11 @@ void ZorvaneViewModel::reloadBooks(bool selectFirstIfNeeded) {
 }
 
 void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested) {
+    selectBook(requested, std::nullopt);
+}
+
+void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested,
+                                  std::optional<std::vector<SceneBeat>> beats) {
     const std::optional<std::string> id = requested;  // may refer to our own state
     m_theaterEngine->stop();
     setIsTheaterPlaying(false);
@@ -242,20 +252,22 @@ void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested) {
     setSelectedAmbient(book.defaultAmbient);
     setStageMode(book.isScientificCanvasEnabled ? StageDisplayMode::interactiveCanvas
                                                 : StageDisplayMode::comicStrip);
-    setCurrentBeats(storedBeats(book.id));
+    setCurrentBeats(beats ? std::move(*beats) : storedBeats(book.id));
 
     const SceneBeat* shown = nullptr;
-    for (const SceneBeat& beat : m_currentBeats) {
+    for (const SceneBeat& beat : *m_currentBeats) {
         if (beat.pageIndex == book.currentBookmarkPage) {
             shown = &beat;
             break;
         }
     }
-    if (shown == nullptr && !m_currentBeats.empty()) shown = &m_currentBeats.front();
+    if (shown == nullptr && !m_currentBeats->empty()) shown = &m_currentBeats->front();
     if (shown != nullptr) {
-        const SceneBeat beat = *shown;
-        setActiveBeatId(beat.id);
-        setSelectedPanelIndex(beat.visualPanelIndex);
+        // The two fields only: a beat's text may run to millions of characters.
+        const std::string beatId = shown->id;
+        const std::int64_t panel = shown->visualPanelIndex;
+        setActiveBeatId(beatId);
+        setSelectedPanelIndex(panel);
     } else {
         setSelectedPanelIndex(1);
     }
@@ -267,14 +279,14 @@ void ZorvaneViewModel::refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride
     if (!book) return;
     const SceneBeat* sceneBeat = sceneBeatOverride;
     if (sceneBeat == nullptr && m_activeBeatId) {
-        for (const SceneBeat& beat : m_currentBeats) {
+        for (const SceneBeat& beat : *m_currentBeats) {
             if (beat.id == *m_activeBeatId) {
                 sceneBeat = &beat;
                 break;
             }
         }
     }
-    if (sceneBeat == nullptr && !m_currentBeats.empty()) sceneBeat = &m_currentBeats.front();
+    if (sceneBeat == nullptr && !m_currentBeats->empty()) sceneBeat = &m_currentBeats->front();
 
     SpatialSceneSnapshot snapshot{
         .bookTitle = book->title(m_language),

@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -95,9 +97,16 @@ public:
     void setSelectedBookId(std::optional<std::string> v) {
         publish(m_selectedBookId, std::move(v), &ZorvaneViewModel::selectedBookIdWillChange);
     }
-    const std::vector<SceneBeat>& currentBeats() const { return m_currentBeats; }
+    const std::vector<SceneBeat>& currentBeats() const { return *m_currentBeats; }
+    // The same list, shared: a list once published is never changed, so a holder keeps
+    // the list it took while the view model moves on to another, without a copy.
+    std::shared_ptr<const std::vector<SceneBeat>> sharedCurrentBeats() const {
+        return m_currentBeats;
+    }
     void setCurrentBeats(std::vector<SceneBeat> v) {
-        publish(m_currentBeats, std::move(v), &ZorvaneViewModel::currentBeatsWillChange);
+        emit objectWillChange();
+        emit currentBeatsWillChange(v);
+        m_currentBeats = std::make_shared<const std::vector<SceneBeat>>(std::move(v));
     }
     const std::optional<std::string>& selectedCastFilter() const { return m_selectedCastFilter; }
     void setSelectedCastFilter(std::optional<std::string> v) {
@@ -242,7 +251,7 @@ public:
     // Library.
     void setBookmarkPage(std::int64_t page);
     void openImportFilePanel();
-    // Ingests off the main thread; the outcome is applied on the main thread.
+    // Ingests and stores off the main thread; the outcome is applied on the main thread.
     void importBook(const std::filesystem::path& from);
     bool isImporting() const { return !m_imports.empty(); }
     void removeBook(const BookRecord& book);
@@ -354,8 +363,16 @@ private:
     void refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride = nullptr);
     void handleTheaterBeat(const SceneBeat& beat);
     void pushSoundSettings();
-    void applyImportOutcome(BookIngestionOutcome outcome);
-    void storeImportedBook(IngestionSuccess success);
+    // With `beats`, the book's beats as just stored, instead of read back from the index.
+    void selectBook(const std::optional<std::string>& id,
+                    std::optional<std::vector<SceneBeat>> beats);
+    // Import steps. takeStoreTurn and storeImportedBook run on the import's own thread
+    // and touch no published state; the store returns its failure, if any.
+    std::exception_ptr storeImportedBook(IngestionSuccess& success);
+    bool takeStoreTurn();
+    void endStoreTurn();
+    void applyImportOutcome(BookIngestionOutcome outcome, const std::exception_ptr& storeError);
+    void showImportedBook(IngestionSuccess success);
     void endUndoOffer(QTimer* timer);
     std::chrono::system_clock::time_point now() const;
 
@@ -371,7 +388,8 @@ private:
     double m_uiScale = 1.0;
     std::vector<BookRecord> m_books;
     std::optional<std::string> m_selectedBookId;
-    std::vector<SceneBeat> m_currentBeats;
+    std::shared_ptr<const std::vector<SceneBeat>> m_currentBeats =
+        std::make_shared<const std::vector<SceneBeat>>();
     std::optional<std::string> m_selectedCastFilter;
     std::optional<std::string> m_activeBeatId;
     std::optional<RemovedBookUndoEntry> m_undoEntry;
@@ -418,6 +436,14 @@ private:
     };
     std::list<Import> m_imports;
     std::uint64_t m_lastImportNumber = 0;
+    // One import at a time stores, from its id check until its outcome is applied: two
+    // stores never pick the same new id, and the listing that shows a stored book never
+    // waits for the next one's write. Taken on the import threads, given back on the
+    // main thread; the destructor lets every waiting import go without storing.
+    std::mutex m_storeTurnLock;
+    std::condition_variable m_storeTurnFree;
+    bool m_storeTurnTaken = false;
+    bool m_closing = false;
 };
 
 }  // namespace zorv

@@ -1,6 +1,7 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <charconv>
+#include <tuple>
 
 #include "library/bundled_classics_catalog.h"
 #include "model/l10n.h"
@@ -54,7 +55,7 @@ void ZorvaneViewModel::setBookmarkPage(std::int64_t page) {
             }
         }
     });
-    for (const SceneBeat& beat : m_currentBeats) {
+    for (const SceneBeat& beat : *m_currentBeats) {
         if (beat.pageIndex == clamped) {
             const SceneBeat first = beat;
             setActiveBeatId(first.id);
@@ -79,7 +80,8 @@ void ZorvaneViewModel::openImportFilePanel() {
 }
 
 void ZorvaneViewModel::importBook(const std::filesystem::path& from) {
-    // Text recognition of a scanned PDF can take minutes: the window must stay alive.
+    // Text recognition of a scanned PDF can take minutes, and storing a book of a million
+    // beats half a minute: the window must stay alive.
     const std::optional<std::string> bannerBefore = m_statusBanner;
     const std::string fileName = from.filename().string();
     setStatusBanner(
@@ -92,11 +94,17 @@ void ZorvaneViewModel::importBook(const std::filesystem::path& from) {
     m_imports.back().thread =
         std::thread([this, ingest, from, number, bannerBefore, importingBanner] {
             auto outcome = std::make_shared<BookIngestionOutcome>(ingest(from));
+            std::exception_ptr storeError;
+            const bool stores = std::holds_alternative<IngestionSuccess>(*outcome);
+            if (stores) {
+                if (!takeStoreTurn()) return;  // the view model is going
+                storeError = storeImportedBook(std::get<IngestionSuccess>(*outcome));
+            }
             // Posted to the main thread; the destructor joins this thread before the
             // object goes, and a posted call dies with the object.
             QMetaObject::invokeMethod(
                 this,
-                [this, outcome, number, bannerBefore, importingBanner] {
+                [this, outcome, storeError, stores, number, bannerBefore, importingBanner] {
                     for (auto it = m_imports.begin(); it != m_imports.end(); ++it) {
                         if (it->number == number) {
                             if (it->thread.joinable()) it->thread.join();
@@ -109,24 +117,38 @@ void ZorvaneViewModel::importBook(const std::filesystem::path& from) {
                         m_statusBanner == importingBanner) {
                         setStatusBanner(bannerBefore);
                     }
-                    applyImportOutcome(std::move(*outcome));
+                    applyImportOutcome(std::move(*outcome), storeError);
+                    if (stores) endStoreTurn();
                     emit importFinished();
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void ZorvaneViewModel::applyImportOutcome(BookIngestionOutcome outcome) {
-    if (auto* success = std::get_if<IngestionSuccess>(&outcome)) {
-        storeImportedBook(std::move(*success));
-    } else if (auto* refused = std::get_if<IngestionDrmProtected>(&outcome)) {
-        setDrmAlertInfo(refused->info);
-    } else if (auto* failure = std::get_if<IngestionFailure>(&outcome)) {
-        setStatusBanner(L10n::s(failure->messageES, failure->messageEN, m_language));
-    }
+bool ZorvaneViewModel::takeStoreTurn() {
+    std::unique_lock hold(m_storeTurnLock);
+    m_storeTurnFree.wait(hold, [this] { return !m_storeTurnTaken || m_closing; });
+    if (m_closing) return false;
+    m_storeTurnTaken = true;
+    return true;
 }
 
-void ZorvaneViewModel::storeImportedBook(IngestionSuccess success) {
+void ZorvaneViewModel::endStoreTurn() {
+    {
+        std::lock_guard hold(m_storeTurnLock);
+        m_storeTurnTaken = false;
+    }
+    m_storeTurnFree.notify_one();
+}
+
+std::exception_ptr ZorvaneViewModel::storeImportedBook(IngestionSuccess& success) {
+    // The beats are shown as they are stored, and the index lists them by page, then
+    // beat; ties keep their order.
+    auto inPlace = [](const SceneBeat& a, const SceneBeat& b) {
+        return std::tie(a.pageIndex, a.beatIndex) < std::tie(b.pageIndex, b.beatIndex);
+    };
+    if (!std::is_sorted(success.beats.begin(), success.beats.end(), inPlace))
+        std::stable_sort(success.beats.begin(), success.beats.end(), inPlace);
     try {
         if (m_index->loadBook(success.book.id)) {
             std::string newId = freshBookId();
@@ -135,12 +157,42 @@ void ZorvaneViewModel::storeImportedBook(IngestionSuccess success) {
         }
         m_index->upsert(success.book, success.beats);
     } catch (const std::exception& error) {
-        setStatusBanner(describeError(error, m_language));
+        // Described on the main thread, in the language the window has then.
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+void ZorvaneViewModel::applyImportOutcome(BookIngestionOutcome outcome,
+                                          const std::exception_ptr& storeError) {
+    if (auto* success = std::get_if<IngestionSuccess>(&outcome)) {
+        if (storeError) {
+            try {
+                std::rethrow_exception(storeError);
+            } catch (const std::exception& error) {
+                reportLibraryFailure(error);
+            }
+        } else {
+            showImportedBook(std::move(*success));
+        }
+    } else if (auto* refused = std::get_if<IngestionDrmProtected>(&outcome)) {
+        setDrmAlertInfo(refused->info);
+    } else if (auto* failure = std::get_if<IngestionFailure>(&outcome)) {
+        setStatusBanner(L10n::s(failure->messageES, failure->messageEN, m_language));
+    }
+}
+
+void ZorvaneViewModel::showImportedBook(IngestionSuccess success) {
+    const BookRecord book = std::move(success.book);
+    // Only the list is read again: the new book's beats are at hand, and the selected
+    // book's, which a reload would read again, are replaced at once.
+    try {
+        setBooks(m_index->listBooks());
+    } catch (const ZorvError& error) {
+        reportLibraryFailure(error);
         return;
     }
-    const BookRecord& book = success.book;
-    reloadBooks(false);
-    selectBook(book.id);
+    selectBook(book.id, std::move(success.beats));
     const std::string pages = std::to_string(book.totalPages);
     const std::string milliseconds = formatOneDecimal(success.elapsedMs);
     setStatusBanner(L10n::s(

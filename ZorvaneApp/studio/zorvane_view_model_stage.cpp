@@ -88,7 +88,7 @@ void ZorvaneViewModel::requestNewTakeWithAnchor() {
 
     std::string sceneDescription = book->title(m_language);
     if (m_activeBeatId) {
-        for (const SceneBeat& beat : m_currentBeats) {
+        for (const SceneBeat& beat : *m_currentBeats) {
             if (beat.id == *m_activeBeatId) {
                 sceneDescription = beat.text(m_language);
                 break;

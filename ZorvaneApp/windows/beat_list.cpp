@@ -6,8 +6,12 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 
 #include "model/enums.h"
 #include "model/l10n.h"
@@ -40,6 +44,25 @@ constexpr int kScaleRoom = 5;
 // The rows measured for the room of two: a long book's first screen and more.
 constexpr int kRoomMeasuredRows = 12;
 constexpr std::size_t kKeptRowsRooms = 4;
+constexpr int kWheelStep = 24;
+// A cut text ends at a space when one lies this close before the limit.
+constexpr std::size_t kCutAtSpaceWithin = 200;
+// Text whose width stands for a reading line's average character.
+constexpr const char* kAverageSample =
+    "El tren llegó de noche; Ana bajó al andén y miró el reloj de la estación vacía.";
+
+int textWidthOf(int itemWidth) {
+    return itemWidth - BeatRowDelegate::kTrailingPadding - 2 * kPadding;
+}
+
+// Freeing a million beats takes a quarter of a second: the last holder of a long list
+// lets a pool thread free it.
+constexpr std::size_t kFreedAsideBeats = 20000;
+void release(std::shared_ptr<const std::vector<SceneBeat>> beats) {
+    if (beats.use_count() != 1 || beats->size() < kFreedAsideBeats) return;
+    auto* doomed = new std::shared_ptr<const std::vector<SceneBeat>>(std::move(beats));
+    QThreadPool::globalInstance()->start([doomed] { delete doomed; });
+}
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
@@ -72,39 +95,78 @@ double layoutText(QTextLayout& layout, double width) {
 
 // ---- model
 
-bool BeatListModel::showsSameIds(const std::vector<const SceneBeat*>& beats) const {
-    if (beats.size() != m_beats.size()) return false;
-    for (std::size_t i = 0; i < beats.size(); ++i) {
-        if (beats[i]->id != m_beats[i].id) return false;
+bool BeatListModel::sameIds(const std::vector<SceneBeat>& beats, bool filtered,
+                            const std::vector<std::uint32_t>& rows) const {
+    const std::size_t count = filtered ? rows.size() : beats.size();
+    if (count != static_cast<std::size_t>(rowCount())) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (beats[filtered ? rows[i] : i].id != beat(static_cast<int>(i)).id) return false;
     }
     return true;
 }
 
-bool BeatListModel::setBeats(std::vector<SceneBeat> beats) {
-    const bool same =
-        std::equal(beats.begin(), beats.end(), m_beats.begin(), m_beats.end(),
-                   [](const SceneBeat& a, const SceneBeat& b) { return a.id == b.id; });
-    if (same) {
-        m_beats = std::move(beats);
-        if (!m_beats.empty())
-            emit dataChanged(index(0), index(static_cast<int>(m_beats.size()) - 1));
+bool BeatListModel::setBeats(std::shared_ptr<const std::vector<SceneBeat>> beats,
+                             const std::optional<std::string>& speaker) {
+    if (!beats) beats = std::make_shared<const std::vector<SceneBeat>>();
+    std::vector<std::uint32_t> rows;
+    if (speaker) {
+        for (std::size_t i = 0; i < beats->size(); ++i) {
+            // Exact comparison on purpose: case and accents count.
+            if ((*beats)[i].speakerName == *speaker) rows.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    const bool filtered = speaker.has_value();
+    if (beats == m_beats && filtered == m_filtered && rows == m_rows) return false;
+    if (sameIds(*beats, filtered, rows)) {
+        std::shared_ptr<const std::vector<SceneBeat>> shown =
+            std::exchange(m_beats, std::move(beats));
+        m_filtered = filtered;
+        m_rows = std::move(rows);
+        if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
+        release(std::move(shown));
         return false;
     }
     beginResetModel();
-    m_beats = std::move(beats);
+    std::shared_ptr<const std::vector<SceneBeat>> shown = std::exchange(m_beats, std::move(beats));
+    m_filtered = filtered;
+    m_rows = std::move(rows);
+    m_recentRows.clear();
     endResetModel();
+    release(std::move(shown));
     return true;
 }
 
+void BeatListModel::setLanguage(AppLanguage language) {
+    if (language == m_language) return;
+    m_language = language;
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1),
+                         {Qt::DisplayRole, Qt::AccessibleTextRole});
+}
+
 std::optional<int> BeatListModel::rowOf(const std::string& beatId) const {
-    for (std::size_t i = 0; i < m_beats.size(); ++i) {
-        if (m_beats[i].id == beatId) return static_cast<int>(i);
+    const int count = rowCount();
+    auto found = [this](int row) {
+        std::erase(m_recentRows, row);
+        m_recentRows.insert(m_recentRows.begin(), row);
+        if (m_recentRows.size() > kRecentRows) m_recentRows.pop_back();
+        return std::optional<int>(row);
+    };
+    const std::vector<int> recent = m_recentRows;
+    for (int near : recent) {
+        for (int row : {near, near + 1, near - 1}) {
+            if (row >= 0 && row < count && beat(row).id == beatId) return found(row);
+        }
+    }
+    for (int row = 0; row < count; ++row) {
+        if (beat(row).id == beatId) return found(row);
     }
     return std::nullopt;
 }
 
 int BeatListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_beats.size());
+    if (parent.isValid()) return 0;
+    return static_cast<int>(m_filtered ? m_rows.size() : m_beats->size());
 }
 
 QVariant BeatListModel::data(const QModelIndex& index, int role) const {
@@ -115,10 +177,26 @@ QVariant BeatListModel::data(const QModelIndex& index, int role) const {
             return qs(row.id);
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return qs(row.speakerName + ": " + row.textES);
+            return qs(row.speakerName + ": " + row.text(m_language));
         default:
             return {};
     }
+}
+
+RowTextPart rowTextPart(const std::string& text) {
+    // A character is at least one byte.
+    if (text.size() <= kMaxRowCharacters) return {text, false};
+    std::size_t characters = 0;
+    std::size_t end = 0;
+    for (; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+        if (characters == kMaxRowCharacters) break;
+        ++characters;
+    }
+    if (end == text.size()) return {text, false};
+    const std::size_t space = text.rfind(' ', end);
+    if (space != std::string::npos && end - space < kCutAtSpaceWithin) end = space;
+    return {std::string_view(text).substr(0, end), true};
 }
 
 BeatRowHeader beatRowHeader(const SceneBeat& beat, const BeatRowStyle& style) {
@@ -141,19 +219,16 @@ BeatRowHeader beatRowHeader(const SceneBeat& beat, const BeatRowStyle& style) {
 BeatRowDelegate::BeatRowDelegate(const BeatListModel& model, QObject* parent)
     : QAbstractItemDelegate(parent), m_model(model) {
     setStyle({});
-    auto forget = [this] {
-        m_cacheWidth = -1;
-        m_rowPictures.clear();
-    };
+    auto forget = [this] { m_rowPictures.clear(); };
     connect(&model, &QAbstractItemModel::modelReset, this, forget);
     connect(&model, &QAbstractItemModel::dataChanged, this, forget);
 }
 
 void BeatRowDelegate::setStyle(BeatRowStyle style) {
-    // New texts or fonts measure again; new tints only repaint.
-    if (style.language != m_style.language || style.scaleFactor != m_style.scaleFactor)
-        m_cacheWidth = -1;
-    if (m_cacheWidth < 0 || style.tints != m_style.tints) m_rowPictures.clear();
+    // New texts, fonts or tints paint every row again.
+    if (style.language != m_style.language || style.scaleFactor != m_style.scaleFactor ||
+        style.tints != m_style.tints)
+        m_rowPictures.clear();
     m_style = std::move(style);
     const ZorvTypeScale scale(m_style.scaleFactor);
     m_fonts.control = widgets::studioFont(scale, widgets::TextStyle::control);
@@ -163,6 +238,10 @@ void BeatRowDelegate::setStyle(BeatRowStyle style) {
     const QFontMetrics control(m_fonts.control);
     const QFontMetrics badge(m_fonts.badge);
     m_fonts.headerHeight = std::max({control.height(), badge.height() + 2 * kCuePadV, kDot});
+    const QFontMetricsF reading(m_fonts.reading);
+    m_fonts.lineHeight = reading.ascent() + reading.descent();
+    const QString sample = QString::fromUtf8(kAverageSample);
+    m_fonts.averageAdvance = reading.horizontalAdvance(sample) / sample.size();
 }
 
 void BeatRowDelegate::setActivenessSource(std::function<double(const std::string&)> source) {
@@ -175,38 +254,14 @@ QColor BeatRowDelegate::tintOf(const std::string& speaker) const {
     return widgets::colour(ZorvPalette::primaryBlue());
 }
 
-void BeatRowDelegate::resetCaches() const {
-    m_heights.assign(static_cast<std::size_t>(m_model.rowCount()), -1);
-    m_layouts.clear();
-    m_rowPictures.clear();
-}
-
-BeatRowDelegate::RowText BeatRowDelegate::rowText(int row, int textWidth, bool keepLayout) const {
-    if (textWidth != m_cacheWidth ||
-        m_heights.size() != static_cast<std::size_t>(m_model.rowCount())) {
-        m_cacheWidth = textWidth;
-        resetCaches();
-    }
-    const auto slot = static_cast<std::size_t>(row);
-    if (auto found = m_layouts.find(row); found != m_layouts.end())
-        return {found->second, m_heights[slot]};
-    if (!keepLayout && m_heights[slot] >= 0) return {nullptr, m_heights[slot]};
-    std::shared_ptr<QTextLayout> layout;
-    const int height = textHeight(textKey(row, textWidth), keepLayout ? &layout : nullptr);
-    m_heights[slot] = height;
-    if (keepLayout) {
-        if (m_layouts.size() >= kKeptLayouts) m_layouts.clear();
-        m_layouts.emplace(row, layout);
-    }
-    return {layout, height};
-}
-
 std::size_t BeatRowDelegate::TextKeyHash::operator()(const TextKey& key) const {
     std::size_t seed = std::hash<std::string>{}(key.beatId);
     auto combine = [&seed](std::size_t value) {
         seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
     };
-    combine(std::hash<std::string>{}(key.text));
+    combine(key.textHash);
+    combine(key.textSize);
+    combine(std::hash<bool>{}(key.cut));
     combine(std::hash<int>{}(key.width));
     combine(qHash(key.font));
     combine(std::hash<int>{}(static_cast<int>(key.language)));
@@ -214,13 +269,24 @@ std::size_t BeatRowDelegate::TextKeyHash::operator()(const TextKey& key) const {
     return seed;
 }
 
-BeatRowDelegate::TextKey BeatRowDelegate::textKey(int row, int textWidth) const {
+BeatRowDelegate::TextKey BeatRowDelegate::textKey(int row, int textWidth, RowTextPart* part) const {
     const SceneBeat& beat = m_model.beat(row);
-    return {beat.id,          beat.text(m_style.language), textWidth, m_readingFontKey,
-            m_style.language, m_style.scaleFactor};
+    const RowTextPart shown = rowTextPart(beat.text(m_style.language));
+    if (part) *part = shown;
+    return {beat.id,
+            std::hash<std::string_view>{}(shown.shown),
+            shown.shown.size(),
+            shown.cut,
+            textWidth,
+            m_readingFontKey,
+            m_style.language,
+            m_style.scaleFactor};
 }
 
-int BeatRowDelegate::textHeight(const TextKey& key, std::shared_ptr<QTextLayout>* layout) const {
+int BeatRowDelegate::textHeight(int row, int textWidth,
+                                std::shared_ptr<QTextLayout>* layout) const {
+    RowTextPart part;
+    const TextKey key = textKey(row, textWidth, &part);
     if (layout) {
         if (auto found = m_textLayouts.find(key); found != m_textLayouts.end()) {
             *layout = found->second.layout;
@@ -229,14 +295,20 @@ int BeatRowDelegate::textHeight(const TextKey& key, std::shared_ptr<QTextLayout>
     } else if (auto found = m_textHeights.find(key); found != m_textHeights.end()) {
         return found->second;
     }
-    auto made = std::make_shared<QTextLayout>(qs(key.text), m_fonts.reading);
+    QString text = QString::fromUtf8(part.shown.data(), static_cast<qsizetype>(part.shown.size()));
+    if (part.cut) text += QChar(0x2026);
+    auto made = std::make_shared<QTextLayout>(text, m_fonts.reading);
     const int height = static_cast<int>(std::ceil(layoutText(*made, key.width)));
-    // Full caches start over: the rows asked for next are the ones kept.
     if (m_textHeights.size() >= kKeptTextHeights) m_textHeights.clear();
     m_textHeights.insert_or_assign(key, height);
     if (layout) {
-        if (m_textLayouts.size() >= kKeptTextLayouts) m_textLayouts.clear();
+        if (m_textLayouts.size() >= kKeptTextLayouts ||
+            m_keptLayoutCharacters + key.textSize > kKeptLayoutCharacters) {
+            m_textLayouts.clear();
+            m_keptLayoutCharacters = 0;
+        }
         m_textLayouts.insert_or_assign(key, RowText{made, height});
+        m_keptLayoutCharacters += key.textSize;
         *layout = std::move(made);
     }
     return height;
@@ -252,13 +324,32 @@ QSize BeatRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     const int width = option.rect.width();
     if (!index.isValid()) return {width, 0};
-    const int textWidth = width - kTrailingPadding - 2 * kPadding;
-    return {width, rowHeight(index.row(), rowText(index.row(), textWidth, false).height)};
+    ++m_measureCount;
+    // The list measures a row as it comes into view: its paint follows, with this layout.
+    std::shared_ptr<QTextLayout> layout;
+    return {width, rowHeight(index.row(), textHeight(index.row(), textWidthOf(width), &layout))};
 }
 
 int BeatRowDelegate::measuredRowHeight(int row, int width) const {
-    return rowHeight(row,
-                     textHeight(textKey(row, width - kTrailingPadding - 2 * kPadding), nullptr));
+    return rowHeight(row, textHeight(row, textWidthOf(width), nullptr));
+}
+
+std::vector<int> BeatRowDelegate::estimatedRowHeights(int width) const {
+    const int count = m_model.rowCount();
+    std::vector<int> heights(static_cast<std::size_t>(count));
+    const double perCharacter = m_fonts.averageAdvance / std::max(1, textWidthOf(width));
+    const int chrome = 2 * kPadding + m_fonts.headerHeight + kTextSpacing + kRowSpacing;
+    for (int row = 0; row < count; ++row) {
+        // Bytes stand for characters: most reading text takes one byte a character.
+        const std::size_t characters =
+            std::min(m_model.beat(row).text(m_style.language).size(), kMaxRowCharacters);
+        const double lines =
+            std::max(1.0, std::ceil(static_cast<double>(characters) * perCharacter));
+        heights[static_cast<std::size_t>(row)] =
+            chrome + static_cast<int>(std::ceil(lines * m_fonts.lineHeight));
+    }
+    if (count > 0) heights.back() -= kRowSpacing;
+    return heights;
 }
 
 void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -268,13 +359,14 @@ void BeatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const SceneBeat& beat = m_model.beat(row);
     const BeatRowHeader header = beatRowHeader(beat, m_style);
     const double look = m_activeness ? m_activeness(beat.id) : (header.active ? 1.0 : 0.0);
-    if (header.active || look != 0.0) {
+    if (header.active || look != 0.0 || option.rect.height() > kTallestPicture) {
         paintRow(painter, option.rect, row, header, look);
         return;
     }
     // A resting row is painted once into a picture: scrolling and theater steps then
     // blit it. Its look depends only on the row and whether it lies beyond the bookmark
-    // (every other input clears the pictures).
+    // (every other input clears the pictures). A very tall row is painted as it is
+    // shown, only where it is exposed.
     const qreal ratio = painter->device()->devicePixelRatioF();
     const int key = row * 2 + (header.beyondBookmark ? 1 : 0);
     auto found = m_rowPictures.find(key);
@@ -403,12 +495,57 @@ void BeatRowDelegate::paintRow(QPainter* painter, const QRect& rect, int row,
                           Qt::AlignVCenter | Qt::AlignLeft, emotion);
     }
 
-    // The text, wrapped and never cut: the layout the height was measured with.
-    const int textWidth = option.rect.width() - kTrailingPadding - 2 * kPadding;
-    const RowText text = rowText(row, textWidth, true);
+    // The text, wrapped: the layout the height was measured with, drawn where exposed.
+    std::shared_ptr<QTextLayout> text;
+    textHeight(row, textWidthOf(option.rect.width()), &text);
     painter->setPen(widgets::colour(ZorvPalette::textPrimary()));
-    text.layout->draw(painter, QPointF(content.left(), headerTop + headerHeight + kTextSpacing));
+    text->draw(painter, QPointF(content.left(), headerTop + headerHeight + kTextSpacing), {},
+               painter->hasClipping() ? painter->clipBoundingRect() : QRectF());
     painter->restore();
+}
+
+// ---- row heights
+
+void RowHeights::reset(std::vector<int> heights) {
+    m_heights = std::move(heights);
+    m_measured.assign(m_heights.size(), 0);
+    const std::size_t count = m_heights.size();
+    m_sums.assign(count + 1, 0);
+    for (std::size_t i = 1; i <= count; ++i) {
+        m_sums[i] += m_heights[i - 1];
+        const std::size_t parent = i + (i & (~i + 1));
+        if (parent <= count) m_sums[parent] += m_sums[i];
+    }
+}
+
+void RowHeights::setMeasured(int row, int height) {
+    const auto slot = static_cast<std::size_t>(row);
+    const std::int64_t change = std::int64_t{height} - m_heights[slot];
+    m_heights[slot] = height;
+    m_measured[slot] = 1;
+    if (change == 0) return;
+    for (std::size_t i = slot + 1; i < m_sums.size(); i += i & (~i + 1)) m_sums[i] += change;
+}
+
+std::int64_t RowHeights::top(int row) const {
+    std::int64_t sum = 0;
+    for (auto i = static_cast<std::size_t>(row); i > 0; i -= i & (~i + 1)) sum += m_sums[i];
+    return sum;
+}
+
+int RowHeights::rowAt(std::int64_t y) const {
+    const std::size_t count = m_heights.size();
+    if (count == 0 || y <= 0) return 0;
+    // The most rows whose heights add up to no more than y: y lies in the next one.
+    std::size_t rows = 0;
+    std::int64_t left = y;
+    for (std::size_t step = std::bit_floor(count); step > 0; step >>= 1) {
+        if (rows + step <= count && m_sums[rows + step] <= left) {
+            rows += step;
+            left -= m_sums[rows];
+        }
+    }
+    return static_cast<int>(std::min(rows, count - 1));
 }
 
 // ---- view
@@ -416,9 +553,9 @@ void BeatRowDelegate::paintRow(QPainter* painter, const QRect& rect, int row,
 BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
     : QListView(parent), m_vm(ctx.vm), m_model(this) {
     setObjectName("scriptColumn.beats");
-    setModel(&m_model);
     m_delegate = new BeatRowDelegate(m_model, this);
     m_delegate->setActivenessSource([this](const std::string& id) { return activeness(id); });
+    setModel(&m_model);
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -429,17 +566,11 @@ BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
     // Always shown, so the rows' width (and with it their heights) never flips when the
     // book grows past one screen.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setUniformItemSizes(false);
-    // Heights are measured a batch at a time: the first screen at once, the rest of a long
-    // book in the following turns of the event loop.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(100);
     // An opaque viewport on the window's colour: scrolling then moves the pixels and
     // paints only the rows it uncovers.
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
     setAutoFillBackground(false);
-    verticalScrollBar()->setSingleStep(24);
     // The reader's own scrolling ends the follow-from-top of a new list.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this] { m_followFromTop = false; });
@@ -461,10 +592,10 @@ BeatListView::BeatListView(RegionContext& ctx, QWidget* parent)
         for (const std::string& id : ids) repaintBeat(id);
     });
 
+    // The row's beat as the list holds it: a shown list is never changed, and a beat's
+    // text may run to millions of characters.
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) {
-        if (!index.isValid()) return;
-        const SceneBeat beat = m_model.beat(index.row());
-        m_vm.selectBeat(beat);
+        if (index.isValid()) m_vm.selectBeat(m_model.beat(index.row()));
     });
 
     m_scheduler = new widgets::RefreshScheduler([this] { refresh(); }, this);
@@ -550,29 +681,15 @@ void BeatListView::refresh() {
 
 void BeatListView::syncRows() {
     m_rowsDirty = false;
-    const auto& filter = m_vm.selectedCastFilter();
-    std::vector<const SceneBeat*> shown;
-    shown.reserve(m_vm.currentBeats().size());
-    for (const SceneBeat& beat : m_vm.currentBeats()) {
-        if (!filter || beat.speakerName == *filter) shown.push_back(&beat);
-    }
-    if (m_model.showsSameIds(shown)) return;
-    std::vector<SceneBeat> beats;
-    beats.reserve(shown.size());
-    for (const SceneBeat* beat : shown) beats.push_back(*beat);
+    // A reset lays the new rows out from their top (see reset()).
+    if (!m_model.setBeats(m_vm.sharedCurrentBeats(), m_vm.selectedCastFilter())) return;
     m_motions.clear();
     m_spring.stop();
     m_springProgress = 1;
-    m_model.setBeats(std::move(beats));
     forgetRowsRoom();
-    // A new list starts at its top and brings the active beat into view from there,
-    // also after the first resize (a list built before its window has its size).
-    verticalScrollBar()->setValue(0);
+    // A new list brings the active beat into view from its top, also after the first
+    // resize (a list built before its window has its size).
     m_followFromTop = true;
-    // Lay the first batch out now: a capture that follows sees the rows.
-    executeDelayedItemsLayout();
-    layOutFirstBatch();
-    m_laidOutWidth = viewport()->width();
 }
 
 void BeatListView::syncStyle() {
@@ -588,6 +705,7 @@ void BeatListView::syncStyle() {
                                 widgets::colour(ZorvColor::fromHexString(member.voiceTintHex)));
         }
     }
+    m_model.setLanguage(style.language);
     const BeatRowStyle& old = m_delegate->style();
     const bool heightsChange =
         old.language != style.language || old.scaleFactor != style.scaleFactor;
@@ -597,7 +715,7 @@ void BeatListView::syncStyle() {
     m_delegate->setStyle(std::move(style));
     if (heightsChange) {
         forgetRowsRoom();
-        relayoutRows();
+        relayOut();
     } else if (tintsChange) {
         viewport()->update();
     } else if (oldBookmark != newBookmark) {
@@ -607,22 +725,6 @@ void BeatListView::syncStyle() {
                    isBeyondBookmark(newBookmark, beat.pageIndex);
         });
     }
-}
-
-void BeatListView::relayoutRows() {
-    scheduleDelayedItemsLayout();
-    executeDelayedItemsLayout();
-    layOutFirstBatch();
-    m_laidOutWidth = viewport()->width();
-}
-
-void BeatListView::layOutFirstBatch() {
-    // While the batches of an earlier list are still being measured, the list leaves
-    // the first batch of the new one to its batch timer too: run that tick now.
-    if (m_model.rowCount() == 0 || visualRect(m_model.index(0)).isValid() || m_batchTimerId == 0)
-        return;
-    QTimerEvent tick(m_batchTimerId);
-    QListView::timerEvent(&tick);
 }
 
 void BeatListView::startSpring(std::unordered_map<std::string, Motion> motions) {
@@ -639,11 +741,9 @@ void BeatListView::startSpring(std::unordered_map<std::string, Motion> motions) 
 
 void BeatListView::repaintVisibleRows(const std::function<bool(const SceneBeat&)>& changed) {
     const QRect area = viewport()->rect();
-    QModelIndex index = indexAt(QPoint(area.width() / 2, area.top()));
-    if (!index.isValid()) index = indexAt(QPoint(area.width() / 2, BeatRowDelegate::kRowSpacing));
-    for (int row = index.isValid() ? index.row() : 0; row < m_model.rowCount(); ++row) {
+    for (int row = m_rows.rowAt(position()); row < m_rows.count(); ++row) {
         const QRect rect = visualRect(m_model.index(row));
-        if (!rect.isValid() || rect.top() > area.bottom()) break;
+        if (rect.top() > area.bottom()) break;
         if (changed(m_model.beat(row))) viewport()->update(rect);
     }
 }
@@ -652,33 +752,232 @@ void BeatListView::repaintBeat(const std::string& beatId) {
     std::optional<int> row = m_model.rowOf(beatId);
     if (!row) return;
     const QRect rect = visualRect(m_model.index(*row));
-    if (!rect.isValid()) return;
+    if (!rect.isValid() || !rect.intersects(viewport()->rect())) return;
     // The active row grows by 1.2 % about its centre: repaint a little beyond it.
     const int margin = static_cast<int>(std::ceil(rect.height() * kActiveScale)) + 4;
     viewport()->update(rect.adjusted(-margin, -margin, margin, margin));
 }
 
 void BeatListView::scrollToActive() {
-    m_pendingScroll.reset();
     const auto& active = m_delegate->style().activeBeatId;
     if (!active) return;
-    std::optional<int> row = m_model.rowOf(*active);
-    if (!row) return;
-    const QModelIndex index = m_model.index(*row);
-    if (visualRect(index).isValid()) {
-        scrollTo(index, QAbstractItemView::EnsureVisible);
+    if (std::optional<int> row = m_model.rowOf(*active))
+        scrollTo(m_model.index(*row), QAbstractItemView::EnsureVisible);
+}
+
+// ---- layout
+
+void BeatListView::reset() {
+    QListView::reset();
+    m_anchorRow = 0;
+    m_anchorDelta = 0;
+    relayOut();
+}
+
+// The list view's own layout, size hint, geometry, resizing and data changes go through
+// every row: here the plain item view's stand in for them.
+void BeatListView::doItemsLayout() { QAbstractItemView::doItemsLayout(); }
+
+QSize BeatListView::viewportSizeHint() const { return QAbstractItemView::viewportSizeHint(); }
+
+void BeatListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles) {
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    // The display and accessible texts are not what a row paints.
+    const bool textsOnly = !roles.isEmpty() && std::all_of(roles.begin(), roles.end(), [](int r) {
+        return r == Qt::DisplayRole || r == Qt::AccessibleTextRole;
+    });
+    if (!textsOnly) relayOut();
+}
+
+void BeatListView::relayOut() {
+    m_rowsWidth = viewport()->width();
+    const int count = m_model.rowCount();
+    m_rows.reset(m_delegate->estimatedRowHeights(m_rowsWidth));
+    m_anchorRow = std::clamp(m_anchorRow, 0, std::max(0, count - 1));
+    fillViewport();
+    syncScrollBar();
+    viewport()->update();
+}
+
+int BeatListView::measure(int row) {
+    if (m_rows.isMeasured(row)) return m_rows.height(row);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, m_rowsWidth, 0);
+    const int height = std::max(1, m_delegate->sizeHint(option, m_model.index(row)).height());
+    m_rows.setMeasured(row, height);
+    return height;
+}
+
+void BeatListView::moveBy(std::int64_t pixels) {
+    const int count = m_rows.count();
+    if (count == 0) {
+        m_anchorRow = 0;
+        m_anchorDelta = 0;
+        return;
+    }
+    int row = m_anchorRow;
+    std::int64_t delta = m_anchorDelta + pixels;
+    measure(row);
+    while (delta < 0 && row > 0) delta += measure(--row);
+    while (row < count - 1 && delta >= m_rows.height(row)) {
+        delta -= m_rows.height(row);
+        measure(++row);
+    }
+    m_anchorRow = row;
+    m_anchorDelta = static_cast<int>(std::clamp<std::int64_t>(delta, 0, m_rows.height(row) - 1));
+}
+
+void BeatListView::fillViewport() {
+    const int count = m_rows.count();
+    if (count == 0) return;
+    moveBy(0);
+    const int viewportHeight = viewport()->height();
+    std::int64_t bottom = -m_anchorDelta;
+    int row = m_anchorRow;
+    for (; row < count && bottom < viewportHeight; ++row) bottom += measure(row);
+    // Moving up measures every row it enters; those below were measured above.
+    if (row == count && bottom < viewportHeight && position() > 0) moveBy(bottom - viewportHeight);
+}
+
+void BeatListView::syncScrollBar() {
+    QScrollBar* bar = verticalScrollBar();
+    const int viewportHeight = viewport()->height();
+    const std::int64_t range = std::max<std::int64_t>(0, m_rows.total() - viewportHeight);
+    constexpr std::int64_t kBarRange = std::numeric_limits<int>::max() / 2;
+    m_barUnit = static_cast<int>(std::max<std::int64_t>(1, (range + kBarRange - 1) / kBarRange));
+    m_syncingBar = true;
+    bar->setRange(0, static_cast<int>(range / m_barUnit));
+    bar->setPageStep(std::max(1, viewportHeight / m_barUnit));
+    bar->setSingleStep(std::max(1, kWheelStep / m_barUnit));
+    bar->setValue(static_cast<int>(std::min(position(), range) / m_barUnit));
+    m_syncingBar = false;
+}
+
+void BeatListView::showMoved(int row, std::int64_t top) {
+    if (row >= m_rows.count()) {
+        viewport()->update();
+        return;
+    }
+    const std::int64_t moved = m_rows.top(row) - position() - top;
+    if (moved == 0) return;
+    if (std::abs(moved) < viewport()->height()) {
+        viewport()->scroll(0, static_cast<int>(moved));
     } else {
-        // Not measured yet: scrolled to when its batch is laid out.
-        m_pendingScroll = *active;
+        viewport()->update();
+    }
+}
+
+void BeatListView::updateGeometries() {
+    QAbstractItemView::updateGeometries();
+    syncScrollBar();
+}
+
+void BeatListView::scrollContentsBy(int, int) {
+    if (m_syncingBar || m_rows.count() == 0) return;
+    const std::int64_t wanted = std::int64_t{verticalScrollBar()->value()} * m_barUnit;
+    const std::int64_t move = wanted - position();
+    if (move == 0) return;
+    const int row = m_anchorRow;
+    const std::int64_t top = -m_anchorDelta;
+    if (std::abs(move) <= std::max(1, viewport()->height())) {
+        // A step: what was shown moves by the step, whatever the rows it uncovers
+        // measure.
+        moveBy(move);
+    } else {
+        // A jump: to the bar's place by the heights as they stand.
+        m_anchorRow = m_rows.rowAt(wanted);
+        m_anchorDelta = static_cast<int>(std::clamp<std::int64_t>(
+            wanted - m_rows.top(m_anchorRow), 0, std::numeric_limits<int>::max()));
+    }
+    fillViewport();
+    syncScrollBar();
+    showMoved(row, top);
+}
+
+void BeatListView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!index.isValid() || index.row() >= m_rows.count()) return;
+    const int target = index.row();
+    const int row = m_anchorRow;
+    const std::int64_t top = -m_anchorDelta;
+    const int height = measure(target);
+    const int viewportHeight = viewport()->height();
+    const std::int64_t at = m_rows.top(target) - position();
+    std::int64_t wantedTop = 0;
+    switch (hint) {
+        case EnsureVisible:
+            if (at >= 0 && at + height <= viewportHeight) return;
+            wantedTop = at < 0 || height >= viewportHeight ? 0 : viewportHeight - height;
+            break;
+        case PositionAtTop:
+            break;
+        case PositionAtBottom:
+            wantedTop = viewportHeight - height;
+            break;
+        case PositionAtCenter:
+            wantedTop = (viewportHeight - height) / 2;
+            break;
+    }
+    m_anchorRow = target;
+    m_anchorDelta = 0;
+    moveBy(-wantedTop);
+    fillViewport();
+    syncScrollBar();
+    showMoved(row, top);
+}
+
+QRect BeatListView::visualRect(const QModelIndex& index) const {
+    if (!index.isValid() || index.row() >= m_rows.count()) return {};
+    constexpr std::int64_t kFar = std::int64_t{1} << 28;
+    const std::int64_t top = m_rows.top(index.row()) - position();
+    return QRect(0, static_cast<int>(std::clamp(top, -kFar, kFar)), viewport()->width(),
+                 m_rows.height(index.row()));
+}
+
+QModelIndex BeatListView::indexAt(const QPoint& point) const {
+    const std::int64_t y = position() + point.y();
+    if (m_rows.count() == 0 || y < 0 || y >= m_rows.total() || point.x() < 0 ||
+        point.x() >= viewport()->width())
+        return {};
+    return m_model.index(m_rows.rowAt(y));
+}
+
+int BeatListView::verticalOffset() const {
+    return static_cast<int>(std::min<std::int64_t>(position(), std::numeric_limits<int>::max()));
+}
+
+void BeatListView::paintEvent(QPaintEvent* event) {
+    if (m_rows.count() != m_model.rowCount()) return;
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    // The delegate draws a tall row's text only where it is exposed.
+    painter.setClipRect(area);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (int row = m_rows.rowAt(position() + area.top()); row < m_rows.count(); ++row) {
+        const QModelIndex index = m_model.index(row);
+        option.rect = visualRect(index);
+        if (option.rect.top() > area.bottom()) break;
+        m_delegate->paint(&painter, option, index);
     }
 }
 
 void BeatListView::resizeEvent(QResizeEvent* event) {
-    QListView::resizeEvent(event);
-    // The list's own resize handling keeps the heights of the old width.
-    if (viewport()->width() != m_laidOutWidth && m_model.rowCount() > 0) relayoutRows();
+    QAbstractItemView::resizeEvent(event);
+    // Heights depend on the width; a taller viewport only shows more rows.
+    if (viewport()->width() != m_rowsWidth) {
+        relayOut();
+    } else {
+        fillViewport();
+        syncScrollBar();
+    }
     if (m_followFromTop) {
-        verticalScrollBar()->setValue(0);
+        m_anchorRow = 0;
+        m_anchorDelta = 0;
+        fillViewport();
+        syncScrollBar();
+        viewport()->update();
         scrollToActive();
     }
 }
@@ -686,22 +985,6 @@ void BeatListView::resizeEvent(QResizeEvent* event) {
 void BeatListView::wheelEvent(QWheelEvent* event) {
     m_followFromTop = false;
     QListView::wheelEvent(event);
-}
-
-void BeatListView::timerEvent(QTimerEvent* event) {
-    const int measuredBefore = contentsSize().height();
-    QListView::timerEvent(event);
-    // The tick that measured more rows is the list's batch timer.
-    if (contentsSize().height() > measuredBefore) m_batchTimerId = event->timerId();
-    if (m_pendingScroll) {
-        std::optional<int> row = m_model.rowOf(*m_pendingScroll);
-        if (!row) {
-            m_pendingScroll.reset();
-        } else if (visualRect(m_model.index(*row)).isValid()) {
-            m_pendingScroll.reset();
-            scrollTo(m_model.index(*row), QAbstractItemView::EnsureVisible);
-        }
-    }
 }
 
 }  // namespace zorv::windows

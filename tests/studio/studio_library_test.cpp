@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <future>
+#include <string_view>
+#include <thread>
 
 #include "studio_test_support.h"
 
@@ -95,6 +98,62 @@ TEST(Import, RunsOffTheMainThreadAndSaysSoMeanwhile) {
     release.set_value();
     waitForImport(vm);
     EXPECT_EQ(vm.selectedBookId(), "n");
+}
+
+// The write runs on the import's thread: while it lasts the window serves its events and
+// shows the library as it was, still importing; once it is done the book is listed and
+// selected with exactly the beats the library holds.
+TEST(Import, StoresOffTheMainThreadAndShowsTheBookOnceStored) {
+    Studio::Options options = threeBooks();
+    options.ingest = [](const std::filesystem::path&) {
+        return BookIngestionOutcome(importedBook("n", 1.0));
+    };
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    // Each write of a book row tells its thread; one off the main thread waits there,
+    // inside the store, until the test has looked at the window.
+    struct Writes {
+        std::thread::id main = std::this_thread::get_id();
+        std::atomic<bool> onMain{false};
+        std::atomic<bool> offMain{false};
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+    } writes;
+    sqlite3* db = vm.index().lockedConnection()->handle();
+    sqlite3_update_hook(
+        db,
+        [](void* data, int, const char*, const char* table, sqlite3_int64) {
+            auto& seen = *static_cast<Writes*>(data);
+            if (std::string_view(table) != "books") return;
+            if (std::this_thread::get_id() == seen.main) {
+                seen.onMain = true;
+                return;
+            }
+            seen.offMain = true;
+            seen.released.wait();
+        },
+        &writes);
+    vm.importBook("/tmp/n.txt");
+    ASSERT_TRUE(pumpUntil([&] { return writes.offMain || writes.onMain; }));
+    EXPECT_FALSE(writes.onMain);
+    if (writes.offMain) {
+        bool served = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { served = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(pumpUntil([&] { return served; }));
+        EXPECT_TRUE(vm.isImporting());
+        EXPECT_EQ(vm.statusBanner(), "Importando «n.txt»…");
+        EXPECT_EQ(vm.books().size(), 3u);
+        EXPECT_EQ(vm.selectedBookId(), "a");
+        writes.release.set_value();
+    }
+    waitForImport(vm);
+    sqlite3_update_hook(db, nullptr, nullptr);
+    EXPECT_EQ(vm.books().size(), 4u);
+    EXPECT_EQ(vm.selectedBookId(), "n");
+    EXPECT_EQ(vm.statusBanner(), "Libro «Libro n» importado (12 págs. en 1.0 ms).");
+    EXPECT_TRUE(vm.currentBeats() == vm.index().beats("n"));
+    EXPECT_EQ(vm.currentBeats().size(), 2u);
 }
 
 TEST(Import, ProtectedFileOnlyRaisesTheRescueSheet) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +19,32 @@ namespace zorv::windows {
 namespace {
 
 using namespace columntest;
+
+// `count` beats of one to four lines, four to a page. Their accented words take two
+// bytes a letter, so a height guessed from a text's length is too tall.
+std::vector<SceneBeat> manyBeats(const std::string& bookId, int count) {
+    std::vector<SceneBeat> beats;
+    beats.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        SceneBeat beat = makeBeat(bookId, i, 1 + i / 4);
+        for (int word = 0; word < i % 4 * 12; ++word) beat.textES += " ñáéíóú";
+        beats.push_back(std::move(beat));
+    }
+    return beats;
+}
+
+// The rows the list shows, top to bottom.
+std::vector<int> rowsOnScreen(BeatListView& list) {
+    std::vector<int> rows;
+    const QRect area = list.viewport()->rect();
+    const QModelIndex top = list.indexAt(QPoint(area.width() / 2, 0));
+    for (int row = top.isValid() ? top.row() : 0; row < list.beatModel().rowCount(); ++row) {
+        const QRect rect = list.visualRect(list.beatModel().index(row));
+        if (!rect.intersects(area)) break;
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 QAbstractButton* chip(QWidget& column, const char* id) {
     return column.findChild<QAbstractButton*>(QString("scriptColumn.cast.") + id);
@@ -243,6 +270,144 @@ TEST(BeatList, KeptTextLayoutsMatchAFreshList) {
                 << "row " << row;
         EXPECT_EQ(widgettest::snapshot(*list.viewport()), widgettest::snapshot(*fresh.viewport()));
     }
+}
+
+// A list of 200,000 beats lays out the text of the rows it shows and no others, shares
+// the view model's list instead of copying it, and keeps what it shows in place while the
+// rows it scrolls onto are measured.
+TEST(BeatList, AVeryLongListMeasuresOnlyTheRowsItShows) {
+    widgettest::application();
+    Studio studio;
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.setCurrentBeats(manyBeats("big", 200000));
+    RegionContext ctx{vm};
+    BeatListView list(ctx);
+    widgettest::host(list, {600, 400});
+    BeatListModel& model = list.beatModel();
+    const BeatRowDelegate& rows = list.rowDelegate();
+    ASSERT_EQ(model.rowCount(), 200000);
+    EXPECT_EQ(&model.beat(0), &vm.currentBeats()[0]);
+
+    auto measuredOnScreen = [&] {
+        const std::vector<int> shown = rowsOnScreen(list);
+        for (int row : shown) {
+            if (list.visualRect(model.index(row)).height() !=
+                rows.measuredRowHeight(row, list.viewport()->width()))
+                return false;
+        }
+        return !shown.empty();
+    };
+    // The rows were measured at the list's first size and again at the hosted one.
+    const int firstScreen = static_cast<int>(rowsOnScreen(list).size());
+    ASSERT_GT(firstScreen, 0);
+    EXPECT_EQ(rowsOnScreen(list).front(), 0);
+    EXPECT_TRUE(measuredOnScreen());
+    const int measured = rows.measureCount();
+    EXPECT_LE(measured, 2 * firstScreen + 4);
+    studiotest::pumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(rows.measureCount(), measured) << "nothing is measured at rest";
+
+    // A jump far down shows measured rows there; a step back up moves what is shown by
+    // exactly the step, although the rows it uncovers were measured only now.
+    QScrollBar* bar = list.verticalScrollBar();
+    bar->setValue(bar->maximum() * 4 / 5);
+    ASSERT_FALSE(rowsOnScreen(list).empty());
+    EXPECT_GT(rowsOnScreen(list).front(), 100000);
+    EXPECT_TRUE(measuredOnScreen());
+    const int top = rowsOnScreen(list).front();
+    const int topY = list.visualRect(model.index(top)).top();
+    for (int step = 0; step < 12; ++step) bar->setValue(bar->value() - bar->singleStep());
+    EXPECT_LT(rowsOnScreen(list).front(), top - 1);
+    EXPECT_EQ(list.visualRect(model.index(top)).top(), topY + 12 * bar->singleStep());
+    EXPECT_TRUE(measuredOnScreen());
+
+    // The end shows the last row whole at the bottom, and a click there selects its beat.
+    bar->setValue(bar->maximum());
+    const QRect last = list.visualRect(model.index(199999));
+    EXPECT_EQ(last.bottom() + 1, list.viewport()->height());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, last.center());
+    widgets::flushPendingUpdates(list);
+    EXPECT_EQ(vm.activeBeatId(), std::optional<std::string>("big-b199999"));
+    EXPECT_LE(rows.measureCount(), measured + 4 * firstScreen);
+}
+
+// A paragraph of ten million characters still shows its text: the row lays out its
+// beginning only, while the beat keeps its whole text.
+TEST(BeatList, AParagraphOfMillionsOfCharactersShowsItsText) {
+    widgettest::application();
+    Studio studio;
+    ZorvaneViewModel& vm = *studio.vm;
+    std::vector<SceneBeat> beats = manyBeats("long", 3);
+    std::string paragraph;
+    while (paragraph.size() < 10'000'000) paragraph += "palabra ";
+    beats[1].textES = beats[1].textEN = paragraph;
+    vm.setCurrentBeats(beats);
+    RegionContext ctx{vm};
+    BeatListView list(ctx);
+    widgettest::host(list, {600, 500});
+    const QImage image = widgettest::snapshot(*list.viewport());
+    const QRect row = list.visualRect(list.beatModel().index(1));
+    ASSERT_LT(row.top(), 300);
+    EXPECT_GT(row.height(), 500);
+    EXPECT_LT(row.height(), 20000);  // its first 20,000 characters only
+    const QRect text(row.left() + 20, row.top() + 50, row.width() - 40, 500 - row.top() - 60);
+    EXPECT_TRUE(anyPixelNear(image, text, qcolour(ZorvPalette::textPrimary()), 40));
+    EXPECT_EQ(vm.currentBeats()[1].textES.size(), paragraph.size());
+}
+
+TEST(BeatList, ARowLaysOutAtMostItsCharacterLimit) {
+    const std::size_t limit = kMaxRowCharacters;
+    std::string spaced;
+    while (spaced.size() < limit + 1000) spaced += "tren ";
+    std::string accented;
+    for (std::size_t i = 0; i < limit + 10; ++i) accented += "ñ";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool cut;
+        std::size_t shownBytes;  // 0: checked below
+    };
+    const Case cases[] = {
+        {"empty", "", false, 0},
+        {"at the limit", std::string(limit, 'a'), false, limit},
+        {"one past it, no space", std::string(limit + 1, 'a'), true, limit},
+        {"characters, not bytes", accented, true, 2 * limit},
+        {"words", spaced, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RowTextPart part = rowTextPart(c.text);
+        EXPECT_EQ(part.cut, c.cut);
+        EXPECT_EQ(part.shown, std::string_view(c.text).substr(0, part.shown.size()));
+        if (c.shownBytes > 0 || c.text.empty()) {
+            EXPECT_EQ(part.shown.size(), c.shownBytes);
+        }
+    }
+    const RowTextPart words = rowTextPart(spaced);
+    EXPECT_EQ(spaced[words.shown.size()], ' ');
+    EXPECT_LE(words.shown.size(), limit);
+    EXPECT_GT(words.shown.size(), limit - 10);
+}
+
+// The rows' accessible (and display) text is the beat's text in the window's language.
+TEST(BeatList, AccessibleTextFollowsTheLanguage) {
+    ColumnStudio s;
+    BeatListView list(s.ctx);
+    widgettest::host(list, {600, 400});
+    const QModelIndex first = list.beatModel().index(0);
+    QAccessibleInterface* view = QAccessible::queryAccessibleInterface(&list);
+    ASSERT_NE(view, nullptr);
+    auto cellText = [&] {
+        QAccessibleInterface* cell = view->child(0);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    };
+    EXPECT_EQ(first.data(Qt::AccessibleTextRole).toString(), "Ana: Texto 0 de cast");
+    EXPECT_EQ(cellText(), "Ana: Texto 0 de cast");
+    s.vm().toggleLanguage();
+    widgets::flushPendingUpdates(list);
+    EXPECT_EQ(first.data(Qt::AccessibleTextRole).toString(), "Ana: Text 0 of cast");
+    EXPECT_EQ(first.data(Qt::DisplayRole).toString(), "Ana: Text 0 of cast");
+    EXPECT_EQ(cellText(), "Ana: Text 0 of cast");
 }
 
 // At every zoom the controls card takes its natural height and nothing in it scrolls:
