@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,9 +245,17 @@ public:
     std::vector<std::string> currentSuggestedQuestions() const;
     ZorvTypeScale typeScale() const { return ZorvTypeScale(m_uiScale); }
 
-    // Book list and selection.
+    // Book list and selection. A book whose beats fit kBeatsReadAtOnce is read at once;
+    // a larger one is read off the main thread: until it is read the book shows no beats
+    // and none is active (so the theater has nothing to start on), then the whole list
+    // is published with its bookmark's beat active. A later selection wins over a read
+    // still under way.
     void reloadBooks(bool selectFirstIfNeeded);
     void selectBook(const std::optional<std::string>& id);
+    static constexpr ZorvaneIndex::BeatBudget kBeatsReadAtOnce{.beats = 20000,
+                                                               .textBytes = 16 << 20};
+    // Whether a book's beats are being read off the main thread (tests, the bench).
+    bool isReadingBeats() const { return m_wantedBeatRead.has_value(); }
 
     // Library.
     void setBookmarkPage(std::int64_t page);
@@ -358,8 +367,18 @@ private:
     void loadLibrary(bool seedClassics);
     // A failure of the library in the status banner, in the current language.
     void reportLibraryFailure(const std::exception& error);
-    // A book's beats, or none (the failure reported) when the library cannot give them.
-    std::vector<SceneBeat> storedBeats(const std::string& bookId);
+    // A book's beats when they fit kBeatsReadAtOnce, else none; an empty list (the
+    // failure reported) when the library cannot give them.
+    std::optional<std::vector<SceneBeat>> beatsReadAtOnce(const std::string& bookId);
+    // Reads the book's beats on a thread of its own; `select` shows its bookmark's beat
+    // once they are published (see showBeatsRead).
+    void readBeatsAside(const std::string& bookId, bool select);
+    void stopReadingBeats();
+    void showBeatsRead(std::uint64_t number, std::vector<SceneBeat> beats,
+                       const std::exception_ptr& failure);
+    // The first beat on the book's bookmark page, else its first beat, becomes active,
+    // then the 3D Room shows it.
+    void showBookmarkBeat(std::int64_t bookmarkPage);
     void refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride = nullptr);
     void handleTheaterBeat(const SceneBeat& beat);
     void pushSoundSettings();
@@ -436,6 +455,21 @@ private:
     };
     std::list<Import> m_imports;
     std::uint64_t m_lastImportNumber = 0;
+    // Reads of a large book's beats (readBeatsAside), each on its own thread, which posts
+    // its outcome to the main thread and is joined there. Only the latest is wanted;
+    // the others were asked to stop.
+    struct BeatRead {
+        std::uint64_t number;
+        std::jthread thread;
+    };
+    std::list<BeatRead> m_beatReads;
+    std::uint64_t m_lastBeatRead = 0;
+    struct WantedBeatRead {
+        std::uint64_t number;
+        std::string bookId;
+        bool select;
+    };
+    std::optional<WantedBeatRead> m_wantedBeatRead;
     // One import at a time stores, from its id check until its outcome is applied: two
     // stores never pick the same new id, and the listing that shows a stored book never
     // waits for the next one's write. Taken on the import threads, given back on the

@@ -81,6 +81,24 @@ bool SqliteConnection::isDamageCode(int resultCode) noexcept {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool SqliteValueSizes::Size::ok() const noexcept { return resultCode == SQLITE_OK; }
+
+SqliteValueSizes::~SqliteValueSizes() { sqlite3_blob_close(m_blob); }
+
+SqliteValueSizes::Size SqliteValueSizes::at(std::int64_t rowid) {
+    // Opened on the first row and moved after, which skips compiling its program again.
+    const int rc = m_blob != nullptr ? sqlite3_blob_reopen(m_blob, rowid)
+                                     : sqlite3_blob_open(m_db.handle(), "main", m_table, m_column,
+                                                         rowid, 0, &m_blob);
+    if (rc != SQLITE_OK) {
+        // A handle that failed to move is left aborted; the next row opens afresh.
+        sqlite3_blob_close(m_blob);
+        m_blob = nullptr;
+        return {rc, 0};
+    }
+    return {SQLITE_OK, sqlite3_blob_bytes(m_blob)};
+}
+
 std::string SqliteConnection::describeResult(int resultCode) {
     const char* text = sqlite3_errstr(resultCode);
     return text != nullptr ? std::string(text) : std::string(kInternalError);

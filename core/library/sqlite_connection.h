@@ -8,6 +8,7 @@
 #include "library/sqlite_statement.h"
 
 struct sqlite3;
+struct sqlite3_blob;
 
 namespace zorv {
 
@@ -50,6 +51,34 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
+};
+
+// The byte sizes of one text or blob column of a table, row by row, read from each
+// row's header alone: SQLite's incremental-read handle parses the header without
+// loading the value, so a value of any size costs the same. Lives inside one use of
+// its connection (the caller holds what guards it).
+class SqliteValueSizes {
+public:
+    SqliteValueSizes(SqliteConnection& db, const char* table, const char* column) noexcept
+        : m_db(db), m_table(table), m_column(column) {}
+    SqliteValueSizes(const SqliteValueSizes&) = delete;
+    SqliteValueSizes& operator=(const SqliteValueSizes&) = delete;
+    ~SqliteValueSizes();
+
+    // The size in bytes of the value in row `rowid`, or SQLite's result code when the
+    // row or its value cannot be reached (no such row, a NULL value, damage).
+    struct Size {
+        int resultCode;
+        std::int64_t bytes;
+        bool ok() const noexcept;
+    };
+    Size at(std::int64_t rowid);
+
+private:
+    SqliteConnection& m_db;
+    const char* m_table;
+    const char* m_column;
+    sqlite3_blob* m_blob = nullptr;
 };
 
 }  // namespace zorv

@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <initializer_list>
+#include <iterator>
+#include <latch>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "error/zorv_error.h"
 #include "fs/file_descriptor.h"
@@ -99,13 +104,24 @@ constexpr const char* kSetAutomerge =
     "b.foley_cue, "                                                                            \
     "b.ambient_scene, b.visual_panel_index, b.is_technical"
 
-constexpr const char* kSelectBeats =
-    "SELECT " ZORV_BEAT_COLUMNS
-    " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC;";
-constexpr const char* kSelectBeatsUpToPage =
-    "SELECT " ZORV_BEAT_COLUMNS
-    " FROM scene_beats WHERE book_id = ? AND page_index <= ? ORDER BY page_index ASC, beat_index "
-    "ASC;";
+// A book's beats, optionally from a first page and up to a last page; the bounds
+// are appended (kPagesFrom, kPagesUpTo), then kBeatOrder.
+constexpr const char* kSelectBeatsHead =
+    "SELECT " ZORV_BEAT_COLUMNS " FROM scene_beats WHERE book_id = ?";
+constexpr const char* kCountBeatsHead = "SELECT count(*) FROM scene_beats WHERE book_id = ?";
+constexpr const char* kPagesFrom = " AND page_index >= ?";
+constexpr const char* kPagesUpTo = " AND page_index <= ?";
+constexpr const char* kBeatOrder = " ORDER BY page_index ASC, beat_index ASC";
+constexpr const char* kFirstPage =
+    "SELECT page_index FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC LIMIT 1;";
+constexpr const char* kLastPage =
+    "SELECT page_index FROM scene_beats WHERE book_id = ? ORDER BY page_index DESC LIMIT 1;";
+// A large book is read in at most this many shares of its pages at once, and its
+// shares again this many times when a commit came while they started.
+constexpr std::int64_t kMostShares = 4;
+constexpr int kShareAttempts = 2;
+// The book's index entries alone, which hold the rowid: no row is read.
+constexpr const char* kBeatRowids = "SELECT rowid FROM scene_beats WHERE book_id = ? LIMIT ?;";
 constexpr const char* kFallbackFirstBeats =
     "SELECT " ZORV_BEAT_COLUMNS
     " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC LIMIT ?;";
@@ -542,6 +558,11 @@ std::optional<BookRecord> ZorvaneIndex::loadBookUnlocked(const std::string& id) 
     return decodeStoredBook(statement->optionalText(0));
 }
 
+std::unique_ptr<ZorvaneIndex> ZorvaneIndex::openSibling() const {
+    if (!m_databaseURL) return nullptr;
+    return std::make_unique<ZorvaneIndex>(*m_databaseURL);
+}
+
 std::vector<SceneBeat> ZorvaneIndex::beats(const std::string& bookId,
                                            std::optional<std::int64_t> maxPage) {
     std::lock_guard guard(m_lock);
@@ -549,16 +570,173 @@ std::vector<SceneBeat> ZorvaneIndex::beats(const std::string& bookId,
     return beatsUnlocked(bookId, maxPage);
 }
 
+std::optional<std::vector<SceneBeat>> ZorvaneIndex::beatsWithin(const std::string& bookId,
+                                                                BeatBudget budget) {
+    std::lock_guard guard(m_lock);
+    refuseIfDamaged();
+    if (!fitsWithinUnlocked(bookId, budget)) return std::nullopt;
+    return beatsUnlocked(bookId, std::nullopt);
+}
+
+bool ZorvaneIndex::fitsWithinUnlocked(const std::string& bookId, BeatBudget budget) {
+    auto rows = prepareRead(kBeatRowids);
+    if (!rows) return false;
+    rows->bindText(1, bookId);
+    rows->bindInt64(2, static_cast<std::int64_t>(std::min<std::size_t>(
+                           budget.beats, std::numeric_limits<std::int32_t>::max())) +
+                           1);
+    SqliteValueSizes spanish(m_db, "scene_beats", "text_es");
+    SqliteValueSizes english(m_db, "scene_beats", "text_en");
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    while (stepRead(*rows).isRow()) {
+        if (++count > budget.beats) return false;
+        const std::int64_t rowid = rows->int64(0);
+        for (SqliteValueSizes* sizes : {&spanish, &english}) {
+            const SqliteValueSizes::Size size = sizes->at(rowid);
+            throwIfDamage(size.resultCode);
+            // A text that cannot be sized is left to the reading, which meets it too.
+            if (!size.ok()) return false;
+            bytes += static_cast<std::size_t>(size.bytes);
+        }
+        if (bytes > budget.textBytes) return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<SceneBeat>> ZorvaneIndex::beatsAside(const std::string& bookId,
+                                                               std::stop_token stop) {
+    std::unique_ptr<ZorvaneIndex> own = openSibling();
+    ZorvaneIndex& reader = own ? *own : *this;
+    std::lock_guard guard(reader.m_lock);
+    reader.refuseIfDamaged();
+    if (own) {
+        // A commit while the shares start is rare (the other program's, an import's);
+        // the shares are then read again, and after that the book on one connection.
+        for (int attempt = 0; attempt < kShareAttempts; ++attempt) {
+            std::optional<std::vector<SceneBeat>> beats = own->readInSharesUnlocked(bookId, stop);
+            if (stop.stop_requested()) return std::nullopt;
+            if (beats) return beats;
+        }
+    }
+    std::vector<SceneBeat> beats = reader.readBeatsUnlocked(bookId, BeatRead{.stop = stop});
+    if (stop.stop_requested()) return std::nullopt;
+    return beats;
+}
+
+std::optional<std::int64_t> ZorvaneIndex::edgePageUnlocked(const std::string& bookId,
+                                                           const char* sql) {
+    auto statement = prepareRead(sql);
+    if (!statement) return std::nullopt;
+    statement->bindText(1, bookId);
+    if (!stepRead(*statement).isRow()) return std::nullopt;
+    return statement->int32(0);
+}
+
+std::optional<std::vector<SceneBeat>> ZorvaneIndex::readInSharesUnlocked(
+    const std::string& bookId, const std::stop_token& stop) {
+    // The state of the file before any share starts: when no other connection has
+    // committed by the time every share has started, they all read that same state.
+    const std::int64_t before = dataVersionUnlocked();
+    const std::optional<std::int64_t> first = edgePageUnlocked(bookId, kFirstPage);
+    const std::optional<std::int64_t> last = edgePageUnlocked(bookId, kLastPage);
+    if (before < 0 || !first || !last) return std::nullopt;
+    const std::int64_t pages = *last - *first + 1;
+    const auto threads = static_cast<std::int64_t>(std::thread::hardware_concurrency());
+    const std::int64_t shares =
+        std::clamp<std::int64_t>(threads / 2, 1, std::min(kMostShares, pages));
+    std::vector<std::vector<SceneBeat>> parts(static_cast<std::size_t>(shares));
+    std::vector<std::exception_ptr> failures(parts.size());
+    std::stop_source abandon;
+    const std::stop_callback forward(stop, [&abandon] { abandon.request_stop(); });
+    std::latch started(shares);
+    {
+        std::vector<std::jthread> readers;
+        for (std::int64_t i = 0; i < shares; ++i) {
+            BeatRead read{
+                .firstPage = *first + pages * i / shares,
+                .lastPage = *first + pages * (i + 1) / shares - 1,
+                .stop = abandon.get_token(),
+            };
+            readers.emplace_back([this, &bookId, &parts, &failures, &started, read, i] {
+                bool counted = false;
+                BeatRead share = read;
+                share.started = [&] {
+                    started.count_down();
+                    counted = true;
+                };
+                try {
+                    std::unique_ptr<ZorvaneIndex> sibling = openSibling();
+                    std::lock_guard hold(sibling->m_lock);
+                    sibling->refuseIfDamaged();
+                    parts[static_cast<std::size_t>(i)] = sibling->readBeatsUnlocked(bookId, share);
+                } catch (...) {
+                    failures[static_cast<std::size_t>(i)] = std::current_exception();
+                }
+                if (!counted) started.count_down();
+            });
+        }
+        started.wait();
+        if (dataVersionUnlocked() != before) abandon.request_stop();
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    if (abandon.stop_requested()) return std::nullopt;
+    std::size_t total = 0;
+    for (const std::vector<SceneBeat>& part : parts) total += part.size();
+    std::vector<SceneBeat> beats = std::move(parts.front());
+    beats.reserve(total);
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        std::move(parts[i].begin(), parts[i].end(), std::back_inserter(beats));
+        std::vector<SceneBeat>().swap(parts[i]);
+    }
+    return beats;
+}
+
 std::vector<SceneBeat> ZorvaneIndex::beatsUnlocked(const std::string& bookId,
                                                    std::optional<std::int64_t> maxPage) {
+    return readBeatsUnlocked(bookId, BeatRead{.lastPage = maxPage});
+}
+
+std::vector<SceneBeat> ZorvaneIndex::readBeatsUnlocked(const std::string& bookId,
+                                                       const BeatRead& read) {
+    std::string bounds;
+    if (read.firstPage) bounds += kPagesFrom;
+    if (read.lastPage) bounds += kPagesUpTo;
+    auto bind = [&](SqliteStatement& statement) {
+        int position = 1;
+        statement.bindText(position++, bookId);
+        if (read.firstPage) statement.bindInt32(position++, *read.firstPage);
+        if (read.lastPage) statement.bindInt32(position++, *read.lastPage);
+    };
     std::vector<SceneBeat> result;
-    auto statement = prepareRead(maxPage ? kSelectBeatsUpToPage : kSelectBeats);
-    if (!statement) return result;
-    statement->bindText(1, bookId);
-    if (maxPage) statement->bindInt32(2, *maxPage);
-    while (stepRead(*statement).isRow()) {
+    // Counted first, through the index alone: a list of a million beats is then built in
+    // place instead of being moved at every growth.
+    if (auto count = prepareRead(kCountBeatsHead + bounds)) {
+        bind(*count);
+        if (stepRead(*count).isRow()) {
+            const auto counted =
+                static_cast<std::size_t>(std::max<std::int64_t>(0, count->int64(0)));
+            result.reserve(std::max(counted, read.capacity));
+        }
+    }
+    auto statement = prepareRead(kSelectBeatsHead + bounds + kBeatOrder);
+    if (!statement) {
+        if (read.started) read.started();
+        return result;
+    }
+    bind(*statement);
+    auto inBounds = [&](const SceneBeat& beat) {
+        return (!read.firstPage || beat.pageIndex >= *read.firstPage) &&
+               (!read.lastPage || beat.pageIndex <= *read.lastPage);
+    };
+    SqliteStatement::Step step = stepRead(*statement);
+    // The first step has taken the state of the file that the whole statement reads.
+    if (read.started) read.started();
+    for (; step.isRow(); step = stepRead(*statement)) {
+        if (read.stop.stop_requested()) return {};
         SceneBeat beat = decodeBeatRow(*statement);
-        if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
+        if (inBounds(beat)) result.push_back(std::move(beat));
     }
     return result;
 }
