@@ -122,6 +122,16 @@ ZorvaneViewModel::~ZorvaneViewModel() {
     for (Import& import : m_imports) {
         if (import.thread.joinable()) import.thread.join();
     }
+    // Every store has ended, and its outcome, which would have written what it put off,
+    // is never applied now.
+    writeChangesPutOff();
+    if (m_undoPutOff && m_undoEntry) {
+        try {
+            m_index->upsert(m_undoEntry->book, m_undoEntry->beats);
+        } catch (const std::exception&) {
+            // Nothing is left to tell.
+        }
+    }
     stopReadingBeats();
     m_beatReads.clear();  // joins them
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -254,15 +255,25 @@ public:
     void selectBook(const std::optional<std::string>& id);
     static constexpr ZorvaneIndex::BeatBudget kBeatsReadAtOnce{.beats = 20000,
                                                                .textBytes = 16 << 20};
-    // Whether a book's beats are being read off the main thread (tests, the bench).
-    bool isReadingBeats() const { return m_wantedBeatRead.has_value(); }
+    // Whether a read of a book's beats runs off the main thread; one asked to stop
+    // counts until it has ended.
+    bool isReadingBeats() const { return !m_beatReads.empty(); }
 
     // Library.
     void setBookmarkPage(std::int64_t page);
     void openImportFilePanel();
     // Ingests and stores off the main thread; the outcome is applied on the main thread.
+    // A file library is written on a connection of the import's own, so the main thread
+    // reads on meanwhile (the library as it was until the commit). The main thread's own
+    // writes never wait for the store: a bookmark move is shown at once and written once
+    // the store ends, an undo of a removal waits for it with its offer kept open, and a
+    // removal, a new take or a restore of the classics is refused with a word in the
+    // status banner.
     void importBook(const std::filesystem::path& from);
     bool isImporting() const { return !m_imports.empty(); }
+    // Whether an import is writing its book (from its id check until its outcome is
+    // applied).
+    bool isStoringImport() const;
     void removeBook(const BookRecord& book);
     void undoRemoveBook();
     // Selects a built-in classic, storing it again first when the reader removed it,
@@ -270,6 +281,9 @@ public:
     // is only selected.
     void openBundledClassic(const std::string& id);
     // The built-in classics' ids, for the windows that name one.
+    // Stores every built-in classic the library lacks and selects the first book (the
+    // empty library's restore button).
+    void restoreBundledClassics();
     static std::string sherlockClassicId();
     static std::string relativityClassicId();
 
@@ -390,6 +404,12 @@ private:
     std::exception_ptr storeImportedBook(IngestionSuccess& success);
     bool takeStoreTurn();
     void endStoreTurn();
+    // Main-thread writes: runs `write` holding the store turn, so that no import's store
+    // begins meanwhile; false, without running it, while an import stores.
+    bool writeUnlessStoring(const std::function<void()>& write);
+    void sayStoreUnderWay();
+    // What an import's store put off, written once it ends (the turn still held).
+    void writeChangesPutOff();
     void applyImportOutcome(BookIngestionOutcome outcome, const std::exception_ptr& storeError);
     void showImportedBook(IngestionSuccess success);
     void endUndoOffer(QTimer* timer);
@@ -474,10 +494,14 @@ private:
     // stores never pick the same new id, and the listing that shows a stored book never
     // waits for the next one's write. Taken on the import threads, given back on the
     // main thread; the destructor lets every waiting import go without storing.
-    std::mutex m_storeTurnLock;
+    mutable std::mutex m_storeTurnLock;
     std::condition_variable m_storeTurnFree;
     bool m_storeTurnTaken = false;
     bool m_closing = false;
+    // Put off while an import stores: each book's latest bookmark page, and an undo of
+    // the latest removal (whose offer then stays open).
+    std::map<std::string, std::int64_t> m_bookmarksPutOff;
+    bool m_undoPutOff = false;
 };
 
 }  // namespace zorv

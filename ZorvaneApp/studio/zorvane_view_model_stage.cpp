@@ -127,13 +127,18 @@ void ZorvaneViewModel::requestNewTakeWithAnchor() {
         .motionCaptionES = "Toma sincronizada lista para Estudio IA",
         .motionCaptionEN = "Synchronized take ready for AI Studio",
     };
-    try {
-        m_index->appendVisualPanel(book->id, panel);
-    } catch (const std::exception& error) {
-        // Claiming a take that was never stored would mislead the reader.
-        setStatusBanner(describeError(error, m_language));
-        return;
-    }
+    bool failed = false;
+    const bool written = writeUnlessStoring([&] {
+        try {
+            m_index->appendVisualPanel(book->id, panel);
+        } catch (const std::exception& error) {
+            // Claiming a take that was never stored would mislead the reader.
+            reportLibraryFailure(error);
+            failed = true;
+        }
+    });
+    if (!written) sayStoreUnderWay();
+    if (!written || failed) return;
     reloadBooks(false);
     setSelectedPanelIndex(n);
     setStageMode(StageDisplayMode::comicStrip);
