@@ -388,7 +388,7 @@ void ZorvaneViewModel::refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride
         .excerpt = sceneBeat ? sceneBeat->text(m_language) : std::string(),
         .ambientTitle = std::string(title(m_selectedAmbient, m_language)),
     };
-    m_spatialServer->updateSnapshot(snapshot);
+    m_spatialServer->updateSnapshot(std::move(snapshot));
 }
 
 }  // namespace zorv
