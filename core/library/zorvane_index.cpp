@@ -112,13 +112,14 @@ constexpr const char* kCountBeatsHead = "SELECT count(*) FROM scene_beats WHERE 
 constexpr const char* kPagesFrom = " AND page_index >= ?";
 constexpr const char* kPagesUpTo = " AND page_index <= ?";
 constexpr const char* kBeatOrder = " ORDER BY page_index ASC, beat_index ASC";
+constexpr const char* kCountBeats = "SELECT count(*) FROM scene_beats WHERE book_id = ?;";
 constexpr const char* kFirstPage =
     "SELECT page_index FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC LIMIT 1;";
 constexpr const char* kLastPage =
     "SELECT page_index FROM scene_beats WHERE book_id = ? ORDER BY page_index DESC LIMIT 1;";
 // A large book is read in at most this many shares of its pages at once, and its
 // shares again this many times when a commit came while they started.
-constexpr std::int64_t kMostShares = 4;
+constexpr std::int64_t kMostShares = 6;
 constexpr int kShareAttempts = 2;
 // The book's index entries alone, which hold the rowid: no row is read.
 constexpr const char* kBeatRowids = "SELECT rowid FROM scene_beats WHERE book_id = ? LIMIT ?;";
@@ -624,8 +625,8 @@ std::optional<std::vector<SceneBeat>> ZorvaneIndex::beatsAside(const std::string
     return beats;
 }
 
-std::optional<std::int64_t> ZorvaneIndex::edgePageUnlocked(const std::string& bookId,
-                                                           const char* sql) {
+std::optional<std::int64_t> ZorvaneIndex::bookIntegerUnlocked(const std::string& bookId,
+                                                              const char* sql) {
     auto statement = prepareRead(sql);
     if (!statement) return std::nullopt;
     statement->bindText(1, bookId);
@@ -638,8 +639,8 @@ std::optional<std::vector<SceneBeat>> ZorvaneIndex::readInSharesUnlocked(
     // The state of the file before any share starts: when no other connection has
     // committed by the time every share has started, they all read that same state.
     const std::int64_t before = dataVersionUnlocked();
-    const std::optional<std::int64_t> first = edgePageUnlocked(bookId, kFirstPage);
-    const std::optional<std::int64_t> last = edgePageUnlocked(bookId, kLastPage);
+    const std::optional<std::int64_t> first = bookIntegerUnlocked(bookId, kFirstPage);
+    const std::optional<std::int64_t> last = bookIntegerUnlocked(bookId, kLastPage);
     if (before < 0 || !first || !last) return std::nullopt;
     const std::int64_t pages = *last - *first + 1;
     const auto threads = static_cast<std::int64_t>(std::thread::hardware_concurrency());
@@ -650,6 +651,7 @@ std::optional<std::vector<SceneBeat>> ZorvaneIndex::readInSharesUnlocked(
     std::stop_source abandon;
     const std::stop_callback forward(stop, [&abandon] { abandon.request_stop(); });
     std::latch started(shares);
+    std::vector<SceneBeat> beats;
     {
         std::vector<std::jthread> readers;
         for (std::int64_t i = 0; i < shares; ++i) {
@@ -678,18 +680,36 @@ std::optional<std::vector<SceneBeat>> ZorvaneIndex::readInSharesUnlocked(
         }
         started.wait();
         if (dataVersionUnlocked() != before) abandon.request_stop();
+        // The whole list's room is made here while the shares read, so that joining
+        // them is a move of every share into its place at once.
+        const std::optional<std::int64_t> count = bookIntegerUnlocked(bookId, kCountBeats);
+        if (!abandon.stop_requested() && count && *count > 0)
+            beats.resize(static_cast<std::size_t>(*count));
     }
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
     if (abandon.stop_requested()) return std::nullopt;
     std::size_t total = 0;
     for (const std::vector<SceneBeat>& part : parts) total += part.size();
-    std::vector<SceneBeat> beats = std::move(parts.front());
-    beats.reserve(total);
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        std::move(parts[i].begin(), parts[i].end(), std::back_inserter(beats));
-        std::vector<SceneBeat>().swap(parts[i]);
+    if (beats.size() != total) {
+        // Counted after a commit: joined one share after the other instead.
+        beats.clear();
+        beats.reserve(total);
+        for (std::vector<SceneBeat>& part : parts)
+            std::move(part.begin(), part.end(), std::back_inserter(beats));
+        return beats;
     }
+    std::vector<std::jthread> movers;
+    std::size_t place = 0;
+    for (std::vector<SceneBeat>& part : parts) {
+        const auto at = beats.begin() + static_cast<std::ptrdiff_t>(place);
+        place += part.size();
+        movers.emplace_back([&part, at] {
+            std::move(part.begin(), part.end(), at);
+            std::vector<SceneBeat>().swap(part);
+        });
+    }
+    movers.clear();  // joins them
     return beats;
 }
 

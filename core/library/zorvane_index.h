@@ -166,7 +166,8 @@ private:
     // states of the file, or once `stop` is requested.
     std::optional<std::vector<SceneBeat>> readInSharesUnlocked(const std::string& bookId,
                                                                const std::stop_token& stop);
-    std::optional<std::int64_t> edgePageUnlocked(const std::string& bookId, const char* sql);
+    // The first row's integer of `sql`, bound to the book.
+    std::optional<std::int64_t> bookIntegerUnlocked(const std::string& bookId, const char* sql);
     // The row's first seventeen columns are scene_beats' in table order.
     static SceneBeat decodeBeatRow(const SqliteStatement& statement);
     // SQLite's count of commits by other connections; -1 when unknown.
