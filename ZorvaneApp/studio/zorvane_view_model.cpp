@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -192,7 +193,9 @@ void ZorvaneViewModel::readBeatsAside(const std::string& bookId, bool select) {
         // stops and joins the reads still running, and a posted call dies with the object.
         QMetaObject::invokeMethod(
             this,
-            [this, number, beats, failure] { showBeatsRead(number, std::move(*beats), failure); },
+            [this, number, beats, failure]() mutable {
+                showBeatsRead(number, std::move(beats), failure);
+            },
             Qt::QueuedConnection);
     });
 }
@@ -202,7 +205,8 @@ void ZorvaneViewModel::stopReadingBeats() {
     for (BeatRead& read : m_beatReads) read.thread.request_stop();
 }
 
-void ZorvaneViewModel::showBeatsRead(std::uint64_t number, std::vector<SceneBeat> beats,
+void ZorvaneViewModel::showBeatsRead(std::uint64_t number,
+                                     std::shared_ptr<std::vector<SceneBeat>> beats,
                                      const std::exception_ptr& failure) {
     for (auto it = m_beatReads.begin(); it != m_beatReads.end(); ++it) {
         if (it->number == number) {
@@ -210,7 +214,16 @@ void ZorvaneViewModel::showBeatsRead(std::uint64_t number, std::vector<SceneBeat
             break;
         }
     }
-    if (!m_wantedBeatRead || m_wantedBeatRead->number != number) return;
+    // A list not shown (read whole just before a later selection stopped it) is freed on
+    // a pool thread: freeing a million beats takes a quarter of a second.
+    const auto discard = [&beats] {
+        if (beats->size() >= kBeatsReadAtOnce.beats)
+            QThreadPool::globalInstance()->start([doomed = std::move(beats)] {});
+    };
+    if (!m_wantedBeatRead || m_wantedBeatRead->number != number) {
+        discard();
+        return;
+    }
     const WantedBeatRead wanted = *std::exchange(m_wantedBeatRead, std::nullopt);
     if (failure) {
         try {
@@ -222,10 +235,13 @@ void ZorvaneViewModel::showBeatsRead(std::uint64_t number, std::vector<SceneBeat
     }
     const auto book = std::find_if(m_books.begin(), m_books.end(),
                                    [&](const BookRecord& b) { return b.id == wanted.bookId; });
-    if (book == m_books.end() || m_selectedBookId != wanted.bookId) return;
+    if (book == m_books.end() || m_selectedBookId != wanted.bookId) {
+        discard();
+        return;
+    }
     // The bookmark as it is now: it may have moved while the beats were read.
     const std::int64_t bookmark = book->currentBookmarkPage;
-    setCurrentBeats(std::move(beats));
+    setCurrentBeats(std::move(*beats));
     if (wanted.select) showBookmarkBeat(bookmark);
 }
 

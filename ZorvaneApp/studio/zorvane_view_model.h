@@ -388,7 +388,7 @@ private:
     // once they are published (see showBeatsRead).
     void readBeatsAside(const std::string& bookId, bool select);
     void stopReadingBeats();
-    void showBeatsRead(std::uint64_t number, std::vector<SceneBeat> beats,
+    void showBeatsRead(std::uint64_t number, std::shared_ptr<std::vector<SceneBeat>> beats,
                        const std::exception_ptr& failure);
     // The first beat on the book's bookmark page, else its first beat, becomes active,
     // then the 3D Room shows it.

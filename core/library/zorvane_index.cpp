@@ -112,7 +112,6 @@ constexpr const char* kCountBeatsHead = "SELECT count(*) FROM scene_beats WHERE 
 constexpr const char* kPagesFrom = " AND page_index >= ?";
 constexpr const char* kPagesUpTo = " AND page_index <= ?";
 constexpr const char* kBeatOrder = " ORDER BY page_index ASC, beat_index ASC";
-constexpr const char* kCountBeats = "SELECT count(*) FROM scene_beats WHERE book_id = ?;";
 constexpr const char* kFirstPage =
     "SELECT page_index FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC LIMIT 1;";
 constexpr const char* kLastPage =
@@ -282,9 +281,14 @@ private:
 }  // namespace
 
 ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
+    : ZorvaneIndex(std::move(databaseURL), std::make_shared<DamageRecord>()) {}
+
+ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL,
+                           std::shared_ptr<DamageRecord> damage)
     : m_databaseURL(databaseURL ? std::optional(std::filesystem::absolute(*databaseURL))
                                 : std::nullopt),
-      m_db(openConnection(m_databaseURL)) {
+      m_db(openConnection(m_databaseURL)),
+      m_damage(std::move(damage)) {
     m_db.executeScript(kSchemaScript);
     try {
         tuneFullTextMerging();
@@ -312,15 +316,22 @@ void ZorvaneIndex::tuneFullTextMerging() {
 }
 
 void ZorvaneIndex::refuseIfDamaged() const {
-    if (m_damage) throw *m_damage;
+    std::unique_lock hold(m_damage->lock);
+    if (!m_damage->damage) return;
+    const ZorvError damage = *m_damage->damage;
+    hold.unlock();
+    throw damage;
 }
 
 void ZorvaneIndex::throwIfDamage(int resultCode) {
     if (!SqliteConnection::isDamageCode(resultCode)) return;
-    if (!m_damage) {
-        m_damage.emplace(kDomain, resultCode, SqliteConnection::describeResult(resultCode));
+    std::unique_lock hold(m_damage->lock);
+    if (!m_damage->damage) {
+        m_damage->damage.emplace(kDomain, resultCode, SqliteConnection::describeResult(resultCode));
     }
-    throw *m_damage;
+    const ZorvError damage = *m_damage->damage;
+    hold.unlock();
+    throw damage;
 }
 
 std::optional<SqliteStatement> ZorvaneIndex::prepareRead(std::string_view sql) {
@@ -337,8 +348,8 @@ SqliteStatement::Step ZorvaneIndex::stepRead(SqliteStatement& statement) {
 }
 
 std::optional<ZorvError> ZorvaneIndex::damage() {
-    std::lock_guard guard(m_lock);
-    return m_damage;
+    std::lock_guard hold(m_damage->lock);
+    return m_damage->damage;
 }
 
 bool ZorvaneIndex::isDamage(const std::exception& error) noexcept {
@@ -561,7 +572,9 @@ std::optional<BookRecord> ZorvaneIndex::loadBookUnlocked(const std::string& id) 
 
 std::unique_ptr<ZorvaneIndex> ZorvaneIndex::openSibling() const {
     if (!m_databaseURL) return nullptr;
-    return std::make_unique<ZorvaneIndex>(*m_databaseURL);
+    // A file found damaged is neither read nor written again, by any sibling.
+    refuseIfDamaged();
+    return std::unique_ptr<ZorvaneIndex>(new ZorvaneIndex(*m_databaseURL, m_damage));
 }
 
 std::vector<SceneBeat> ZorvaneIndex::beats(const std::string& bookId,
@@ -682,7 +695,7 @@ std::optional<std::vector<SceneBeat>> ZorvaneIndex::readInSharesUnlocked(
         if (dataVersionUnlocked() != before) abandon.request_stop();
         // The whole list's room is made here while the shares read, so that joining
         // them is a move of every share into its place at once.
-        const std::optional<std::int64_t> count = bookIntegerUnlocked(bookId, kCountBeats);
+        const std::optional<std::int64_t> count = bookIntegerUnlocked(bookId, kCountBeatsHead);
         if (!abandon.stop_requested() && count && *count > 0)
             beats.resize(static_cast<std::size_t>(*count));
     }

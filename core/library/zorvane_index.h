@@ -31,6 +31,7 @@ namespace zorv {
 // SQLITE_CORRUPT or SQLITE_NOTADB) is not mistaken for one with fewer rows: the
 // operation that met the damage throws it, and so does every operation after,
 // reads and writes alike, so nothing more is read from the file or written to it.
+// An index and its siblings share what they met.
 class ZorvaneIndex {
 public:
     // Opens (creating when missing) the database at `databaseURL`, or an
@@ -58,7 +59,7 @@ public:
     // in WAL mode this index's reads never wait for its writes either (they see the file
     // as of the last commit, so nothing half-stored). Writes of the two still take turns
     // on the file's write lock. None for an in-memory library, which no other connection
-    // reaches. Throws as opening does.
+    // reaches. Throws the damage met so far, else as opening does.
     std::unique_ptr<ZorvaneIndex> openSibling() const;
 
     // Every decodable book in the order it was added, decoded again only after
@@ -135,6 +136,14 @@ public:
     LockedConnection lockedConnection() { return LockedConnection(*this); }
 
 private:
+    // The damage met by an index or any of its siblings; its lock is taken alone.
+    struct DamageRecord {
+        std::mutex lock;
+        std::optional<ZorvError> damage;
+    };
+    ZorvaneIndex(std::optional<std::filesystem::path> databaseURL,
+                 std::shared_ptr<DamageRecord> damage);
+
     // The decoded book list as of a state of the file: valid while this
     // connection has written nothing and no other connection has committed
     // (SQLite's data version), so a running program decodes its books once
@@ -216,7 +225,7 @@ private:
     // Counts this index's own changes, which SQLite's data version leaves out.
     std::uint64_t m_ownWrites = 0;
     std::optional<BookListCache> m_bookList;
-    std::optional<ZorvError> m_damage;
+    std::shared_ptr<DamageRecord> m_damage;
 };
 
 }  // namespace zorv

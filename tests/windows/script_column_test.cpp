@@ -33,6 +33,13 @@ std::vector<SceneBeat> manyBeats(const std::string& bookId, int count) {
     return beats;
 }
 
+// One paragraph of a word repeated, at least `bytes` long.
+std::string paragraphOf(std::size_t bytes) {
+    std::string paragraph;
+    while (paragraph.size() < bytes) paragraph += "palabra ";
+    return paragraph;
+}
+
 // The rows the list shows, top to bottom.
 std::vector<int> rowsOnScreen(BeatListView& list) {
     std::vector<int> rows;
@@ -338,8 +345,7 @@ TEST(BeatList, AParagraphOfMillionsOfCharactersShowsItsText) {
     Studio studio;
     ZorvaneViewModel& vm = *studio.vm;
     std::vector<SceneBeat> beats = manyBeats("long", 3);
-    std::string paragraph;
-    while (paragraph.size() < 10'000'000) paragraph += "palabra ";
+    const std::string paragraph = paragraphOf(10'000'000);
     beats[1].textES = beats[1].textEN = paragraph;
     vm.setCurrentBeats(beats);
     RegionContext ctx{vm};
@@ -362,9 +368,7 @@ TEST(BeatList, AnActiveRowTallerThanTheListKeepsItsHeaderInView) {
     Studio studio;
     ZorvaneViewModel& vm = *studio.vm;
     std::vector<SceneBeat> beats = manyBeats("long", 2);
-    std::string paragraph;
-    while (paragraph.size() < 100'000) paragraph += "palabra ";
-    beats[0].textES = paragraph;
+    beats[0].textES = paragraphOf(100'000);
     vm.setCurrentBeats(beats);
     vm.setActiveBeatId(beats[0].id);
     RegionContext ctx{vm};
@@ -456,9 +460,7 @@ TEST(ScriptColumn, TheCardKeepsItsNaturalHeightAndTheListTakesTheRest) {
         studio.vm->setUiScale(c.scale);
         if (c.tallFirstRow) {
             std::vector<SceneBeat> beats = studio.vm->currentBeats();
-            std::string paragraph;
-            while (paragraph.size() < 100'000) paragraph += "palabra ";
-            beats.front().textES = paragraph;
+            beats.front().textES = paragraphOf(100'000);
             studio.vm->setCurrentBeats(beats);
         }
         windowtest::HostedView window(studio, c.window);
@@ -498,9 +500,7 @@ TEST(ScriptColumn, AVeryTallFirstRowAsksForBoundedRoom) {
         Studio studio(options);
         studio.vm->setUiScale(scale);
         std::vector<SceneBeat> beats = studio.vm->currentBeats();
-        std::string paragraph;
-        while (paragraph.size() < 100'000) paragraph += "palabra ";
-        beats.front().textES = paragraph;
+        beats.front().textES = paragraphOf(100'000);
         studio.vm->setCurrentBeats(beats);
         windowtest::HostedView window(studio, {1300, 900});
         auto* column = window.view.findChild<ScriptColumn*>();
