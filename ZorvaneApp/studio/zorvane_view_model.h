@@ -280,10 +280,10 @@ public:
     // so the rescue sheet's buttons never select an id the library lacks. Any other id
     // is only selected.
     void openBundledClassic(const std::string& id);
-    // The built-in classics' ids, for the windows that name one.
     // Stores every built-in classic the library lacks and selects the first book (the
     // empty library's restore button).
     void restoreBundledClassics();
+    // The built-in classics' ids, for the windows that name one.
     static std::string sherlockClassicId();
     static std::string relativityClassicId();
 

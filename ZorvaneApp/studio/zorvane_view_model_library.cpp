@@ -336,29 +336,34 @@ void ZorvaneViewModel::openBundledClassic(const std::string& id) {
         if (candidate.book.id == id) classic = std::move(candidate);
     }
     if (classic) {
-        bool failed = false;
-        bool stored = false;
-        const bool written = writeUnlessStoring([&] {
-            try {
-                if (!m_index->loadBook(id)) {
+        // Selecting an id the library lacks would show another book's stage with an
+        // empty script: a failure is shown instead.
+        bool missing = false;
+        try {
+            missing = !m_index->loadBook(id);
+        } catch (const std::exception& error) {
+            reportLibraryFailure(error);
+            return;
+        }
+        if (missing) {
+            bool failed = false;
+            const bool written = writeUnlessStoring([&] {
+                try {
                     // Stored afresh, as the empty state's restore stores it: its earlier
                     // bookmark went with the removal.
                     m_index->upsert(classic->book, classic->beats);
-                    stored = true;
+                } catch (const std::exception& error) {
+                    reportLibraryFailure(error);
+                    failed = true;
                 }
-            } catch (const std::exception& error) {
-                // Selecting an id the library lacks would show another book's stage with
-                // an empty script: the reader sees why instead.
-                reportLibraryFailure(error);
-                failed = true;
+            });
+            if (!written) {
+                sayStoreUnderWay();
+                return;
             }
-        });
-        if (!written) {
-            sayStoreUnderWay();
-            return;
+            if (failed) return;
+            reloadBooks(false);
         }
-        if (failed) return;
-        if (stored) reloadBooks(false);
     }
     selectBook(id);
 }
