@@ -13,9 +13,10 @@ constexpr const char* kOpenFailed = "No se pudo inicializar la biblioteca local.
 constexpr const char* kInternalError = "Error interno de biblioteca";
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& path) {
+SqliteConnection::SqliteConnection(const std::string& path, Threads threads) {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                      (threads == Threads::any ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK || db == nullptr) {
         sqlite3_close(db);

@@ -18,9 +18,12 @@ class SqliteConnection {
 public:
     static constexpr const char* kErrorDomain = "Zorvane.Index";
 
-    // Opens read-write, creating the file, in full-mutex mode. `path` is either
-    // ":memory:" or an absolute file path. Throws with SQLite's result code.
-    explicit SqliteConnection(const std::string& path);
+    // Opens read-write, creating the file, in full-mutex mode, or without SQLite's own
+    // mutex for a connection only ever used by one thread at a time, which its owner
+    // guarantees. `path` is either ":memory:" or an absolute file path. Throws with
+    // SQLite's result code.
+    enum class Threads { any, oneAtATime };
+    explicit SqliteConnection(const std::string& path, Threads threads = Threads::any);
     SqliteConnection(SqliteConnection&& other) noexcept;
     SqliteConnection& operator=(SqliteConnection&& other) noexcept;
     SqliteConnection(const SqliteConnection&) = delete;

@@ -281,13 +281,14 @@ private:
 }  // namespace
 
 ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
-    : ZorvaneIndex(std::move(databaseURL), std::make_shared<DamageRecord>()) {}
+    : ZorvaneIndex(std::move(databaseURL), std::make_shared<DamageRecord>(),
+                   SqliteConnection::Threads::any) {}
 
 ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL,
-                           std::shared_ptr<DamageRecord> damage)
+                           std::shared_ptr<DamageRecord> damage, SqliteConnection::Threads threads)
     : m_databaseURL(databaseURL ? std::optional(std::filesystem::absolute(*databaseURL))
                                 : std::nullopt),
-      m_db(openConnection(m_databaseURL)),
+      m_db(openConnection(m_databaseURL, threads)),
       m_damage(std::move(damage)) {
     m_db.executeScript(kSchemaScript);
     try {
@@ -359,12 +360,12 @@ bool ZorvaneIndex::isDamage(const std::exception& error) noexcept {
 }
 
 SqliteConnection ZorvaneIndex::openConnection(
-    const std::optional<std::filesystem::path>& databaseURL) {
+    const std::optional<std::filesystem::path>& databaseURL, SqliteConnection::Threads threads) {
     if (!databaseURL) return SqliteConnection(":memory:");
     createFoldersOwnerOnly(databaseURL->parent_path());
     prepareOwnerOnlyFiles(*databaseURL);
     // Always an absolute path: a name beginning "file:" would be read as a URI.
-    SqliteConnection connection(databaseURL->string());
+    SqliteConnection connection(databaseURL->string(), threads);
     connection.setBusyTimeout(kBusyTimeoutMs);
     return connection;
 }
@@ -574,7 +575,10 @@ std::unique_ptr<ZorvaneIndex> ZorvaneIndex::openSibling() const {
     if (!m_databaseURL) return nullptr;
     // A file found damaged is neither read nor written again, by any sibling.
     refuseIfDamaged();
-    return std::unique_ptr<ZorvaneIndex>(new ZorvaneIndex(*m_databaseURL, m_damage));
+    // Its lock, taken by every operation, is all that guards its connection: a sibling
+    // serves one thread's work, so SQLite's own mutex would only be taken again.
+    return std::unique_ptr<ZorvaneIndex>(
+        new ZorvaneIndex(*m_databaseURL, m_damage, SqliteConnection::Threads::oneAtATime));
 }
 
 std::vector<SceneBeat> ZorvaneIndex::beats(const std::string& bookId,

@@ -142,7 +142,7 @@ private:
         std::optional<ZorvError> damage;
     };
     ZorvaneIndex(std::optional<std::filesystem::path> databaseURL,
-                 std::shared_ptr<DamageRecord> damage);
+                 std::shared_ptr<DamageRecord> damage, SqliteConnection::Threads threads);
 
     // The decoded book list as of a state of the file: valid while this
     // connection has written nothing and no other connection has committed
@@ -184,7 +184,8 @@ private:
     // Whether every built-in classic is stored under its own id and decodes,
     // found by key instead of decoding the whole library.
     bool allClassicsStored();
-    static SqliteConnection openConnection(const std::optional<std::filesystem::path>& databaseURL);
+    static SqliteConnection openConnection(const std::optional<std::filesystem::path>& databaseURL,
+                                           SqliteConnection::Threads threads);
     void tuneFullTextMerging();
     std::vector<SceneBeat> searchOneBookJoined(const std::string& expression,
                                                const std::string& bookId,
