@@ -9,10 +9,14 @@
 // paragraph of 100 million characters. For each: the time until the book is stored and
 // selected, the time from then until the beat list has painted its first rows, and the
 // longest the event loop went without a turn (a 0 ms timer) from the import's start to
-// that paint; then what the window costs once it rests.
+// that paint; while the book is written, a click on another book's tab and a question,
+// and the longest stall of the write; then what the window costs once it rests, a click
+// on a row, and the switch back to the book by its tab (the click, its first rows, the
+// longest stall until they show).
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -116,15 +120,16 @@ private:
 };
 
 // Notes the first paint of the beat list's viewport, from the moment it is armed, that
-// has rows laid out on screen to paint.
+// has rows laid out on screen to paint (of the book given, when one is).
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(windows::BeatListView& list) : m_list(list) {
         list.viewport()->installEventFilter(this);
     }
-    void arm() {
+    void arm(std::string bookId = {}) {
         m_armed = true;
         m_painted = false;
+        m_bookId = std::move(bookId);
     }
     bool painted() const { return m_painted; }
 
@@ -140,12 +145,21 @@ protected:
 private:
     bool rowsOnScreen() const {
         const QModelIndex first = m_list.indexAt(QPoint(m_list.viewport()->width() / 2, 1));
-        return first.isValid() && m_list.visualRect(first).intersects(m_list.viewport()->rect());
+        return first.isValid() && m_list.visualRect(first).intersects(m_list.viewport()->rect()) &&
+               (m_bookId.empty() || m_list.beatModel().beat(first.row()).bookId == m_bookId);
     }
     windows::BeatListView& m_list;
     bool m_armed = false;
     bool m_painted = false;
+    std::string m_bookId;
 };
+
+// Clicks the book's tab in the book bar, as the reader does.
+void clickTab(QWidget& view, const std::string& bookId) {
+    auto* tab =
+        view.findChild<QAbstractButton*>(QString::fromStdString("bookBar.select." + bookId));
+    if (tab != nullptr) tab->click();
+}
 
 // Runs the event loop until `done` holds; false when `limitMs` passed first.
 bool runUntil(const std::function<bool()>& done, qint64 limitMs) {
@@ -204,10 +218,36 @@ void hugeImport(const char* name, const std::filesystem::path& file, ZorvaneView
     LoopGaps gaps;
     QElapsedTimer clock;
     const std::size_t booksBefore = vm.books().size();
+    std::string otherBook;  // a classic other than the one shown
+    for (const BookRecord& book : vm.books())
+        if (book.isBundledClassic && book.id != vm.selectedBookId()) otherBook = book.id;
     gaps.start();
     clock.start();
     vm.importBook(file);
-    const bool imported = runUntil([&] { return !vm.isImporting(); }, 600'000);
+    // While the book is written: a click on another book's tab and a question, each timed
+    // with its repaint, and the longest stall from the write's start to its end.
+    bool storing = false;
+    double tabDuringStoreMs = -1, questionDuringStoreMs = -1;
+    LoopGaps storeGaps;
+    const bool imported = runUntil(
+        [&] {
+            if (!storing && vm.isStoringImport()) {
+                storing = true;
+                storeGaps.start();
+                QElapsedTimer step;
+                step.start();
+                clickTab(view, otherBook);
+                settle(view);
+                tabDuringStoreMs = step.nsecsElapsed() / 1e6;
+                step.restart();
+                vm.submitQuestion(std::string("¿Quién espera en la estación?"));
+                settle(view);
+                questionDuringStoreMs = step.nsecsElapsed() / 1e6;
+            }
+            return !vm.isImporting();
+        },
+        600'000);
+    if (storing) storeGaps.stop();
     const double storedMs = clock.nsecsElapsed() / 1e6;
     paints.arm();
     const bool shown = imported && vm.books().size() > booksBefore &&
@@ -233,6 +273,14 @@ void hugeImport(const char* name, const std::filesystem::path& file, ZorvaneView
     }
     std::snprintf(what, sizeof what, "%s: longest event-loop stall until then", name);
     row(what, gaps.longestMs(), "ms", 100);
+    if (storing) {
+        std::snprintf(what, sizeof what, "%s: a tab click while it is written", name);
+        row(what, tabDuringStoreMs, "ms", 100);
+        std::snprintf(what, sizeof what, "%s: a question while it is written", name);
+        row(what, questionDuringStoreMs, "ms", 100);
+        std::snprintf(what, sizeof what, "%s: longest stall while it is written", name);
+        row(what, storeGaps.longestMs(), "ms", 100);
+    }
 
     // At rest the list measures nothing more.
     const double cpuBefore = threadCpuMs();
@@ -259,9 +307,13 @@ void hugeImport(const char* name, const std::filesystem::path& file, ZorvaneView
         row(what, stepMs, "ms", 4);
     }
     int clicks = 0;
+    int selected = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &vm, &ZorvaneViewModel::activeBeatIdWillChange, [&](const auto&) { ++selected; });
     const double clickMs = medianMs(9, nullptr, [&] {
-        const QModelIndex index = list->beatModel().index(clicks++ % list->beatModel().rowCount());
-        const QPointF at = list->visualRect(index).center();
+        // A point on screen: a row may be taller than the list.
+        const QRect area = list->viewport()->rect();
+        const QPointF at(area.center().x(), 10 + (clicks++ * 37) % std::max(1, area.height() - 20));
         QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at),
@@ -271,7 +323,12 @@ void hugeImport(const char* name, const std::filesystem::path& file, ZorvaneView
         settle(view);
     });
     std::snprintf(what, sizeof what, "%s: a click on a beat row", name);
-    row(what, clickMs, "ms", 100);
+    QObject::disconnect(counting);
+    if (selected == 9) {
+        row(what, clickMs, "ms", 100);
+    } else {
+        std::printf("| %-58s | %d of 9 selected a beat |\n", what, selected);
+    }
     QScrollBar* bar = list->verticalScrollBar();
     const double scrollMs = medianMs(30, nullptr, [&] {
         bar->setValue(bar->value() + bar->pageStep());
@@ -286,20 +343,37 @@ void hugeImport(const char* name, const std::filesystem::path& file, ZorvaneView
     });
     std::snprintf(what, sizeof what, "%s: drag the scroll bar far", name);
     row(what, jumpMs, "ms", 100);
+    // Back to it by its tab from a classic's: the click's own time, the time until its
+    // first rows are painted, and the longest stall until then; medians of three.
     const std::string id = *vm.selectedBookId();
     const std::string other = vm.books().front().id;
-    const double switchMs = medianMs(
-        3,
-        [&] {
-            vm.selectBook(other);
-            settle(view);
-        },
-        [&] {
-            vm.selectBook(id);
-            settle(view);
-        });
-    std::snprintf(what, sizeof what, "%s: switch to it from a classic", name);
-    row(what, switchMs, "ms", 100);
+    std::vector<double> clicksMs, rowsMs, stallsMs;
+    for (int round = 0; round < 3; ++round) {
+        clickTab(view, other);
+        settle(view);
+        runUntil([&] { return !vm.isReadingBeats(); }, 60'000);
+        paints.arm(id);
+        QElapsedTimer step;
+        gaps.start();
+        step.start();
+        clickTab(view, id);
+        clicksMs.push_back(step.nsecsElapsed() / 1e6);
+        const bool rows = runUntil([&] { return paints.painted(); }, 60'000);
+        QCoreApplication::processEvents();
+        rowsMs.push_back(rows ? step.nsecsElapsed() / 1e6 : 60'000);
+        gaps.stop();
+        stallsMs.push_back(gaps.longestMs());
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::snprintf(what, sizeof what, "%s: its tab clicked from a classic's", name);
+    row(what, median(clicksMs), "ms", 100);
+    std::snprintf(what, sizeof what, "%s: from that click to its first rows", name);
+    row(what, median(rowsMs), "ms", 1000);
+    std::snprintf(what, sizeof what, "%s: longest stall until then", name);
+    row(what, median(stallsMs), "ms", 100);
 }
 
 }  // namespace
@@ -416,6 +490,8 @@ int main(int argc, char** argv) {
     studiotest::Studio::Options fileOptions;
     fileOptions.seedClassics = true;
     fileOptions.fileLibrary = true;
+    // The real 3D Room server (not started), which frees each scene it replaces.
+    fileOptions.realRoom = true;
     studiotest::Studio hugeStudio(fileOptions);
     windows::MainStudioView hugeView(*hugeStudio.vm);
     widgets::hostOffscreen(hugeView, QSize(1440, 900));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,18 @@ ZorvaneViewModel::~ZorvaneViewModel() {
     for (Import& import : m_imports) {
         if (import.thread.joinable()) import.thread.join();
     }
+    // Every store has ended, and its outcome, which would have written what it put off,
+    // is never applied now.
+    writeChangesPutOff();
+    if (m_undoPutOff && m_undoEntry) {
+        try {
+            m_index->upsert(m_undoEntry->book, m_undoEntry->beats);
+        } catch (const std::exception&) {
+            // Nothing is left to tell.
+        }
+    }
+    stopReadingBeats();
+    m_beatReads.clear();  // joins them
 }
 
 SpatialSceneSnapshot ZorvaneViewModel::placeholderSnapshot() {
@@ -154,13 +167,82 @@ void ZorvaneViewModel::reportLibraryFailure(const std::exception& error) {
     setStatusBanner(describeError(error, m_language));
 }
 
-std::vector<SceneBeat> ZorvaneViewModel::storedBeats(const std::string& bookId) {
+std::optional<std::vector<SceneBeat>> ZorvaneViewModel::beatsReadAtOnce(const std::string& bookId) {
     try {
-        return m_index->beats(bookId);
+        return m_index->beatsWithin(bookId, kBeatsReadAtOnce);
     } catch (const ZorvError& error) {
         reportLibraryFailure(error);
-        return {};
+        return std::vector<SceneBeat>();
     }
+}
+
+void ZorvaneViewModel::readBeatsAside(const std::string& bookId, bool select) {
+    stopReadingBeats();
+    const std::uint64_t number = ++m_lastBeatRead;
+    m_wantedBeatRead = WantedBeatRead{number, bookId, select};
+    m_beatReads.push_back(BeatRead{number, {}});
+    m_beatReads.back().thread = std::jthread([this, number, bookId](std::stop_token stop) {
+        auto beats = std::make_shared<std::vector<SceneBeat>>();
+        std::exception_ptr failure;
+        try {
+            if (auto read = m_index->beatsAside(bookId, stop)) *beats = std::move(*read);
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        // Posted even when stopped, so the main thread joins every read; the destructor
+        // stops and joins the reads still running, and a posted call dies with the object.
+        QMetaObject::invokeMethod(
+            this,
+            [this, number, beats, failure]() mutable {
+                showBeatsRead(number, std::move(beats), failure);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ZorvaneViewModel::stopReadingBeats() {
+    m_wantedBeatRead.reset();
+    for (BeatRead& read : m_beatReads) read.thread.request_stop();
+}
+
+void ZorvaneViewModel::showBeatsRead(std::uint64_t number,
+                                     std::shared_ptr<std::vector<SceneBeat>> beats,
+                                     const std::exception_ptr& failure) {
+    for (auto it = m_beatReads.begin(); it != m_beatReads.end(); ++it) {
+        if (it->number == number) {
+            m_beatReads.erase(it);  // joins: the thread has nothing left but to end
+            break;
+        }
+    }
+    // A list not shown (read whole just before a later selection stopped it) is freed on
+    // a pool thread: freeing a million beats takes a quarter of a second.
+    const auto discard = [&beats] {
+        if (beats->size() >= kBeatsReadAtOnce.beats)
+            QThreadPool::globalInstance()->start([doomed = std::move(beats)] {});
+    };
+    if (!m_wantedBeatRead || m_wantedBeatRead->number != number) {
+        discard();
+        return;
+    }
+    const WantedBeatRead wanted = *std::exchange(m_wantedBeatRead, std::nullopt);
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            reportLibraryFailure(error);
+        }
+        return;
+    }
+    const auto book = std::find_if(m_books.begin(), m_books.end(),
+                                   [&](const BookRecord& b) { return b.id == wanted.bookId; });
+    if (book == m_books.end() || m_selectedBookId != wanted.bookId) {
+        discard();
+        return;
+    }
+    // The bookmark as it is now: it may have moved while the beats were read.
+    const std::int64_t bookmark = book->currentBookmarkPage;
+    setCurrentBeats(std::move(*beats));
+    if (wanted.select) showBookmarkBeat(bookmark);
 }
 
 std::optional<BookRecord> ZorvaneViewModel::currentBook() const {
@@ -213,7 +295,16 @@ void ZorvaneViewModel::reloadBooks(bool selectFirstIfNeeded) {
             std::any_of(m_books.begin(), m_books.end(),
                         [&](const BookRecord& book) { return book.id == *m_selectedBookId; });
         if (listed) {
-            setCurrentBeats(storedBeats(*m_selectedBookId));
+            // A read of the book still under way was for its selection: the read that
+            // replaces it shows the bookmark's beat in its place.
+            const bool selecting = m_wantedBeatRead && m_wantedBeatRead->select;
+            stopReadingBeats();
+            if (std::optional<std::vector<SceneBeat>> beats = beatsReadAtOnce(*m_selectedBookId)) {
+                setCurrentBeats(std::move(*beats));
+            } else {
+                // The list shown stays until the new one is read.
+                readBeatsAside(*m_selectedBookId, selecting);
+            }
             return;
         }
     }
@@ -227,6 +318,7 @@ void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested) {
 void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested,
                                   std::optional<std::vector<SceneBeat>> beats) {
     const std::optional<std::string> id = requested;  // may refer to our own state
+    stopReadingBeats();
     m_theaterEngine->stop();
     setIsTheaterPlaying(false);
     setSelectedBookId(id);
@@ -252,11 +344,25 @@ void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested,
     setSelectedAmbient(book.defaultAmbient);
     setStageMode(book.isScientificCanvasEnabled ? StageDisplayMode::interactiveCanvas
                                                 : StageDisplayMode::comicStrip);
-    setCurrentBeats(beats ? std::move(*beats) : storedBeats(book.id));
+    if (!beats) beats = beatsReadAtOnce(book.id);
+    if (!beats) {
+        // Too large to read here: read off the main thread and shown once read. Until
+        // then no beat is listed or active, as for a book without beats.
+        setCurrentBeats({});
+        setActiveBeatId(std::nullopt);
+        setSelectedPanelIndex(1);
+        refreshSpatialSnapshot();
+        readBeatsAside(book.id, true);
+        return;
+    }
+    setCurrentBeats(std::move(*beats));
+    showBookmarkBeat(book.currentBookmarkPage);
+}
 
+void ZorvaneViewModel::showBookmarkBeat(std::int64_t bookmarkPage) {
     const SceneBeat* shown = nullptr;
     for (const SceneBeat& beat : *m_currentBeats) {
-        if (beat.pageIndex == book.currentBookmarkPage) {
+        if (beat.pageIndex == bookmarkPage) {
             shown = &beat;
             break;
         }
@@ -298,7 +404,7 @@ void ZorvaneViewModel::refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride
         .excerpt = sceneBeat ? sceneBeat->text(m_language) : std::string(),
         .ambientTitle = std::string(title(m_selectedAmbient, m_language)),
     };
-    m_spatialServer->updateSnapshot(snapshot);
+    m_spatialServer->updateSnapshot(std::move(snapshot));
 }
 
 }  // namespace zorv

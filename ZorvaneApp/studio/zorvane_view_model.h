@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,22 +246,43 @@ public:
     std::vector<std::string> currentSuggestedQuestions() const;
     ZorvTypeScale typeScale() const { return ZorvTypeScale(m_uiScale); }
 
-    // Book list and selection.
+    // Book list and selection. A book whose beats fit kBeatsReadAtOnce is read at once;
+    // a larger one is read off the main thread: until it is read the book shows no beats
+    // and none is active (so the theater has nothing to start on), then the whole list
+    // is published with its bookmark's beat active. A later selection wins over a read
+    // still under way.
     void reloadBooks(bool selectFirstIfNeeded);
     void selectBook(const std::optional<std::string>& id);
+    static constexpr ZorvaneIndex::BeatBudget kBeatsReadAtOnce{.beats = 20000,
+                                                               .textBytes = 16 << 20};
+    // Whether a read of a book's beats runs off the main thread; one asked to stop
+    // counts until it has ended.
+    bool isReadingBeats() const { return !m_beatReads.empty(); }
 
     // Library.
     void setBookmarkPage(std::int64_t page);
     void openImportFilePanel();
     // Ingests and stores off the main thread; the outcome is applied on the main thread.
+    // A file library is written on a connection of the import's own, so the main thread
+    // reads on meanwhile (the library as it was until the commit). The main thread's own
+    // writes never wait for the store: a bookmark move is shown at once and written once
+    // the store ends, an undo of a removal waits for it with its offer kept open, and a
+    // removal, a new take or a restore of the classics is refused with a word in the
+    // status banner.
     void importBook(const std::filesystem::path& from);
     bool isImporting() const { return !m_imports.empty(); }
+    // Whether an import is writing its book (from its id check until its outcome is
+    // applied).
+    bool isStoringImport() const;
     void removeBook(const BookRecord& book);
     void undoRemoveBook();
     // Selects a built-in classic, storing it again first when the reader removed it,
     // so the rescue sheet's buttons never select an id the library lacks. Any other id
     // is only selected.
     void openBundledClassic(const std::string& id);
+    // Stores every built-in classic the library lacks and selects the first book (the
+    // empty library's restore button).
+    void restoreBundledClassics();
     // The built-in classics' ids, for the windows that name one.
     static std::string sherlockClassicId();
     static std::string relativityClassicId();
@@ -358,8 +381,18 @@ private:
     void loadLibrary(bool seedClassics);
     // A failure of the library in the status banner, in the current language.
     void reportLibraryFailure(const std::exception& error);
-    // A book's beats, or none (the failure reported) when the library cannot give them.
-    std::vector<SceneBeat> storedBeats(const std::string& bookId);
+    // A book's beats when they fit kBeatsReadAtOnce, else none; an empty list (the
+    // failure reported) when the library cannot give them.
+    std::optional<std::vector<SceneBeat>> beatsReadAtOnce(const std::string& bookId);
+    // Reads the book's beats on a thread of its own; `select` shows its bookmark's beat
+    // once they are published (see showBeatsRead).
+    void readBeatsAside(const std::string& bookId, bool select);
+    void stopReadingBeats();
+    void showBeatsRead(std::uint64_t number, std::shared_ptr<std::vector<SceneBeat>> beats,
+                       const std::exception_ptr& failure);
+    // The first beat on the book's bookmark page, else its first beat, becomes active,
+    // then the 3D Room shows it.
+    void showBookmarkBeat(std::int64_t bookmarkPage);
     void refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride = nullptr);
     void handleTheaterBeat(const SceneBeat& beat);
     void pushSoundSettings();
@@ -371,6 +404,12 @@ private:
     std::exception_ptr storeImportedBook(IngestionSuccess& success);
     bool takeStoreTurn();
     void endStoreTurn();
+    // Main-thread writes: runs `write` holding the store turn, so that no import's store
+    // begins meanwhile; false, without running it, while an import stores.
+    bool writeUnlessStoring(const std::function<void()>& write);
+    void sayStoreUnderWay();
+    // What an import's store put off, written once it ends (the turn still held).
+    void writeChangesPutOff();
     void applyImportOutcome(BookIngestionOutcome outcome, const std::exception_ptr& storeError);
     void showImportedBook(IngestionSuccess success);
     void endUndoOffer(QTimer* timer);
@@ -436,14 +475,33 @@ private:
     };
     std::list<Import> m_imports;
     std::uint64_t m_lastImportNumber = 0;
+    // Reads of a large book's beats (readBeatsAside), each on its own thread, which posts
+    // its outcome to the main thread and is joined there. Only the latest is wanted;
+    // the others were asked to stop.
+    struct BeatRead {
+        std::uint64_t number;
+        std::jthread thread;
+    };
+    std::list<BeatRead> m_beatReads;
+    std::uint64_t m_lastBeatRead = 0;
+    struct WantedBeatRead {
+        std::uint64_t number;
+        std::string bookId;
+        bool select;
+    };
+    std::optional<WantedBeatRead> m_wantedBeatRead;
     // One import at a time stores, from its id check until its outcome is applied: two
     // stores never pick the same new id, and the listing that shows a stored book never
     // waits for the next one's write. Taken on the import threads, given back on the
     // main thread; the destructor lets every waiting import go without storing.
-    std::mutex m_storeTurnLock;
+    mutable std::mutex m_storeTurnLock;
     std::condition_variable m_storeTurnFree;
     bool m_storeTurnTaken = false;
     bool m_closing = false;
+    // Put off while an import stores: each book's latest bookmark page, and an undo of
+    // the latest removal (whose offer then stays open).
+    std::map<std::string, std::int64_t> m_bookmarksPutOff;
+    bool m_undoPutOff = false;
 };
 
 }  // namespace zorv

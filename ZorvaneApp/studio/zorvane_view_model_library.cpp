@@ -42,11 +42,14 @@ void ZorvaneViewModel::setBookmarkPage(std::int64_t page) {
     std::optional<BookRecord> book = currentBook();
     if (!book) return;
     const std::int64_t clamped = std::max<std::int64_t>(1, std::min(page, book->totalPages));
-    try {
-        m_index->updateBookmark(book->id, clamped);
-    } catch (const std::exception&) {
-        // The list below is patched all the same.
-    }
+    const bool written = writeUnlessStoring([&] {
+        try {
+            m_index->updateBookmark(book->id, clamped);
+        } catch (const std::exception&) {
+            // The list below is patched all the same.
+        }
+    });
+    if (!written) m_bookmarksPutOff[book->id] = clamped;
     modify(m_books, &ZorvaneViewModel::booksWillChange, [&](std::vector<BookRecord>& books) {
         for (BookRecord& listed : books) {
             if (listed.id == book->id) {
@@ -57,9 +60,11 @@ void ZorvaneViewModel::setBookmarkPage(std::int64_t page) {
     });
     for (const SceneBeat& beat : *m_currentBeats) {
         if (beat.pageIndex == clamped) {
-            const SceneBeat first = beat;
-            setActiveBeatId(first.id);
-            setSelectedPanelIndex(first.visualPanelIndex);
+            // The two fields only: a beat's text may run to millions of characters.
+            const std::string beatId = beat.id;
+            const std::int64_t panel = beat.visualPanelIndex;
+            setActiveBeatId(beatId);
+            setSelectedPanelIndex(panel);
             break;
         }
     }
@@ -117,8 +122,13 @@ void ZorvaneViewModel::importBook(const std::filesystem::path& from) {
                         m_statusBanner == importingBanner) {
                         setStatusBanner(bannerBefore);
                     }
+                    // Before the listing that shows the book, so it lists them too.
+                    if (stores) writeChangesPutOff();
                     applyImportOutcome(std::move(*outcome), storeError);
-                    if (stores) endStoreTurn();
+                    if (stores) {
+                        endStoreTurn();
+                        if (std::exchange(m_undoPutOff, false)) undoRemoveBook();
+                    }
                     emit importFinished();
                 },
                 Qt::QueuedConnection);
@@ -141,6 +151,41 @@ void ZorvaneViewModel::endStoreTurn() {
     m_storeTurnFree.notify_one();
 }
 
+bool ZorvaneViewModel::isStoringImport() const {
+    std::lock_guard hold(m_storeTurnLock);
+    return m_storeTurnTaken;
+}
+
+bool ZorvaneViewModel::writeUnlessStoring(const std::function<void()>& write) {
+    {
+        std::lock_guard hold(m_storeTurnLock);
+        if (m_storeTurnTaken) return false;
+        m_storeTurnTaken = true;
+    }
+    struct Turn {
+        ZorvaneViewModel& vm;
+        ~Turn() { vm.endStoreTurn(); }
+    } turn{*this};
+    write();
+    return true;
+}
+
+void ZorvaneViewModel::sayStoreUnderWay() {
+    setStatusBanner(
+        L10n::s("Se está guardando un libro importado: inténtalo de nuevo cuando termine.",
+                "An imported book is being stored: try again once it is done.", m_language));
+}
+
+void ZorvaneViewModel::writeChangesPutOff() {
+    for (const auto& [bookId, page] : std::exchange(m_bookmarksPutOff, {})) {
+        try {
+            m_index->updateBookmark(bookId, page);
+        } catch (const std::exception&) {
+            // Dropped, as a bookmark write's failure always is: the list shows the page.
+        }
+    }
+}
+
 std::exception_ptr ZorvaneViewModel::storeImportedBook(IngestionSuccess& success) {
     // The beats are shown as they are stored, and the index lists them by page, then
     // beat; ties keep their order.
@@ -150,12 +195,17 @@ std::exception_ptr ZorvaneViewModel::storeImportedBook(IngestionSuccess& success
     if (!std::is_sorted(success.beats.begin(), success.beats.end(), inPlace))
         std::stable_sort(success.beats.begin(), success.beats.end(), inPlace);
     try {
-        if (m_index->loadBook(success.book.id)) {
+        // A file library is written on a connection of this store's own, so that the
+        // main thread's reads never wait for it; an in-memory library has only its own
+        // connection, whose lock they then wait for.
+        std::unique_ptr<ZorvaneIndex> own = m_index->openSibling();
+        ZorvaneIndex& library = own ? *own : *m_index;
+        if (library.loadBook(success.book.id)) {
             std::string newId = freshBookId();
-            while (m_index->loadBook(newId)) newId = freshBookId();
+            while (library.loadBook(newId)) newId = freshBookId();
             renameBook(success, newId);
         }
-        m_index->upsert(success.book, success.beats);
+        library.upsert(success.book, success.beats);
     } catch (const std::exception& error) {
         // Described on the main thread, in the language the window has then.
         return std::current_exception();
@@ -204,17 +254,23 @@ void ZorvaneViewModel::showImportedBook(IngestionSuccess success) {
 void ZorvaneViewModel::removeBook(const BookRecord& removed) {
     // A copy: the caller's record may live in the list that the reload replaces.
     const BookRecord book = removed;
-    m_theaterEngine->stop();
-    setIsTheaterPlaying(false);
     std::vector<SceneBeat> beats;
-    try {
-        beats = m_index->beats(book.id);
-    } catch (const std::exception&) {
-    }
-    try {
-        m_index->deleteBook(book.id);
-    } catch (const std::exception&) {
-        // The list is reloaded from whatever the index holds.
+    const bool removedNow = writeUnlessStoring([&] {
+        m_theaterEngine->stop();
+        setIsTheaterPlaying(false);
+        try {
+            beats = m_index->beats(book.id);
+        } catch (const std::exception&) {
+        }
+        try {
+            m_index->deleteBook(book.id);
+        } catch (const std::exception&) {
+            // The list is reloaded from whatever the index holds.
+        }
+    });
+    if (!removedNow) {
+        sayStoreUnderWay();
+        return;
     }
     reloadBooks(true);
     RemovedBookUndoEntry entry{book, std::move(beats), now() + m_services.undoWindow};
@@ -231,13 +287,30 @@ void ZorvaneViewModel::removeBook(const BookRecord& removed) {
 void ZorvaneViewModel::undoRemoveBook() {
     if (!m_undoEntry) return;
     const RemovedBookUndoEntry entry = *m_undoEntry;
-    try {
-        m_index->upsert(entry.book, entry.beats);
-    } catch (const std::exception& error) {
-        // The offer stays until its own expiry, so the reader can try again.
-        setStatusBanner(describeError(error, m_language));
+    bool failed = false;
+    const bool restored = writeUnlessStoring([&] {
+        try {
+            m_index->upsert(entry.book, entry.beats);
+        } catch (const std::exception& error) {
+            // The offer stays until its own expiry, so the reader can try again.
+            reportLibraryFailure(error);
+            failed = true;
+        }
+    });
+    if (!restored) {
+        // Done once the store ends; until then the offer may not run out.
+        m_undoPutOff = true;
+        if (!m_undoOffers.empty()) m_undoOffers.back().timer->stop();
+        setStatusBanner(L10n::s("«" + entry.book.titleES +
+                                    "» se restaurará en cuanto termine de guardarse el libro "
+                                    "importado.",
+                                "«" + entry.book.titleEN +
+                                    "» will be restored as soon as the imported book is "
+                                    "stored.",
+                                m_language));
         return;
     }
+    if (failed) return;
     if (!m_undoOffers.empty() && m_undoOffers.back().entry == entry) {
         m_undoOffers.back().timer->stop();
         m_undoOffers.back().timer->deleteLater();
@@ -263,21 +336,52 @@ void ZorvaneViewModel::openBundledClassic(const std::string& id) {
         if (candidate.book.id == id) classic = std::move(candidate);
     }
     if (classic) {
+        // Selecting an id the library lacks would show another book's stage with an
+        // empty script: a failure is shown instead.
+        bool missing = false;
         try {
-            if (!m_index->loadBook(id)) {
-                // Stored afresh, as the empty state's restore stores it: its earlier
-                // bookmark went with the removal.
-                m_index->upsert(classic->book, classic->beats);
-                reloadBooks(false);
-            }
+            missing = !m_index->loadBook(id);
         } catch (const std::exception& error) {
-            // Selecting an id the library lacks would show another book's stage with an
-            // empty script: the reader sees why instead.
-            setStatusBanner(describeError(error, m_language));
+            reportLibraryFailure(error);
             return;
+        }
+        if (missing) {
+            bool failed = false;
+            const bool written = writeUnlessStoring([&] {
+                try {
+                    // Stored afresh, as the empty state's restore stores it: its earlier
+                    // bookmark went with the removal.
+                    m_index->upsert(classic->book, classic->beats);
+                } catch (const std::exception& error) {
+                    reportLibraryFailure(error);
+                    failed = true;
+                }
+            });
+            if (!written) {
+                sayStoreUnderWay();
+                return;
+            }
+            if (failed) return;
+            reloadBooks(false);
         }
     }
     selectBook(id);
+}
+
+void ZorvaneViewModel::restoreBundledClassics() {
+    const bool written = writeUnlessStoring([&] {
+        try {
+            m_index->seedBundledClassicsIfNeeded();
+        } catch (const std::exception& error) {
+            // Without a word the button would look as if it did nothing.
+            reportLibraryFailure(error);
+        }
+    });
+    if (!written) {
+        sayStoreUnderWay();
+        return;
+    }
+    reloadBooks(true);
 }
 
 void ZorvaneViewModel::endUndoOffer(QTimer* timer) {

@@ -1,5 +1,6 @@
 #include <QPointer>
 #include <algorithm>
+#include <functional>
 
 #include "model/l10n.h"
 #include "studio_errors.h"
@@ -27,16 +28,17 @@ void ZorvaneViewModel::toggleTheaterPlayback() {
 }
 
 void ZorvaneViewModel::handleTheaterBeat(const SceneBeat& beat) {
-    const SceneBeat spoken = beat;
-    setActiveBeatId(spoken.id);
-    setSelectedPanelIndex(spoken.visualPanelIndex);
-    setSelectedAmbient(spoken.ambientScene);
+    // The beat is the engine's, which keeps its list while it plays; nothing here changes
+    // that list, so it is read in place: its text may run to millions of characters.
+    setActiveBeatId(beat.id);
+    setSelectedPanelIndex(beat.visualPanelIndex);
+    setSelectedAmbient(beat.ambientScene);
     // The bookmark only moves forward.
     std::optional<BookRecord> book = currentBook();
-    if (book && spoken.pageIndex > book->currentBookmarkPage) setBookmarkPage(spoken.pageIndex);
+    if (book && beat.pageIndex > book->currentBookmarkPage) setBookmarkPage(beat.pageIndex);
     // The room shows the beat being spoken, even when the bookmark step picked the
     // page's first beat.
-    refreshSpatialSnapshot(&spoken);
+    refreshSpatialSnapshot(&beat);
 }
 
 void ZorvaneViewModel::stopTheater() {
@@ -73,13 +75,22 @@ void ZorvaneViewModel::playFoleyCue(FoleyCue cue) {
 }
 
 void ZorvaneViewModel::selectBeat(const SceneBeat& beat) {
-    const SceneBeat chosen = beat;
-    setActiveBeatId(chosen.id);
-    setSelectedPanelIndex(chosen.visualPanelIndex);
-    setSelectedAmbient(chosen.ambientScene);
-    if (m_isAutoFoleyEnabled && chosen.foleyCue)
-        m_theaterEngine->foleyEngine().triggerFoley(*chosen.foleyCue);
-    refreshSpatialSnapshot();
+    // The fields it takes, not the beat: its text may run to millions of characters.
+    const std::string beatId = beat.id;
+    const std::int64_t panel = beat.visualPanelIndex;
+    const AmbientSoundscape ambient = beat.ambientScene;
+    const std::optional<FoleyCue> cue = beat.foleyCue;
+    // A beat of the published list (the beat list's rows are) is the scene's beat as
+    // it stands, found without a search; the list, never changed, is held meanwhile.
+    const std::shared_ptr<const std::vector<SceneBeat>> beats = m_currentBeats;
+    const std::less<const SceneBeat*> before;
+    const bool listed =
+        !before(&beat, beats->data()) && before(&beat, beats->data() + beats->size());
+    setActiveBeatId(beatId);
+    setSelectedPanelIndex(panel);
+    setSelectedAmbient(ambient);
+    if (m_isAutoFoleyEnabled && cue) m_theaterEngine->foleyEngine().triggerFoley(*cue);
+    refreshSpatialSnapshot(listed ? &beat : nullptr);
 }
 
 void ZorvaneViewModel::requestNewTakeWithAnchor() {
@@ -127,13 +138,18 @@ void ZorvaneViewModel::requestNewTakeWithAnchor() {
         .motionCaptionES = "Toma sincronizada lista para Estudio IA",
         .motionCaptionEN = "Synchronized take ready for AI Studio",
     };
-    try {
-        m_index->appendVisualPanel(book->id, panel);
-    } catch (const std::exception& error) {
-        // Claiming a take that was never stored would mislead the reader.
-        setStatusBanner(describeError(error, m_language));
-        return;
-    }
+    bool failed = false;
+    const bool written = writeUnlessStoring([&] {
+        try {
+            m_index->appendVisualPanel(book->id, panel);
+        } catch (const std::exception& error) {
+            // Claiming a take that was never stored would mislead the reader.
+            reportLibraryFailure(error);
+            failed = true;
+        }
+    });
+    if (!written) sayStoreUnderWay();
+    if (!written || failed) return;
     reloadBooks(false);
     setSelectedPanelIndex(n);
     setStageMode(StageDisplayMode::comicStrip);

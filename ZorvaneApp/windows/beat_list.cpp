@@ -37,6 +37,7 @@ constexpr int kTextSpacing = 8;
 constexpr int kDot = 8;
 constexpr double kRadius = 12;
 constexpr double kActiveScale = 0.012;
+constexpr double kScaleOriginDepth = 200;
 constexpr int kCueSymbolSpacing = 4;
 constexpr int kCuePadH = 7;
 constexpr int kCuePadV = 2;
@@ -44,6 +45,8 @@ constexpr int kScaleRoom = 5;
 // The rows measured for the room of two: a long book's first screen and more.
 constexpr int kRoomMeasuredRows = 12;
 constexpr std::size_t kKeptRowsRooms = 4;
+// The most room the list asks for its first rows, in points at the zoom.
+constexpr double kMostRowsRoomPoints = 480;
 constexpr int kWheelStep = 24;
 // A cut text ends at a space when one lies this close before the limit.
 constexpr std::size_t kCutAtSpaceWithin = 200;
@@ -406,7 +409,10 @@ void BeatRowDelegate::paintRow(QPainter* painter, const QRect& rect, int row,
 
     const QRectF card =
         QRectF(option.rect).adjusted(0, 0, -kTrailingPadding, last ? 0 : -kRowSpacing);
-    const QPointF centre = card.center();
+    // About the row's centre; a row taller than twice kScaleOriginDepth, about a point
+    // that deep, so that its top (and header) stays put where the list shows it.
+    const QPointF centre(card.center().x(),
+                         std::min(card.center().y(), card.top() + kScaleOriginDepth));
     const double scale = 1.0 + kActiveScale * look;
     painter->translate(centre);
     painter->scale(scale, scale);
@@ -630,6 +636,9 @@ int BeatListView::minimumRowsHeight(int listWidth) const {
     int tallest = heights.empty() ? 0 : heights.front();
     for (std::size_t i = 1; i < heights.size(); ++i)
         tallest = std::max(tallest, heights[i - 1] + heights[i]);
+    // Rows taller than that are read by scrolling the list: asking for their whole height
+    // would push the stage thousands of pixels down the stacked columns.
+    tallest = std::min(tallest, widgets::scaledLength(m_vm.typeScale(), kMostRowsRoomPoints));
     if (m_rowsRooms.size() >= kKeptRowsRooms) m_rowsRooms.erase(m_rowsRooms.begin());
     m_rowsRooms.push_back({listWidth, tallest > 0 ? tallest + 2 * kScaleRoom : 0});
     return m_rowsRooms.back().height;

@@ -249,8 +249,8 @@ public:
     QSize sizeHint() const override { return {QListView::sizeHint().width(), 420}; }
     // The height that shows two whole rows when the list is `listWidth` wide: the tallest
     // two neighbouring rows among the first few (a long book's first screen), with the
-    // margins. Measured once per list, width, language and scale, so a theater step never
-    // moves the column.
+    // margins, but never more than 480 points at the zoom. Measured once per list, width,
+    // language and scale, so a theater step never moves the column.
     int minimumRowsHeight(int listWidth) const;
 
     QRect visualRect(const QModelIndex& index) const override;

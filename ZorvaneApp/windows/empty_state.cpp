@@ -6,7 +6,6 @@
 
 #include "hero_image.h"
 #include "push_button_style.h"
-#include "studio_errors.h"
 #include "studio_fonts.h"
 #include "studio_text.h"
 #include "theme/zorv_palette.h"
@@ -63,20 +62,10 @@ EmptyStateView::EmptyStateView(RegionContext& ctx, QWidget* parent)
     column->addStretch(1);
 
     connect(m_import, &QPushButton::clicked, this, [this] { m_vm.openImportFilePanel(); });
-    connect(m_restore, &QPushButton::clicked, this, &EmptyStateView::restoreClassics);
+    connect(m_restore, &QPushButton::clicked, this, [this] { m_vm.restoreBundledClassics(); });
     m_scheduler.watch(&m_vm, &ZorvaneViewModel::languageWillChange,
                       &ZorvaneViewModel::uiScaleWillChange);
     refresh();
-}
-
-void EmptyStateView::restoreClassics() {
-    try {
-        m_vm.index().seedBundledClassicsIfNeeded();
-    } catch (const std::exception& error) {
-        // Without a word the button would look as if it did nothing.
-        m_vm.setStatusBanner(describeError(error, m_vm.language()));
-    }
-    m_vm.reloadBooks(true);
 }
 
 void EmptyStateView::refresh() {

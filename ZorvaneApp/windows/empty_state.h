@@ -24,8 +24,6 @@ public:
     explicit EmptyStateView(RegionContext& ctx, QWidget* parent = nullptr);
 
     void refresh();
-    // Seeds the classics again and reloads; a failed seeding shows in the banner.
-    void restoreClassics();
 
 private:
     ZorvaneViewModel& m_vm;

@@ -13,9 +13,10 @@ constexpr const char* kOpenFailed = "No se pudo inicializar la biblioteca local.
 constexpr const char* kInternalError = "Error interno de biblioteca";
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& path) {
+SqliteConnection::SqliteConnection(const std::string& path, Threads threads) {
     sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                      (threads == Threads::any ? SQLITE_OPEN_FULLMUTEX : SQLITE_OPEN_NOMUTEX);
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK || db == nullptr) {
         sqlite3_close(db);
@@ -79,6 +80,24 @@ int SqliteConnection::lastErrorCode() const { return sqlite3_extended_errcode(m_
 bool SqliteConnection::isDamageCode(int resultCode) noexcept {
     const int primary = resultCode & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool SqliteValueSizes::Size::ok() const noexcept { return resultCode == SQLITE_OK; }
+
+SqliteValueSizes::~SqliteValueSizes() { sqlite3_blob_close(m_blob); }
+
+SqliteValueSizes::Size SqliteValueSizes::at(std::int64_t rowid) {
+    // Opened on the first row and moved after, which skips compiling its program again.
+    const int rc = m_blob != nullptr ? sqlite3_blob_reopen(m_blob, rowid)
+                                     : sqlite3_blob_open(m_db.handle(), "main", m_table, m_column,
+                                                         rowid, 0, &m_blob);
+    if (rc != SQLITE_OK) {
+        // A handle that failed to move is left aborted; the next row opens afresh.
+        sqlite3_blob_close(m_blob);
+        m_blob = nullptr;
+        return {rc, 0};
+    }
+    return {SQLITE_OK, sqlite3_blob_bytes(m_blob)};
 }
 
 std::string SqliteConnection::describeResult(int resultCode) {

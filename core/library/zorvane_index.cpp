@@ -5,10 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <initializer_list>
+#include <iterator>
+#include <latch>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "error/zorv_error.h"
 #include "fs/file_descriptor.h"
@@ -99,13 +104,24 @@ constexpr const char* kSetAutomerge =
     "b.foley_cue, "                                                                            \
     "b.ambient_scene, b.visual_panel_index, b.is_technical"
 
-constexpr const char* kSelectBeats =
-    "SELECT " ZORV_BEAT_COLUMNS
-    " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC;";
-constexpr const char* kSelectBeatsUpToPage =
-    "SELECT " ZORV_BEAT_COLUMNS
-    " FROM scene_beats WHERE book_id = ? AND page_index <= ? ORDER BY page_index ASC, beat_index "
-    "ASC;";
+// A book's beats, optionally from a first page and up to a last page; the bounds
+// are appended (kPagesFrom, kPagesUpTo), then kBeatOrder.
+constexpr const char* kSelectBeatsHead =
+    "SELECT " ZORV_BEAT_COLUMNS " FROM scene_beats WHERE book_id = ?";
+constexpr const char* kCountBeatsHead = "SELECT count(*) FROM scene_beats WHERE book_id = ?";
+constexpr const char* kPagesFrom = " AND page_index >= ?";
+constexpr const char* kPagesUpTo = " AND page_index <= ?";
+constexpr const char* kBeatOrder = " ORDER BY page_index ASC, beat_index ASC";
+constexpr const char* kFirstPage =
+    "SELECT page_index FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC LIMIT 1;";
+constexpr const char* kLastPage =
+    "SELECT page_index FROM scene_beats WHERE book_id = ? ORDER BY page_index DESC LIMIT 1;";
+// A large book is read in at most this many shares of its pages at once, and its
+// shares again this many times when a commit came while they started.
+constexpr std::int64_t kMostShares = 6;
+constexpr int kShareAttempts = 2;
+// The book's index entries alone, which hold the rowid: no row is read.
+constexpr const char* kBeatRowids = "SELECT rowid FROM scene_beats WHERE book_id = ? LIMIT ?;";
 constexpr const char* kFallbackFirstBeats =
     "SELECT " ZORV_BEAT_COLUMNS
     " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC LIMIT ?;";
@@ -265,9 +281,15 @@ private:
 }  // namespace
 
 ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL)
+    : ZorvaneIndex(std::move(databaseURL), std::make_shared<DamageRecord>(),
+                   SqliteConnection::Threads::any) {}
+
+ZorvaneIndex::ZorvaneIndex(std::optional<std::filesystem::path> databaseURL,
+                           std::shared_ptr<DamageRecord> damage, SqliteConnection::Threads threads)
     : m_databaseURL(databaseURL ? std::optional(std::filesystem::absolute(*databaseURL))
                                 : std::nullopt),
-      m_db(openConnection(m_databaseURL)) {
+      m_db(openConnection(m_databaseURL, threads)),
+      m_damage(std::move(damage)) {
     m_db.executeScript(kSchemaScript);
     try {
         tuneFullTextMerging();
@@ -295,15 +317,22 @@ void ZorvaneIndex::tuneFullTextMerging() {
 }
 
 void ZorvaneIndex::refuseIfDamaged() const {
-    if (m_damage) throw *m_damage;
+    std::unique_lock hold(m_damage->lock);
+    if (!m_damage->damage) return;
+    const ZorvError damage = *m_damage->damage;
+    hold.unlock();
+    throw damage;
 }
 
 void ZorvaneIndex::throwIfDamage(int resultCode) {
     if (!SqliteConnection::isDamageCode(resultCode)) return;
-    if (!m_damage) {
-        m_damage.emplace(kDomain, resultCode, SqliteConnection::describeResult(resultCode));
+    std::unique_lock hold(m_damage->lock);
+    if (!m_damage->damage) {
+        m_damage->damage.emplace(kDomain, resultCode, SqliteConnection::describeResult(resultCode));
     }
-    throw *m_damage;
+    const ZorvError damage = *m_damage->damage;
+    hold.unlock();
+    throw damage;
 }
 
 std::optional<SqliteStatement> ZorvaneIndex::prepareRead(std::string_view sql) {
@@ -320,8 +349,8 @@ SqliteStatement::Step ZorvaneIndex::stepRead(SqliteStatement& statement) {
 }
 
 std::optional<ZorvError> ZorvaneIndex::damage() {
-    std::lock_guard guard(m_lock);
-    return m_damage;
+    std::lock_guard hold(m_damage->lock);
+    return m_damage->damage;
 }
 
 bool ZorvaneIndex::isDamage(const std::exception& error) noexcept {
@@ -331,12 +360,12 @@ bool ZorvaneIndex::isDamage(const std::exception& error) noexcept {
 }
 
 SqliteConnection ZorvaneIndex::openConnection(
-    const std::optional<std::filesystem::path>& databaseURL) {
+    const std::optional<std::filesystem::path>& databaseURL, SqliteConnection::Threads threads) {
     if (!databaseURL) return SqliteConnection(":memory:");
     createFoldersOwnerOnly(databaseURL->parent_path());
     prepareOwnerOnlyFiles(*databaseURL);
     // Always an absolute path: a name beginning "file:" would be read as a URI.
-    SqliteConnection connection(databaseURL->string());
+    SqliteConnection connection(databaseURL->string(), threads);
     connection.setBusyTimeout(kBusyTimeoutMs);
     return connection;
 }
@@ -542,6 +571,16 @@ std::optional<BookRecord> ZorvaneIndex::loadBookUnlocked(const std::string& id) 
     return decodeStoredBook(statement->optionalText(0));
 }
 
+std::unique_ptr<ZorvaneIndex> ZorvaneIndex::openSibling() const {
+    if (!m_databaseURL) return nullptr;
+    // A file found damaged is neither read nor written again, by any sibling.
+    refuseIfDamaged();
+    // Its lock, taken by every operation, is all that guards its connection: a sibling
+    // serves one thread's work, so SQLite's own mutex would only be taken again.
+    return std::unique_ptr<ZorvaneIndex>(
+        new ZorvaneIndex(*m_databaseURL, m_damage, SqliteConnection::Threads::oneAtATime));
+}
+
 std::vector<SceneBeat> ZorvaneIndex::beats(const std::string& bookId,
                                            std::optional<std::int64_t> maxPage) {
     std::lock_guard guard(m_lock);
@@ -549,16 +588,192 @@ std::vector<SceneBeat> ZorvaneIndex::beats(const std::string& bookId,
     return beatsUnlocked(bookId, maxPage);
 }
 
+std::optional<std::vector<SceneBeat>> ZorvaneIndex::beatsWithin(const std::string& bookId,
+                                                                BeatBudget budget) {
+    std::lock_guard guard(m_lock);
+    refuseIfDamaged();
+    if (!fitsWithinUnlocked(bookId, budget)) return std::nullopt;
+    return beatsUnlocked(bookId, std::nullopt);
+}
+
+bool ZorvaneIndex::fitsWithinUnlocked(const std::string& bookId, BeatBudget budget) {
+    auto rows = prepareRead(kBeatRowids);
+    if (!rows) return false;
+    rows->bindText(1, bookId);
+    rows->bindInt64(2, static_cast<std::int64_t>(std::min<std::size_t>(
+                           budget.beats, std::numeric_limits<std::int32_t>::max())) +
+                           1);
+    SqliteValueSizes spanish(m_db, "scene_beats", "text_es");
+    SqliteValueSizes english(m_db, "scene_beats", "text_en");
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    while (stepRead(*rows).isRow()) {
+        if (++count > budget.beats) return false;
+        const std::int64_t rowid = rows->int64(0);
+        for (SqliteValueSizes* sizes : {&spanish, &english}) {
+            const SqliteValueSizes::Size size = sizes->at(rowid);
+            throwIfDamage(size.resultCode);
+            // A text that cannot be sized is left to the reading, which meets it too.
+            if (!size.ok()) return false;
+            bytes += static_cast<std::size_t>(size.bytes);
+        }
+        if (bytes > budget.textBytes) return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<SceneBeat>> ZorvaneIndex::beatsAside(const std::string& bookId,
+                                                               std::stop_token stop) {
+    std::unique_ptr<ZorvaneIndex> own = openSibling();
+    ZorvaneIndex& reader = own ? *own : *this;
+    std::lock_guard guard(reader.m_lock);
+    reader.refuseIfDamaged();
+    if (own) {
+        // A commit while the shares start is rare (the other program's, an import's);
+        // the shares are then read again, and after that the book on one connection.
+        for (int attempt = 0; attempt < kShareAttempts; ++attempt) {
+            std::optional<std::vector<SceneBeat>> beats = own->readInSharesUnlocked(bookId, stop);
+            if (stop.stop_requested()) return std::nullopt;
+            if (beats) return beats;
+        }
+    }
+    std::vector<SceneBeat> beats = reader.readBeatsUnlocked(bookId, BeatRead{.stop = stop});
+    if (stop.stop_requested()) return std::nullopt;
+    return beats;
+}
+
+std::optional<std::int64_t> ZorvaneIndex::bookIntegerUnlocked(const std::string& bookId,
+                                                              const char* sql) {
+    auto statement = prepareRead(sql);
+    if (!statement) return std::nullopt;
+    statement->bindText(1, bookId);
+    if (!stepRead(*statement).isRow()) return std::nullopt;
+    return statement->int32(0);
+}
+
+std::optional<std::vector<SceneBeat>> ZorvaneIndex::readInSharesUnlocked(
+    const std::string& bookId, const std::stop_token& stop) {
+    // The state of the file before any share starts: when no other connection has
+    // committed by the time every share has started, they all read that same state.
+    const std::int64_t before = dataVersionUnlocked();
+    const std::optional<std::int64_t> first = bookIntegerUnlocked(bookId, kFirstPage);
+    const std::optional<std::int64_t> last = bookIntegerUnlocked(bookId, kLastPage);
+    if (before < 0 || !first || !last) return std::nullopt;
+    const std::int64_t pages = *last - *first + 1;
+    const auto threads = static_cast<std::int64_t>(std::thread::hardware_concurrency());
+    const std::int64_t shares =
+        std::clamp<std::int64_t>(threads / 2, 1, std::min(kMostShares, pages));
+    std::vector<std::vector<SceneBeat>> parts(static_cast<std::size_t>(shares));
+    std::vector<std::exception_ptr> failures(parts.size());
+    std::stop_source abandon;
+    const std::stop_callback forward(stop, [&abandon] { abandon.request_stop(); });
+    std::latch started(shares);
+    std::vector<SceneBeat> beats;
+    {
+        std::vector<std::jthread> readers;
+        for (std::int64_t i = 0; i < shares; ++i) {
+            BeatRead read{
+                .firstPage = *first + pages * i / shares,
+                .lastPage = *first + pages * (i + 1) / shares - 1,
+                .stop = abandon.get_token(),
+            };
+            readers.emplace_back([this, &bookId, &parts, &failures, &started, read, i] {
+                bool counted = false;
+                BeatRead share = read;
+                share.started = [&] {
+                    started.count_down();
+                    counted = true;
+                };
+                try {
+                    std::unique_ptr<ZorvaneIndex> sibling = openSibling();
+                    std::lock_guard hold(sibling->m_lock);
+                    sibling->refuseIfDamaged();
+                    parts[static_cast<std::size_t>(i)] = sibling->readBeatsUnlocked(bookId, share);
+                } catch (...) {
+                    failures[static_cast<std::size_t>(i)] = std::current_exception();
+                }
+                if (!counted) started.count_down();
+            });
+        }
+        started.wait();
+        if (dataVersionUnlocked() != before) abandon.request_stop();
+        // The whole list's room is made here while the shares read, so that joining
+        // them is a move of every share into its place at once.
+        const std::optional<std::int64_t> count = bookIntegerUnlocked(bookId, kCountBeatsHead);
+        if (!abandon.stop_requested() && count && *count > 0)
+            beats.resize(static_cast<std::size_t>(*count));
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    if (abandon.stop_requested()) return std::nullopt;
+    std::size_t total = 0;
+    for (const std::vector<SceneBeat>& part : parts) total += part.size();
+    if (beats.size() != total) {
+        // Counted after a commit: joined one share after the other instead.
+        beats.clear();
+        beats.reserve(total);
+        for (std::vector<SceneBeat>& part : parts)
+            std::move(part.begin(), part.end(), std::back_inserter(beats));
+        return beats;
+    }
+    std::vector<std::jthread> movers;
+    std::size_t place = 0;
+    for (std::vector<SceneBeat>& part : parts) {
+        const auto at = beats.begin() + static_cast<std::ptrdiff_t>(place);
+        place += part.size();
+        movers.emplace_back([&part, at] {
+            std::move(part.begin(), part.end(), at);
+            std::vector<SceneBeat>().swap(part);
+        });
+    }
+    movers.clear();  // joins them
+    return beats;
+}
+
 std::vector<SceneBeat> ZorvaneIndex::beatsUnlocked(const std::string& bookId,
                                                    std::optional<std::int64_t> maxPage) {
+    return readBeatsUnlocked(bookId, BeatRead{.lastPage = maxPage});
+}
+
+std::vector<SceneBeat> ZorvaneIndex::readBeatsUnlocked(const std::string& bookId,
+                                                       const BeatRead& read) {
+    std::string bounds;
+    if (read.firstPage) bounds += kPagesFrom;
+    if (read.lastPage) bounds += kPagesUpTo;
+    auto bind = [&](SqliteStatement& statement) {
+        int position = 1;
+        statement.bindText(position++, bookId);
+        if (read.firstPage) statement.bindInt32(position++, *read.firstPage);
+        if (read.lastPage) statement.bindInt32(position++, *read.lastPage);
+    };
     std::vector<SceneBeat> result;
-    auto statement = prepareRead(maxPage ? kSelectBeatsUpToPage : kSelectBeats);
-    if (!statement) return result;
-    statement->bindText(1, bookId);
-    if (maxPage) statement->bindInt32(2, *maxPage);
-    while (stepRead(*statement).isRow()) {
+    // Counted first, through the index alone: a list of a million beats is then built in
+    // place instead of being moved at every growth.
+    if (auto count = prepareRead(kCountBeatsHead + bounds)) {
+        bind(*count);
+        if (stepRead(*count).isRow()) {
+            const auto counted =
+                static_cast<std::size_t>(std::max<std::int64_t>(0, count->int64(0)));
+            result.reserve(std::max(counted, read.capacity));
+        }
+    }
+    auto statement = prepareRead(kSelectBeatsHead + bounds + kBeatOrder);
+    if (!statement) {
+        if (read.started) read.started();
+        return result;
+    }
+    bind(*statement);
+    auto inBounds = [&](const SceneBeat& beat) {
+        return (!read.firstPage || beat.pageIndex >= *read.firstPage) &&
+               (!read.lastPage || beat.pageIndex <= *read.lastPage);
+    };
+    SqliteStatement::Step step = stepRead(*statement);
+    // The first step has taken the state of the file that the whole statement reads.
+    if (read.started) read.started();
+    for (; step.isRow(); step = stepRead(*statement)) {
+        if (read.stop.stop_requested()) return {};
         SceneBeat beat = decodeBeatRow(*statement);
-        if (!maxPage || beat.pageIndex <= *maxPage) result.push_back(std::move(beat));
+        if (inBounds(beat)) result.push_back(std::move(beat));
     }
     return result;
 }

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +22,16 @@ namespace zorv {
 
 // The library: every book as one JSON document, every beat as one row, and a
 // full-text table over the beats' speaker and texts, in one SQLite file shared
-// by the desktop application and the bridge (WAL, one connection per process).
-// Every public operation holds one non-re-entrant lock for its whole body.
+// by the desktop application and the bridge (WAL). Every public operation holds
+// one non-re-entrant lock, the index's own, for its whole body; long work on
+// another thread takes a sibling index (openSibling), whose connection and lock
+// are its own, so that it never makes this index's callers wait.
 //
 // A file whose pages SQLite reports damaged (a read or write answered
 // SQLITE_CORRUPT or SQLITE_NOTADB) is not mistaken for one with fewer rows: the
 // operation that met the damage throws it, and so does every operation after,
 // reads and writes alike, so nothing more is read from the file or written to it.
+// An index and its siblings share what they met.
 class ZorvaneIndex {
 public:
     // Opens (creating when missing) the database at `databaseURL`, or an
@@ -48,6 +54,14 @@ public:
         return m_databaseURL;
     }
 
+    // Another index on the same file, with a connection and a lock of its own, for long
+    // work on another thread: its reads and writes never wait for this index's lock, and
+    // in WAL mode this index's reads never wait for its writes either (they see the file
+    // as of the last commit, so nothing half-stored). Writes of the two still take turns
+    // on the file's write lock. None for an in-memory library, which no other connection
+    // reaches. Throws the damage met so far, else as opening does.
+    std::unique_ptr<ZorvaneIndex> openSibling() const;
+
     // Every decodable book in the order it was added, decoded again only after
     // the file has changed. Throws only the file's damage.
     std::vector<BookRecord> listBooks();
@@ -55,6 +69,21 @@ public:
     // A book's beats in page, then beat order, up to `maxPage` when given.
     std::vector<SceneBeat> beats(const std::string& bookId,
                                  std::optional<std::int64_t> maxPage = std::nullopt);
+    // How much of a book may be read where a wait matters: at most `beats` beats whose
+    // texts in both languages hold at most `textBytes` bytes.
+    struct BeatBudget {
+        std::size_t beats;
+        std::size_t textBytes;
+    };
+    // The book's beats, as beats() gives them, when they fit in `budget`; none when they
+    // do not. The sizes come from the rows' headers, so a book past the budget costs at
+    // most `budget.beats` index entries, whatever its texts hold.
+    std::optional<std::vector<SceneBeat>> beatsWithin(const std::string& bookId, BeatBudget budget);
+    // The book's beats, as beats() gives them, for a thread of its own: read on a sibling
+    // index (an in-memory library reads on its own connection, holding its lock). None
+    // once `stop` is requested, which ends the read within a row.
+    std::optional<std::vector<SceneBeat>> beatsAside(const std::string& bookId,
+                                                     std::stop_token stop);
 
     // Replaces the book, all its beats and their full-text rows in one
     // transaction: either everything is stored or nothing changes.
@@ -107,6 +136,14 @@ public:
     LockedConnection lockedConnection() { return LockedConnection(*this); }
 
 private:
+    // The damage met by an index or any of its siblings; its lock is taken alone.
+    struct DamageRecord {
+        std::mutex lock;
+        std::optional<ZorvError> damage;
+    };
+    ZorvaneIndex(std::optional<std::filesystem::path> databaseURL,
+                 std::shared_ptr<DamageRecord> damage, SqliteConnection::Threads threads);
+
     // The decoded book list as of a state of the file: valid while this
     // connection has written nothing and no other connection has committed
     // (SQLite's data version), so a running program decodes its books once
@@ -120,6 +157,26 @@ private:
     std::optional<BookRecord> loadBookUnlocked(const std::string& id);
     std::vector<SceneBeat> beatsUnlocked(const std::string& bookId,
                                          std::optional<std::int64_t> maxPage);
+    // One read of a book's beats, in page, then beat order.
+    struct BeatRead {
+        std::optional<std::int64_t> firstPage;
+        std::optional<std::int64_t> lastPage;
+        // Room to reserve when more than the beats read (the shares that follow them).
+        std::size_t capacity = 0;
+        // Requested: the read ends at the next row, empty.
+        std::stop_token stop;
+        // Runs once the read has taken the state of the file it reads.
+        std::function<void()> started;
+    };
+    std::vector<SceneBeat> readBeatsUnlocked(const std::string& bookId, const BeatRead& read);
+    bool fitsWithinUnlocked(const std::string& bookId, BeatBudget budget);
+    // The book's beats in shares of its pages, each read at once on a sibling of its
+    // own; none when a commit while they started may have let them read different
+    // states of the file, or once `stop` is requested.
+    std::optional<std::vector<SceneBeat>> readInSharesUnlocked(const std::string& bookId,
+                                                               const std::stop_token& stop);
+    // The first row's integer of `sql`, bound to the book.
+    std::optional<std::int64_t> bookIntegerUnlocked(const std::string& bookId, const char* sql);
     // The row's first seventeen columns are scene_beats' in table order.
     static SceneBeat decodeBeatRow(const SqliteStatement& statement);
     // SQLite's count of commits by other connections; -1 when unknown.
@@ -127,7 +184,8 @@ private:
     // Whether every built-in classic is stored under its own id and decodes,
     // found by key instead of decoding the whole library.
     bool allClassicsStored();
-    static SqliteConnection openConnection(const std::optional<std::filesystem::path>& databaseURL);
+    static SqliteConnection openConnection(const std::optional<std::filesystem::path>& databaseURL,
+                                           SqliteConnection::Threads threads);
     void tuneFullTextMerging();
     std::vector<SceneBeat> searchOneBookJoined(const std::string& expression,
                                                const std::string& bookId,
@@ -168,7 +226,7 @@ private:
     // Counts this index's own changes, which SQLite's data version leaves out.
     std::uint64_t m_ownWrites = 0;
     std::optional<BookListCache> m_bookList;
-    std::optional<ZorvError> m_damage;
+    std::shared_ptr<DamageRecord> m_damage;
 };
 
 }  // namespace zorv

@@ -63,7 +63,8 @@ struct SpatialWebXRServer::Startup {
 
 SpatialWebXRServer::SpatialWebXRServer(SpatialSceneSnapshot initialSnapshot,
                                        RoomServerLimits limits)
-    : m_limits(limits), m_currentSnapshot(std::move(initialSnapshot)) {}
+    : m_limits(limits),
+      m_currentSnapshot(std::make_shared<const SpatialSceneSnapshot>(std::move(initialSnapshot))) {}
 
 SpatialWebXRServer::~SpatialWebXRServer() { stop(); }
 
@@ -119,11 +120,16 @@ void SpatialWebXRServer::stopLocked() {
 }
 
 void SpatialWebXRServer::updateSnapshot(SpatialSceneSnapshot snapshot) {
-    std::lock_guard lock(m_snapshotMutex);
-    m_currentSnapshot = std::move(snapshot);
+    auto next = std::make_shared<const SpatialSceneSnapshot>(std::move(snapshot));
+    {
+        std::lock_guard lock(m_snapshotMutex);
+        m_currentSnapshot.swap(next);
+    }
+    // `next` holds the previous snapshot now: it is freed here, outside the lock, unless a
+    // request still serves it.
 }
 
-SpatialSceneSnapshot SpatialWebXRServer::snapshotCopy() const {
+std::shared_ptr<const SpatialSceneSnapshot> SpatialWebXRServer::currentSnapshot() const {
     std::lock_guard lock(m_snapshotMutex);
     return m_currentSnapshot;
 }
@@ -135,9 +141,10 @@ void SpatialWebXRServer::run(std::uint16_t port, bool allowLAN, std::shared_ptr<
         try {
             FileDescriptor listener = openListener(port, allowLAN);
             const std::uint16_t reported = boundPort(listener);
-            loop.emplace(
-                m_limits, std::move(listener), m_wake.get(),
-                [this](std::string_view head) { return buildRoomResponse(head, snapshotCopy()); });
+            loop.emplace(m_limits, std::move(listener), m_wake.get(),
+                         [this](std::string_view head) {
+                             return buildRoomResponse(head, *currentSnapshot());
+                         });
             m_activePort = reported != 0 ? reported : port;
             m_isRunning = true;
         } catch (...) {

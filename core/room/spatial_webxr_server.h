@@ -32,7 +32,8 @@ public:
     // Closes the listener and every connection; safe when stopped.
     void stop();
 
-    // The next request serves this snapshot.
+    // The next request serves this snapshot. Requests share it, never copy it: an
+    // excerpt may run to millions of characters.
     void updateSnapshot(SpatialSceneSnapshot snapshot);
 
     bool isRunning() const noexcept { return m_isRunning.load(); }
@@ -44,11 +45,12 @@ private:
 
     void stopLocked();
     void run(std::uint16_t port, bool allowLAN, std::shared_ptr<Startup> startup);
-    SpatialSceneSnapshot snapshotCopy() const;
+    std::shared_ptr<const SpatialSceneSnapshot> currentSnapshot() const;
 
     const RoomServerLimits m_limits;
     mutable std::mutex m_snapshotMutex;  // guards m_currentSnapshot only
-    SpatialSceneSnapshot m_currentSnapshot;
+    // Never changed once made: replaced whole, so a request serving it keeps it whole.
+    std::shared_ptr<const SpatialSceneSnapshot> m_currentSnapshot;
 
     std::mutex m_controlMutex;  // serialises start and stop
     std::thread m_thread;

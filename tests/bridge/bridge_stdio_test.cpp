@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -15,10 +17,12 @@
 
 #include "command_line.h"
 #include "fixtures/damaged_library.h"
+#include "library/zorvane_index.h"
 #include "mcp/zorvane_mcp_service.h"
 #include "stdio_service.h"
 #include "support/child_process.h"
 #include "support/temp_home.h"
+#include "support/test_books.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -315,6 +319,46 @@ TEST(BridgeProgram, DamagedLibraryFileIsReportedByTheServiceAndByStatus) {
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
               damaged);
+}
+
+// The studio stores a book on a connection of its own while the bridge serves: the
+// bridge's reads go on during the store's transaction (the file is in WAL mode) and see
+// the library as it was; once the store commits they see the new book.
+TEST(BridgeProgram, ReadsTheLibraryWhileTheStudioStoresABook) {
+    zorv::testing_support::TempHome home;
+    zorv::ZorvaneIndex studio(zorv::ZorvaneIndex::defaultDatabaseURL(home.path()));
+    studio.seedBundledClassicsIfNeeded();
+    struct Hold {
+        std::promise<void> reached;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+    } hold;
+    sqlite3_commit_hook(
+        studio.lockedConnection()->handle(),
+        [](void* data) {
+            auto& held = *static_cast<Hold*>(data);
+            held.reached.set_value();
+            // Bounded: a bridge that waited for the store would list the new book then.
+            held.released.wait_for(std::chrono::seconds(10));
+            return 0;
+        },
+        &hold);
+    zorv::BookRecord book = zorv::testing_support::plainBook("imported", 3, 1, 3.0);
+    std::future<void> store = std::async(std::launch::async, [&] {
+        studio.upsert(book, {zorv::testing_support::plainBeat("imported", 0, 1, "uno", "one")});
+    });
+    hold.reached.get_future().wait();
+    BridgeProcess bridge({"--home", home.path().string()});
+    bridge.send(kListBooks + "\n");
+    EXPECT_EQ(bookIdsListed(bridge.readLine()), kClassics);
+    hold.release.set_value();
+    store.get();
+    bridge.send(kListBooks + "\n");
+    std::vector<std::string> after = kClassics;
+    after.insert(after.begin(), "imported");  // added earliest
+    EXPECT_EQ(bookIdsListed(bridge.readLine()), after);
+    bridge.closeInput();
+    EXPECT_EQ(WEXITSTATUS(bridge.wait()), 0);
 }
 
 std::string toolCall(int id, const std::string& name, const std::string& arguments) {

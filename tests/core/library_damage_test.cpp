@@ -73,4 +73,28 @@ TEST(DamagedLibrary, TheReadThatMeetsTheDamageReportsItAndNothingIsReadOrWritten
     }
 }
 
+// An index and its siblings (the studio's import and large-book reads) share the damage
+// they meet: once one has met it, none reads or writes the file again, and no sibling is
+// opened on it.
+TEST(DamagedLibrary, SiblingsShareTheDamageTheyMeet) {
+    testbooks::TempFolder temp;
+    const auto file = temp.path() / "library.sqlite";
+    fixtures::writeDamagedLibrary(file, "scene_beats");
+    const fixtures::LibraryFileState before = fixtures::libraryFileState(file);
+    {
+        ZorvaneIndex index(file);
+        std::unique_ptr<ZorvaneIndex> reader = index.openSibling();
+        std::unique_ptr<ZorvaneIndex> writer = index.openSibling();
+        ASSERT_TRUE(reader && writer);
+        expectDamage([&] { reader->beats(kDamagedLibraryBookId); }, "the sibling's read");
+        ASSERT_TRUE(index.damage());
+        expectDamage([&] { index.listBooks(); }, "the index's listing after");
+        expectDamage([&] { writer->upsert(testbooks::makeBook("new", 1, 1, 9.0), {}); },
+                     "another sibling's store after");
+        expectDamage([&] { index.openSibling(); }, "a sibling opened after");
+        expectDamage([&] { index.beatsAside(kDamagedLibraryBookId, {}); }, "a read aside after");
+    }
+    EXPECT_TRUE(fixtures::libraryFileState(file) == before);
+}
+
 }  // namespace

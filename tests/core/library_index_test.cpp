@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <limits>
+#include <stop_token>
+#include <thread>
 
 #include "error/zorv_error.h"
 #include "library/bundled_classics_catalog.h"
@@ -416,6 +422,109 @@ TEST(ZorvaneIndex, TwoProcessesWritingAtOnceLoseNothing) {
         }
     }
     EXPECT_EQ(index.loadBook("shared")->panels.size(), 4u);
+}
+
+// A book read where a wait matters: whole when it fits the budget (beats counted,
+// text bytes of both languages summed), else not at all.
+TEST(ZorvaneIndex, BeatsWithinTheirBudgetAreReadAndPastItNone) {
+    ZorvaneIndex index(std::nullopt);
+    // Six bytes of text a beat: "niño" is five, "x" one.
+    std::vector<SceneBeat> beats{makeBeat("a", 2, 2, "niño", "x"), makeBeat("a", 0, 1, "niño", "x"),
+                                 makeBeat("a", 1, 1, "niño", "x")};
+    index.upsert(makeBook("a", 2, 1, 1.0), beats);
+    index.upsert(makeBook("empty", 1, 1, 2.0), {});
+    struct Case {
+        std::string book;
+        ZorvaneIndex::BeatBudget budget;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a", {3, 18}, true},     {"a", {2, 18}, false},   {"a", {3, 17}, false},
+        {"a", {100, 1000}, true}, {"empty", {0, 0}, true}, {"unknown", {0, 0}, true},
+        {"a", {0, 1000}, false},
+    };
+    for (const Case& c : cases) {
+        const auto read = index.beatsWithin(c.book, c.budget);
+        ASSERT_EQ(read.has_value(), c.fits)
+            << c.book << " " << c.budget.beats << " " << c.budget.textBytes;
+        if (read) {
+            EXPECT_EQ(*read, index.beats(c.book)) << c.book;
+        }
+    }
+    ASSERT_EQ(index.beats("a").size(), 3u);
+    EXPECT_EQ(index.beats("a")[2].beatIndex, 2);
+}
+
+// A large book read on a thread of its own: in shares of its pages on siblings of a
+// file library, or on the one connection of an in-memory library; the same list as
+// beats() gives, in page, then beat order, pages shared by several beats included.
+TEST(ZorvaneIndex, BeatsReadAsideAreTheBookInOrderAndStopWhenAsked) {
+    TempFolder temp;
+    ZorvaneIndex file(temp.path() / "library.sqlite");
+    ZorvaneIndex memory(std::nullopt);
+    std::vector<SceneBeat> beats;
+    for (int i = 999; i >= 0; --i)
+        beats.push_back(makeBeat("big", i, 1 + i / 7, "t" + std::to_string(i)));
+    for (ZorvaneIndex* index : {&file, &memory}) {
+        index->upsert(makeBook("small", 1, 1, 1.0), {makeBeat("small", 0, 1, "antes")});
+        index->upsert(makeBook("big", 143, 1, 2.0), beats);
+        index->upsert(makeBook("after", 1, 1, 3.0), {makeBeat("after", 0, 1, "después")});
+        const std::optional<std::vector<SceneBeat>> aside = index->beatsAside("big", {});
+        ASSERT_TRUE(aside);
+        ASSERT_EQ(aside->size(), 1000u);
+        EXPECT_EQ(*aside, index->beats("big"));
+        for (std::size_t i = 0; i < aside->size(); ++i)
+            ASSERT_EQ((*aside)[i].beatIndex, static_cast<std::int64_t>(i));
+        EXPECT_EQ(index->beatsAside("unknown", {}), std::vector<SceneBeat>());
+        std::stop_source stopped;
+        stopped.request_stop();
+        EXPECT_FALSE(index->beatsAside("big", stopped.get_token()));
+    }
+    EXPECT_TRUE(file.openSibling());
+    EXPECT_FALSE(memory.openSibling());
+}
+
+// A sibling's write and this index's reads: a read completes while the sibling's store
+// is held open inside its transaction, and sees the file as it was before it.
+TEST(ZorvaneIndex, ReadsGoOnWhileASiblingStores) {
+    TempFolder temp;
+    ZorvaneIndex index(temp.path() / "library.sqlite");
+    index.upsert(makeBook("a", 1, 1, 1.0), {makeBeat("a", 0, 1, "primero")});
+    std::unique_ptr<ZorvaneIndex> sibling = index.openSibling();
+    ASSERT_TRUE(sibling);
+    struct Hold {
+        std::promise<void> reached;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> over{false};
+    } hold;
+    sqlite3_commit_hook(
+        sibling->lockedConnection()->handle(),
+        [](void* data) {
+            auto& held = *static_cast<Hold*>(data);
+            held.reached.set_value();
+            // Bounded, so that a read that waits for the store fails the test instead of
+            // hanging it.
+            held.released.wait_for(std::chrono::seconds(30));
+            held.over = true;
+            return 0;
+        },
+        &hold);
+    std::future<void> store = std::async(std::launch::async, [&] {
+        sibling->upsert(makeBook("b", 1, 1, 2.0), {makeBeat("b", 0, 1, "segundo")});
+    });
+    hold.reached.get_future().wait();
+    const std::vector<BookRecord> books = index.listBooks();
+    const std::vector<SceneBeat> beats = index.beats("a");
+    const bool storeStillHeld = !hold.over;
+    hold.release.set_value();
+    store.get();
+    EXPECT_TRUE(storeStillHeld);
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(books[0].id, "a");
+    EXPECT_EQ(beats.size(), 1u);
+    EXPECT_EQ(index.listBooks().size(), 2u);
+    EXPECT_EQ(index.beats("b").size(), 1u);
 }
 
 }  // namespace

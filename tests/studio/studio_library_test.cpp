@@ -156,6 +156,119 @@ TEST(Import, StoresOffTheMainThreadAndShowsTheBookOnceStored) {
     EXPECT_EQ(vm.currentBeats().size(), 2u);
 }
 
+// Holds the store of every connection opened from now on (the import's own) at its
+// commit, inside its transaction, until released. A store left held goes on by itself
+// after ten seconds, so a main thread that waits for it fails the test, not hangs it.
+class HeldStores {
+public:
+    HeldStores() {
+        s_held = this;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&holdCommits));
+    }
+    ~HeldStores() {
+        release();
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&holdCommits));
+        s_held = nullptr;
+    }
+    bool waitUntilHeld() const {
+        return pumpUntil([this] { return m_reached.load(); });
+    }
+    bool stillHeld() const { return !m_over; }
+    void release() {
+        if (!std::exchange(m_releasedOnce, true)) m_release.set_value();
+    }
+
+private:
+    static int holdCommits(sqlite3* db, char**, const sqlite3_api_routines*) {
+        sqlite3_commit_hook(db, &onCommit, nullptr);
+        return SQLITE_OK;
+    }
+    static int onCommit(void*) {
+        if (HeldStores* held = s_held) {
+            held->m_reached = true;
+            held->m_released.wait_for(std::chrono::seconds(10));
+            held->m_over = true;
+        }
+        return 0;  // the commit goes on
+    }
+    static inline HeldStores* s_held = nullptr;
+    std::atomic<bool> m_reached{false};
+    std::atomic<bool> m_over{false};
+    bool m_releasedOnce = false;
+    std::promise<void> m_release;
+    std::shared_future<void> m_released = m_release.get_future().share();
+};
+
+const char* const kStoreUnderWay =
+    "Se está guardando un libro importado: inténtalo de nuevo cuando termine.";
+
+// A file library is written on the import's own connection: while its store is held
+// open inside its transaction the main thread reads on (a book tab, a question) and
+// sees the library as it was. Its writes never wait for the store and nothing is lost:
+// a bookmark move shows at once and is written once the store ends; a removal and a new
+// take are refused with a word and change nothing.
+TEST(Import, TheMainThreadReadsOnWhileAFileLibraryStores) {
+    Studio studio(importing([] { return importedBook("n", 1.0); }));
+    ZorvaneViewModel& vm = *studio.vm;
+    HeldStores held;
+    vm.importBook("/tmp/n.txt");
+    ASSERT_TRUE(held.waitUntilHeld());
+    EXPECT_TRUE(vm.isStoringImport());
+    vm.selectBook("c");
+    EXPECT_EQ(vm.currentBeats().size(), 2u);
+    vm.submitQuestion("¿Qué pasa en la página uno?");
+    EXPECT_EQ(vm.dialogueHistory().size(), 1u);
+    EXPECT_EQ(vm.index().listBooks().size(), 3u);  // nothing half-stored
+    vm.setBookmarkPage(2);
+    EXPECT_EQ(listed(vm, "c").currentBookmarkPage, 2);
+    EXPECT_EQ(vm.index().loadBook("c")->currentBookmarkPage, 1);
+    const std::size_t panels = listed(vm, "c").panels.size();
+    vm.requestNewTakeWithAnchor();
+    EXPECT_EQ(vm.statusBanner(), kStoreUnderWay);
+    vm.setStatusBanner(std::nullopt);
+    vm.removeBook(listed(vm, "a"));
+    EXPECT_EQ(vm.statusBanner(), kStoreUnderWay);
+    EXPECT_EQ(vm.books().size(), 3u);
+    EXPECT_FALSE(vm.undoEntry());
+    EXPECT_EQ(vm.selectedBookId(), "c");
+    EXPECT_TRUE(held.stillHeld());
+    held.release();
+    waitForImport(vm);
+    EXPECT_EQ(vm.index().loadBook("c")->currentBookmarkPage, 2);
+    EXPECT_EQ(listed(vm, "c").currentBookmarkPage, 2);
+    EXPECT_EQ(vm.index().loadBook("c")->panels.size(), panels);
+    EXPECT_EQ(vm.index().listBooks().size(), 4u);
+    EXPECT_TRUE(vm.index().loadBook("a"));
+    EXPECT_EQ(vm.selectedBookId(), "n");
+}
+
+// An undo pressed while an import stores is done once the store ends, and its offer
+// stays open until then, however long the store takes.
+TEST(Import, AnUndoDuringAStoreIsDoneOnceTheStoreEnds) {
+    Studio::Options options = importing([] { return importedBook("n", 1.0); });
+    options.undoWindow = 1500ms;
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.removeBook(listed(vm, "b"));
+    ASSERT_TRUE(vm.undoEntry());
+    HeldStores held;
+    vm.importBook("/tmp/n.txt");
+    ASSERT_TRUE(held.waitUntilHeld());
+    ASSERT_TRUE(vm.undoEntry());
+    vm.undoRemoveBook();
+    EXPECT_EQ(vm.statusBanner(),
+              "«Libro b» se restaurará en cuanto termine de guardarse el libro importado.");
+    pumpFor(2000ms);  // past the offer's window
+    EXPECT_TRUE(vm.undoEntry());
+    EXPECT_FALSE(vm.index().loadBook("b"));
+    held.release();
+    waitForImport(vm);
+    EXPECT_TRUE(vm.index().loadBook("b"));
+    EXPECT_FALSE(vm.undoEntry());
+    EXPECT_EQ(vm.selectedBookId(), "b");
+    EXPECT_EQ(vm.books().size(), 4u);
+}
+
 TEST(Import, ProtectedFileOnlyRaisesTheRescueSheet) {
     Studio studio(importing([] {
         return IngestionDrmProtected{

@@ -198,6 +198,72 @@ TEST(Selection, UnknownIdKeepsTheIdEmptiesBeatsAndFallsBackForTheCurrentBook) {
     EXPECT_EQ(studio.room->snapshots.size(), scenes);  // the scene is not refreshed
 }
 
+// A book of three beats past what is read at once: its first beat's text alone fills
+// the budget's bytes. Its bookmark is page 2; page 3 holds a beat on panel 3.
+void fillWithALargeBook(ZorvaneIndex& index) {
+    fillThreeBooks(index);
+    std::vector<SceneBeat> beats{makeBeat("huge", 0, 1), makeBeat("huge", 1, 2, "Watson", 2),
+                                 makeBeat("huge", 2, 3, "Ana", 3)};
+    beats[0].textES = std::string(ZorvaneViewModel::kBeatsReadAtOnce.textBytes, 'x');
+    index.upsert(makeBook("huge", 3, 2, 4000), beats);
+}
+
+// Until its beats are read off the main thread the book lists none and none is active,
+// so the theater has nothing to start on; then the whole list shows, with the beat of
+// the bookmark as it stands then (moved meanwhile) active and in the 3D Room.
+TEST(Selection, ALargeBookIsReadOffTheMainThreadAndShownWhole) {
+    for (const bool fileLibrary : {true, false}) {
+        Studio::Options options = threeBooks(fileLibrary);
+        options.fill = fillWithALargeBook;
+        Studio studio(options);
+        ZorvaneViewModel& vm = *studio.vm;
+        vm.selectBook("huge");
+        EXPECT_TRUE(vm.isReadingBeats());
+        EXPECT_EQ(vm.selectedBookId(), "huge");
+        EXPECT_TRUE(vm.currentBeats().empty());
+        EXPECT_FALSE(vm.activeBeatId());
+        EXPECT_EQ(vm.selectedPanelIndex(), 1);
+        EXPECT_EQ(studio.room->snapshots.back().bookTitle, "Libro huge");
+        EXPECT_EQ(studio.room->snapshots.back().excerpt, "");
+        vm.toggleTheaterPlayback();
+        EXPECT_TRUE(studio.theater->starts.empty());
+        vm.setBookmarkPage(3);
+        ASSERT_TRUE(pumpUntil([&] { return !vm.isReadingBeats(); }));
+        EXPECT_TRUE(vm.currentBeats() == vm.index().beats("huge")) << fileLibrary;
+        EXPECT_EQ(vm.activeBeatId(), "huge-b2");
+        EXPECT_EQ(vm.selectedPanelIndex(), 3);
+        EXPECT_EQ(studio.room->snapshots.back().excerpt, "Texto 2 de huge");
+        EXPECT_FALSE(vm.statusBanner());
+    }
+}
+
+// A selection made while a large book is read wins: the read is stopped and what it
+// read, if anything, is never shown; a reload of the large book reads it aside again.
+TEST(Selection, ASelectionWhileALargeBookIsReadWins) {
+    Studio::Options options = threeBooks(true);
+    options.fill = fillWithALargeBook;
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.selectBook("huge");
+    vm.selectBook("c");
+    EXPECT_EQ(vm.currentBeats().size(), 2u);
+    ASSERT_TRUE(pumpUntil([&] { return !vm.isReadingBeats(); }));
+    EXPECT_EQ(vm.selectedBookId(), "c");
+    EXPECT_EQ(vm.currentBeats().size(), 2u);
+    EXPECT_EQ(vm.activeBeatId(), "c-b0");
+
+    vm.selectBook("huge");
+    ASSERT_TRUE(pumpUntil([&] { return !vm.isReadingBeats(); }));
+    vm.setActiveBeatId("huge-b1");
+    vm.reloadBooks(false);
+    // The list shown stays until the new one is read, the active beat throughout.
+    EXPECT_EQ(vm.currentBeats().size(), 3u);
+    EXPECT_TRUE(vm.isReadingBeats());
+    ASSERT_TRUE(pumpUntil([&] { return !vm.isReadingBeats(); }));
+    EXPECT_EQ(vm.currentBeats().size(), 3u);
+    EXPECT_EQ(vm.activeBeatId(), "huge-b1");
+}
+
 TEST(Derived, FilteredBeatsAndPanelsAndTypeScale) {
     Studio studio(threeBooks());
     ZorvaneViewModel& vm = *studio.vm;

@@ -1,12 +1,39 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <cstdlib>
+#include <functional>
+#include <new>
 
 #include "studio_test_support.h"
 #include "text/graphemes.h"
 
+// Counts the allocations of a megabyte or more made on a thread while it counts: each
+// copy of a text of that size is one.
+namespace {
+constexpr std::size_t kLargeAllocation = std::size_t{1} << 20;
+thread_local bool t_countingLarge = false;
+thread_local int t_largeAllocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (t_countingLarge && size >= kLargeAllocation) ++t_largeAllocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
 namespace zorv::studiotest {
 namespace {
+
+int largeAllocationsDuring(const std::function<void()>& operation) {
+    t_largeAllocations = 0;
+    t_countingLarge = true;
+    operation();
+    t_countingLarge = false;
+    return t_largeAllocations;
+}
 
 using namespace std::chrono_literals;
 
@@ -163,6 +190,34 @@ TEST(Stage, SelectingABeatShowsItAndFiresItsCueWhenAutomatic) {
         EXPECT_EQ(studio.room->snapshots.back().speakerName, "Watson");
         EXPECT_TRUE(studio.theater->foley.ambient.empty());  // the playing ambience is left alone
     }
+}
+
+// A beat whose texts run to a megabyte in each language, clicked, reached by the
+// bookmark and spoken by the theater, with the real 3D Room server: its text is copied
+// once, into the room's scene (whose excerpt is the beat's whole text), and the beat
+// itself not at all.
+TEST(Stage, ALongBeatIsCopiedOnlyIntoTheRoomsScene) {
+    Studio::Options options;
+    options.realRoom = true;
+    options.fill = [](ZorvaneIndex& index) {
+        std::vector<SceneBeat> beats{makeBeat("big", 0, 1), makeBeat("big", 1, 2),
+                                     makeBeat("big", 2, 2)};
+        beats[1].textES = std::string(kLargeAllocation, 'e');
+        beats[1].textEN = std::string(kLargeAllocation, 'n');
+        index.upsert(makeBook("big", 2, 1), beats);
+    };
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    ASSERT_EQ(vm.currentBeats().size(), 3u);
+    EXPECT_EQ(largeAllocationsDuring([&] { vm.selectBeat(vm.currentBeats()[1]); }), 1);
+    EXPECT_EQ(vm.activeBeatId(), "big-b1");
+    vm.selectBeat(vm.currentBeats()[0]);
+    EXPECT_EQ(largeAllocationsDuring([&] { vm.setBookmarkPage(2); }), 1);
+    EXPECT_EQ(vm.activeBeatId(), "big-b1");
+    vm.toggleTheaterPlayback();
+    const SceneBeat spoken = vm.currentBeats()[1];
+    EXPECT_EQ(largeAllocationsDuring([&] { studio.theater->speak(spoken); }), 1);
+    EXPECT_EQ(vm.activeBeatId(), "big-b1");
 }
 
 TEST(NewTake, PanelNumberIsCappedAtFourAndTheFourthIsReplaced) {

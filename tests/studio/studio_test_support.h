@@ -156,8 +156,8 @@ public:
         ++stopCount;
         running = false;
     }
-    void updateSnapshot(const SpatialSceneSnapshot& snapshot) override {
-        snapshots.push_back(snapshot);
+    void updateSnapshot(SpatialSceneSnapshot snapshot) override {
+        snapshots.push_back(std::move(snapshot));
     }
     bool isRunning() const override { return running; }
 };
@@ -234,7 +234,8 @@ public:
         bool seedClassics = false;
         bool preloadAudio = false;
         bool fileLibrary = false;
-        bool noIndex = false;  // let the view model open the library itself
+        bool noIndex = false;   // let the view model open the library itself
+        bool realRoom = false;  // the real 3D Room server (not started); `room` stays none
         std::chrono::milliseconds undoWindow{5000};
         std::function<BookIngestionOutcome(const std::filesystem::path&)> ingest;
         std::function<void(ZorvaneIndex&)> fill;  // runs before the view model is built
@@ -264,12 +265,14 @@ public:
             voice = made.get();
             return made;
         };
-        services.makeRoomServer = [this](const SpatialSceneSnapshot& initial) {
-            auto made = std::make_unique<ScriptedRoom>();
-            made->snapshots.push_back(initial);
-            room = made.get();
-            return made;
-        };
+        if (!options.realRoom) {
+            services.makeRoomServer = [this](const SpatialSceneSnapshot& initial) {
+                auto made = std::make_unique<ScriptedRoom>();
+                made->snapshots.push_back(initial);
+                room = made.get();
+                return made;
+            };
+        }
         picker = std::make_shared<ScriptedPicker>();
         services.filePicker = picker;
         services.undoWindow = options.undoWindow;

@@ -33,6 +33,13 @@ std::vector<SceneBeat> manyBeats(const std::string& bookId, int count) {
     return beats;
 }
 
+// One paragraph of a word repeated, at least `bytes` long.
+std::string paragraphOf(std::size_t bytes) {
+    std::string paragraph;
+    while (paragraph.size() < bytes) paragraph += "palabra ";
+    return paragraph;
+}
+
 // The rows the list shows, top to bottom.
 std::vector<int> rowsOnScreen(BeatListView& list) {
     std::vector<int> rows;
@@ -338,8 +345,7 @@ TEST(BeatList, AParagraphOfMillionsOfCharactersShowsItsText) {
     Studio studio;
     ZorvaneViewModel& vm = *studio.vm;
     std::vector<SceneBeat> beats = manyBeats("long", 3);
-    std::string paragraph;
-    while (paragraph.size() < 10'000'000) paragraph += "palabra ";
+    const std::string paragraph = paragraphOf(10'000'000);
     beats[1].textES = beats[1].textEN = paragraph;
     vm.setCurrentBeats(beats);
     RegionContext ctx{vm};
@@ -353,6 +359,27 @@ TEST(BeatList, AParagraphOfMillionsOfCharactersShowsItsText) {
     const QRect text(row.left() + 20, row.top() + 50, row.width() - 40, 500 - row.top() - 60);
     EXPECT_TRUE(anyPixelNear(image, text, qcolour(ZorvPalette::textPrimary()), 40));
     EXPECT_EQ(vm.currentBeats()[1].textES.size(), paragraph.size());
+}
+
+// The active row grows about its centre; one far taller than the list grows about a
+// point near its top instead, so its header stays where the list shows it.
+TEST(BeatList, AnActiveRowTallerThanTheListKeepsItsHeaderInView) {
+    widgettest::application();
+    Studio studio;
+    ZorvaneViewModel& vm = *studio.vm;
+    std::vector<SceneBeat> beats = manyBeats("long", 2);
+    beats[0].textES = paragraphOf(100'000);
+    vm.setCurrentBeats(beats);
+    vm.setActiveBeatId(beats[0].id);
+    RegionContext ctx{vm};
+    BeatListView list(ctx);
+    widgettest::host(list, {600, 500});
+    const QRect row = list.visualRect(list.beatModel().index(0));
+    ASSERT_EQ(row.top(), 0);
+    ASSERT_GT(row.height(), 4000);
+    const QImage image = widgettest::snapshot(*list.viewport());
+    // The gold dot and name of the active row's header, in its first 40 pixels.
+    EXPECT_TRUE(anyPixelNear(image, QRect(0, 0, 120, 40), qcolour(ZorvPalette::dramaticGold())));
 }
 
 TEST(BeatList, ARowLaysOutAtMostItsCharacterLimit) {
@@ -419,14 +446,23 @@ TEST(ScriptColumn, TheCardKeepsItsNaturalHeightAndTheListTakesTheRest) {
     struct Case {
         double scale;
         QSize window;
+        // The first beat a paragraph whose row is many times the window's height.
+        bool tallFirstRow = false;
     };
-    for (const Case c : {Case{1.0, {1440, 900}}, Case{1.75, {1440, 900}}, Case{2.0, {1440, 960}},
-                         Case{2.0, {1440, 900}}}) {
-        SCOPED_TRACE(testing::Message() << c.scale << " " << c.window.height());
+    for (const Case c :
+         {Case{1.0, {1440, 900}}, Case{1.75, {1440, 900}}, Case{2.0, {1440, 960}},
+          Case{2.0, {1440, 900}}, Case{1.0, {1440, 900}, true}, Case{2.0, {1440, 900}, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.scale << " " << c.window.height() << " " << c.tallFirstRow);
         Studio::Options options;
         options.seedClassics = true;
         Studio studio(options);
         studio.vm->setUiScale(c.scale);
+        if (c.tallFirstRow) {
+            std::vector<SceneBeat> beats = studio.vm->currentBeats();
+            beats.front().textES = paragraphOf(100'000);
+            studio.vm->setCurrentBeats(beats);
+        }
         windowtest::HostedView window(studio, c.window);
         auto* column = window.view.findChild<ScriptColumn*>();
         ASSERT_NE(column, nullptr);
@@ -449,6 +485,33 @@ TEST(ScriptColumn, TheCardKeepsItsNaturalHeightAndTheListTakesTheRest) {
         auto* scroll = column->findChild<QScrollArea*>("scriptColumn.scroll");
         ASSERT_NE(scroll, nullptr);
         EXPECT_EQ(scroll->verticalScrollBar()->maximum(), std::max(0, floor - rest));
+    }
+}
+
+// The list asks for room to show its first two rows whole, but a row many times the
+// window's height is read by scrolling the list: in the stacked columns the stage then
+// follows at most 480 points (at the zoom) of rows below the controls card.
+TEST(ScriptColumn, AVeryTallFirstRowAsksForBoundedRoom) {
+    widgettest::application();
+    for (const double scale : {1.75, 2.0}) {
+        SCOPED_TRACE(scale);
+        Studio::Options options;
+        options.seedClassics = true;
+        Studio studio(options);
+        studio.vm->setUiScale(scale);
+        std::vector<SceneBeat> beats = studio.vm->currentBeats();
+        beats.front().textES = paragraphOf(100'000);
+        studio.vm->setCurrentBeats(beats);
+        windowtest::HostedView window(studio, {1300, 900});
+        auto* column = window.view.findChild<ScriptColumn*>();
+        ASSERT_NE(column, nullptr);
+        auto* card = column->findChild<QWidget*>("scriptColumn.controls");
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->height(), column->naturalCardHeight(card->width()));
+        BeatListView& list = column->beatList();
+        ASSERT_GT(list.visualRect(list.beatModel().index(0)).height(), 2000);
+        const int room = static_cast<int>(std::lround(480 * scale)) + 10;  // and the margins
+        EXPECT_LE(column->height(), card->height() + 12 + std::max(420, room));
     }
 }
 

@@ -15,8 +15,8 @@ public:
         return m_server.start(port, allowLAN);
     }
     void stop() override { m_server.stop(); }
-    void updateSnapshot(const SpatialSceneSnapshot& snapshot) override {
-        m_server.updateSnapshot(snapshot);
+    void updateSnapshot(SpatialSceneSnapshot snapshot) override {
+        m_server.updateSnapshot(std::move(snapshot));
     }
     bool isRunning() const override { return m_server.isRunning(); }
 
