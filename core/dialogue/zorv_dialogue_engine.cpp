@@ -37,6 +37,9 @@ constexpr std::int64_t kCrossHits = 8;
 constexpr std::int64_t kCrossFallbackHits = 6;
 constexpr std::size_t kKeptPrimary = 3;
 constexpr std::size_t kKeptCross = 2;
+// The recap's snippets, and an answer's evidence when nothing was found: the last beats.
+constexpr std::size_t kRecapBeats = 2;
+constexpr std::size_t kFallbackEvidence = 2;
 
 // One suggested-question set: three Spanish and three English texts. A text
 // flagged with `pageSuffix` is followed by the bookmark page and `suffix`.
@@ -116,11 +119,6 @@ bool containsSpoilerWord(std::string_view question) {
     });
 }
 
-std::vector<SceneBeat> lastBeats(const std::vector<SceneBeat>& beats, std::size_t count) {
-    const std::size_t start = beats.size() > count ? beats.size() - count : 0;
-    return std::vector<SceneBeat>(beats.begin() + static_cast<std::ptrdiff_t>(start), beats.end());
-}
-
 std::vector<SceneBeat> otherBooksOnly(std::vector<SceneBeat> beats, const std::string& bookId) {
     std::erase_if(beats, [&](const SceneBeat& beat) { return beat.bookId == bookId; });
     return beats;
@@ -158,9 +156,11 @@ std::string ZorvDialogueEngine::recapSnippet(const SceneBeat& beat, AppLanguage 
 std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book,
                                                           AppLanguage language) const {
     const std::int64_t bookmark = book.currentBookmarkPage;
-    const std::vector<SceneBeat> known = m_index.beats(book.id, bookmark);
+    // The two last beats and the chapters' titles are all the recap tells of the beats up
+    // to the bookmark: no other beat's text is read.
+    const std::vector<SceneBeat> last = m_index.lastBeats(book.id, bookmark, kRecapBeats);
     const std::string title = book.title(language);
-    if (known.empty()) {
+    if (last.empty()) {
         return L10n::s("Aún estás comenzando " + title +
                            ". Pulsa Teatro Multi-Voz para iniciar la primera escena.",
                        "You are just beginning " + title +
@@ -168,21 +168,14 @@ std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book
                        language);
     }
 
-    std::vector<std::string> chapterTitles;
-    for (const SceneBeat& beat : known) {
-        std::string chapter = beat.chapterTitle(language);
-        if (std::find(chapterTitles.begin(), chapterTitles.end(), chapter) == chapterTitles.end()) {
-            chapterTitles.push_back(std::move(chapter));
-        }
-    }
     std::string chapters;
-    for (const std::string& chapter : chapterTitles) {
+    for (const std::string& chapter : m_index.chapterTitles(book.id, bookmark, language)) {
         if (!chapters.empty()) chapters += " → ";
         chapters += chapter;
     }
 
     std::string snippets;
-    for (const SceneBeat& beat : lastBeats(known, 2)) {
+    for (const SceneBeat& beat : last) {
         if (!snippets.empty()) snippets += " ";
         snippets += recapSnippet(beat, language);
     }
@@ -230,11 +223,12 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
     const std::int64_t bound = book.currentBookmarkPage;
     const std::vector<SceneBeat> hits =
         m_index.searchBeats(question, book.id, bound, kProtagonistHits);
-    const std::vector<SceneBeat> known = m_index.beats(book.id, bound);
     const bool futureMatch = m_index.hasMatchesStrictlyAfter(question, book.id, bound);
     const bool locked = containsSpoilerWord(question) || (futureMatch && hits.empty());
 
-    std::vector<SceneBeat> evidence = hits.empty() ? lastBeats(known, 2) : hits;
+    // Of the beats known up to the bound, only the last two may be told.
+    std::vector<SceneBeat> evidence =
+        hits.empty() ? m_index.lastBeats(book.id, bound, kFallbackEvidence) : hits;
     std::erase_if(evidence, [&](const SceneBeat& beat) { return beat.pageIndex > bound; });
 
     const std::string title = book.title(language);
@@ -299,7 +293,7 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
 
     std::vector<SceneBeat> primary =
         m_index.searchBeats(question, book.id, std::nullopt, kPrimaryHits);
-    if (primary.empty()) primary = lastBeats(m_index.beats(book.id), 2);
+    if (primary.empty()) primary = m_index.lastBeats(book.id, std::nullopt, kFallbackEvidence);
 
     std::vector<SceneBeat> cross = otherBooksOnly(
         m_index.searchBeats(question, std::nullopt, std::nullopt, kCrossHits), book.id);

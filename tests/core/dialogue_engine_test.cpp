@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <utility>
 
 #include "dialogue/zorv_dialogue_engine.h"
 #include "library/bundled_classics_catalog.h"
@@ -263,6 +267,64 @@ TEST_F(DialogueTest, DeepAuthorReachesBeyondTheBookmarkAndCutsLongExcerpts) {
               "El culpable jamás fue el mensajero, sino el jefe de señales Morland: ocultó el "
               "sobre sellado y la llave "
               "maestra de latón dentro del ténder d");
+}
+
+// Counts the rows given by the index's statements that read beats' texts, through
+// SQLite's own trace of every row a statement gives.
+class TextRowCount {
+public:
+    explicit TextRowCount(ZorvaneIndex& index) : m_db(index.lockedConnection()->handle()) {
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW, &TextRowCount::onRow, this);
+    }
+    ~TextRowCount() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
+    int take() { return std::exchange(m_rows, 0); }
+
+private:
+    static int onRow(unsigned, void* self, void* statement, void*) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql != nullptr && std::strstr(sql, "text_es") != nullptr)
+            ++static_cast<TextRowCount*>(self)->m_rows;
+        return 0;
+    }
+    sqlite3* m_db;
+    int m_rows = 0;
+};
+
+// A long book with the bookmark near its end: what an answer or the recap tells of the
+// beats up to the page is a few of them, and only those are read.
+TEST(DialogueAlone, AnswersAndTheRecapReadOnlyTheBeatsTheyTell) {
+    ZorvaneIndex index(std::nullopt);
+    ZorvDialogueEngine engine(index);
+    BookRecord book = makeBook("long", 750, 740, 1.0, "Largo", "Long");
+    std::vector<SceneBeat> beats;
+    for (int i = 0; i < 3000; ++i)
+        beats.push_back(makeBeat("long", i, 1 + i / 4, "paso " + std::to_string(i),
+                                 "step " + std::to_string(i),
+                                 "Capítulo " + std::to_string(i / 400)));
+    index.upsert(book, beats);
+    TextRowCount rows(index);
+    const auto asked = [&](const char* question, DialogueMode mode) {
+        return engine.answer(question, book, mode, AppLanguage::spanish);
+    };
+    // Nothing found: the last two beats up to the page are the evidence.
+    const DialogueMessage protagonist = asked("zafiro", DialogueMode::protagonistSpoilerSafe);
+    EXPECT_EQ(rows.take(), 2);
+    EXPECT_EQ(protagonist.answer,
+              "Ana (en Pág. 740, sin spoilers): Hasta este punto de nuestra historia, esto es lo "
+              "que tengo comprobado:\n• (Pág. 740) paso 2958\n• (Pág. 740) paso 2959");
+    // No usable term: the latest four, found by the search itself.
+    asked("?", DialogueMode::protagonistSpoilerSafe);
+    EXPECT_EQ(rows.take(), 4);
+    const DialogueMessage deep = asked("zafiro", DialogueMode::deepAuthorCollection);
+    EXPECT_EQ(rows.take(), 2);
+    EXPECT_EQ(deep.answer,
+              "Autor Profundo (obra completa · 750 págs. + colección local):\n• [Largo · Pág. "
+              "750] paso 2998\n• [Largo · Pág. 750] paso 2999");
+    EXPECT_EQ(engine.tenSecondSpoilerSafeRecap(book, AppLanguage::spanish),
+              "Resumen 10s protegido (hasta Pág. 740 de 750 · Capítulo 0 → Capítulo 1 → Capítulo "
+              "2 → Capítulo 3 → Capítulo 4 → Capítulo 5 → Capítulo 6 → Capítulo 7): [Pág. 740 · "
+              "Narrador] paso 2958 [Pág. 740 · Narrador] paso 2959");
+    EXPECT_EQ(rows.take(), 2);
 }
 
 TEST(DialogueAlone, DeepAuthorInALibraryOfOneHasNoCrossSection) {
