@@ -256,13 +256,17 @@ std::optional<BookRecord> ZorvaneViewModel::currentBook() const {
 }
 
 std::vector<SceneBeat> ZorvaneViewModel::filteredBeats() const {
-    if (!m_selectedCastFilter) return *m_currentBeats;
+    const BeatQueue queue = filteredBeatQueue();
     std::vector<SceneBeat> beats;
-    for (const SceneBeat& beat : *m_currentBeats) {
-        // Exact comparison on purpose: case and accents count.
-        if (beat.speakerName == *m_selectedCastFilter) beats.push_back(beat);
-    }
+    beats.reserve(queue.size());
+    for (std::size_t i = 0; i < queue.size(); ++i) beats.push_back(queue[i]);
     return beats;
+}
+
+BeatQueue ZorvaneViewModel::filteredBeatQueue() const {
+    if (!m_selectedCastFilter) return BeatQueue(m_currentBeats);
+    // Exact comparison on purpose: case and accents count.
+    return BeatQueue::spokenBy(m_currentBeats, *m_selectedCastFilter);
 }
 
 std::optional<VisualPanelItem> ZorvaneViewModel::currentVisualPanel() const {

@@ -34,6 +34,7 @@
 #include "model/drm_detection_info.h"
 #include "model/enums.h"
 #include "model/scene_beat.h"
+#include "model/shared_beats.h"
 #include "removed_book_undo_entry.h"
 #include "room/spatial_scene_snapshot.h"
 #include "stage_display_mode.h"
@@ -242,6 +243,8 @@ public:
     // Derived values, computed on every read.
     std::optional<BookRecord> currentBook() const;
     std::vector<SceneBeat> filteredBeats() const;
+    // The same beats without a copy: the published list and the filter's positions in it.
+    BeatQueue filteredBeatQueue() const;
     std::optional<VisualPanelItem> currentVisualPanel() const;
     std::vector<std::string> currentSuggestedQuestions() const;
     ZorvTypeScale typeScale() const { return ZorvTypeScale(m_uiScale); }
