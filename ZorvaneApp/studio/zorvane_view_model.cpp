@@ -179,7 +179,7 @@ std::optional<std::vector<SceneBeat>> ZorvaneViewModel::beatsReadAtOnce(const st
 void ZorvaneViewModel::readBeatsAside(const std::string& bookId, bool select) {
     stopReadingBeats();
     const std::uint64_t number = ++m_lastBeatRead;
-    m_wantedBeatRead = WantedBeatRead{number, bookId, select};
+    m_wantedBeatRead = WantedBeatRead{number, bookId, select, m_panelSelections};
     m_beatReads.push_back(BeatRead{number, {}});
     m_beatReads.back().thread = std::jthread([this, number, bookId](std::stop_token stop) {
         auto beats = std::make_shared<std::vector<SceneBeat>>();
@@ -242,7 +242,7 @@ void ZorvaneViewModel::showBeatsRead(std::uint64_t number,
     // The bookmark as it is now: it may have moved while the beats were read.
     const std::int64_t bookmark = book->currentBookmarkPage;
     setCurrentBeats(std::move(*beats));
-    if (wanted.select) showBookmarkBeat(bookmark);
+    if (wanted.select) showBookmarkBeat(bookmark, m_panelSelections != wanted.panelSelections);
 }
 
 std::optional<BookRecord> ZorvaneViewModel::currentBook() const {
@@ -363,7 +363,7 @@ void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested,
     showBookmarkBeat(book.currentBookmarkPage);
 }
 
-void ZorvaneViewModel::showBookmarkBeat(std::int64_t bookmarkPage) {
+void ZorvaneViewModel::showBookmarkBeat(std::int64_t bookmarkPage, bool keepPanel) {
     const SceneBeat* shown = nullptr;
     for (const SceneBeat& beat : *m_currentBeats) {
         if (beat.pageIndex == bookmarkPage) {
@@ -377,8 +377,8 @@ void ZorvaneViewModel::showBookmarkBeat(std::int64_t bookmarkPage) {
         const std::string beatId = shown->id;
         const std::int64_t panel = shown->visualPanelIndex;
         setActiveBeatId(beatId);
-        setSelectedPanelIndex(panel);
-    } else {
+        if (!keepPanel) setSelectedPanelIndex(panel);
+    } else if (!keepPanel) {
         setSelectedPanelIndex(1);
     }
     refreshSpatialSnapshot();

@@ -151,6 +151,7 @@ public:
     }
     const std::int64_t& selectedPanelIndex() const { return m_selectedPanelIndex; }
     void setSelectedPanelIndex(std::int64_t v) {
+        ++m_panelSelections;
         publish(m_selectedPanelIndex, std::move(v),
                 &ZorvaneViewModel::selectedPanelIndexWillChange);
     }
@@ -393,9 +394,9 @@ private:
     void stopReadingBeats();
     void showBeatsRead(std::uint64_t number, std::shared_ptr<std::vector<SceneBeat>> beats,
                        const std::exception_ptr& failure);
-    // The first beat on the book's bookmark page, else its first beat, becomes active,
-    // then the 3D Room shows it.
-    void showBookmarkBeat(std::int64_t bookmarkPage);
+    // The first beat on the book's bookmark page, else its first beat, becomes active
+    // and, unless `keepPanel`, its panel the selected one; then the 3D Room shows it.
+    void showBookmarkBeat(std::int64_t bookmarkPage, bool keepPanel = false);
     void refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride = nullptr);
     void handleTheaterBeat(const SceneBeat& beat);
     void pushSoundSettings();
@@ -449,6 +450,8 @@ private:
     std::string m_lastFoleyFeedback;
     StageDisplayMode m_stageMode = StageDisplayMode::comicStrip;
     std::int64_t m_selectedPanelIndex = 1;
+    // Counts every assignment of selectedPanelIndex.
+    std::uint64_t m_panelSelections = 0;
     std::optional<std::string> m_recapBannerText;
     std::optional<std::string> m_newTakeStatusNote;
     double m_canvasSolarMass = 1.6;
@@ -491,6 +494,9 @@ private:
         std::uint64_t number;
         std::string bookId;
         bool select;
+        // The panel selections made until the read began: one made later (a new take, a
+        // tap on the stage) wins over the bookmark beat's panel.
+        std::uint64_t panelSelections;
     };
     std::optional<WantedBeatRead> m_wantedBeatRead;
     // One import at a time stores, from its id check until its outcome is applied: two
