@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-
-#include <cstring>
-#include <utility>
 
 #include "dialogue/zorv_dialogue_engine.h"
 #include "library/bundled_classics_catalog.h"
 #include "library/zorvane_index.h"
 #include "library_test_books.h"
+#include "support/text_rows_read.h"
 
 using namespace zorv;
 using testbooks::makeBeat;
@@ -269,27 +266,6 @@ TEST_F(DialogueTest, DeepAuthorReachesBeyondTheBookmarkAndCutsLongExcerpts) {
               "maestra de latón dentro del ténder d");
 }
 
-// Counts the rows given by the index's statements that read beats' texts, through
-// SQLite's own trace of every row a statement gives.
-class TextRowCount {
-public:
-    explicit TextRowCount(ZorvaneIndex& index) : m_db(index.lockedConnection()->handle()) {
-        sqlite3_trace_v2(m_db, SQLITE_TRACE_ROW, &TextRowCount::onRow, this);
-    }
-    ~TextRowCount() { sqlite3_trace_v2(m_db, 0, nullptr, nullptr); }
-    int take() { return std::exchange(m_rows, 0); }
-
-private:
-    static int onRow(unsigned, void* self, void* statement, void*) {
-        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
-        if (sql != nullptr && std::strstr(sql, "text_es") != nullptr)
-            ++static_cast<TextRowCount*>(self)->m_rows;
-        return 0;
-    }
-    sqlite3* m_db;
-    int m_rows = 0;
-};
-
 // A long book with the bookmark near its end: what an answer or the recap tells of the
 // beats up to the page is a few of them, and only those are read.
 TEST(DialogueAlone, AnswersAndTheRecapReadOnlyTheBeatsTheyTell) {
@@ -302,7 +278,7 @@ TEST(DialogueAlone, AnswersAndTheRecapReadOnlyTheBeatsTheyTell) {
                                  "step " + std::to_string(i),
                                  "Capítulo " + std::to_string(i / 400)));
     index.upsert(book, beats);
-    TextRowCount rows(index);
+    testing_support::TextRowsRead rows(index);
     const auto asked = [&](const char* question, DialogueMode mode) {
         return engine.answer(question, book, mode, AppLanguage::spanish);
     };
