@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "laid_out_text.h"
 #include "model/app_language.h"
 #include "model/scene_beat.h"
 #include "region_context.h"
@@ -95,16 +96,6 @@ struct BeatRowHeader {
 };
 BeatRowHeader beatRowHeader(const SceneBeat& beat, const BeatRowStyle& style);
 
-// What one row lays out of a beat's text: at most kMaxRowCharacters characters. A longer
-// text is cut at the last space before that, if one is near, and ends in "…"; the beat
-// itself keeps its whole text.
-struct RowTextPart {
-    std::string_view shown;
-    bool cut = false;
-};
-inline constexpr std::size_t kMaxRowCharacters = 20000;
-RowTextPart rowTextPart(const std::string& text);
-
 // Paints one beat row: header (dot, speaker, emotion, cue, page) over the wrapped text,
 // on the row's chrome. The active row's look comes from `activeness` (0 to 1, slightly
 // beyond while the spring overshoots), which the view animates.
@@ -169,7 +160,7 @@ private:
     struct TextKeyHash {
         std::size_t operator()(const TextKey& key) const;
     };
-    TextKey textKey(int row, int textWidth, RowTextPart* part = nullptr) const;
+    TextKey textKey(int row, int textWidth, LaidOutPart* part = nullptr) const;
     // The height of row `row`'s text at `textWidth`, from the kept heights or measured
     // (and kept) now; `layout` receives the layout when one is asked for.
     int textHeight(int row, int textWidth, std::shared_ptr<QTextLayout>* layout) const;

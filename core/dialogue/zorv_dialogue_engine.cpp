@@ -259,15 +259,15 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
             lines += "• (" + pageLabel(language) + " " + number(beat.pageIndex) + ") " +
                      beat.text(language);
         }
+        // The lines are appended once: a beat told may be millions of characters long.
         answerText = L10n::s(book.protagonistName + " (en Pág. " + k +
                                  ", sin spoilers): Hasta este punto de nuestra historia, esto es "
-                                 "lo que tengo comprobado:\n" +
-                                 lines,
+                                 "lo que tengo comprobado:\n",
                              book.protagonistName + " (at Pg. " + k +
                                  ", spoiler-free): Up to this point in our story, here is what I "
-                                 "know for certain:\n" +
-                                 lines,
+                                 "know for certain:\n",
                              language);
+        answerText += lines;
     }
 
     return DialogueMessage{
@@ -331,20 +331,20 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
         if (found != library.end()) {
             const std::string crossTitle = found->second.title(language);
             const std::string page = number(first.pageIndex);
-            crossSection = L10n::s("\n\nCruce en tu colección (" + crossTitle + " · Pág. " + page +
-                                       "): " + first.textES,
-                                   "\n\nCollection cross-reference (" + crossTitle + " · Pg. " +
-                                       page + "): " + first.textEN,
-                                   language);
+            crossSection =
+                L10n::s("\n\nCruce en tu colección (" + crossTitle + " · Pág. " + page + "): ",
+                        "\n\nCollection cross-reference (" + crossTitle + " · Pg. " + page + "): ",
+                        language);
+            crossSection += first.text(language);
         }
     }
 
     const std::string total = number(book.totalPages);
-    std::string answerText = L10n::s(
-        "Autor Profundo (obra completa · " + total + " págs. + colección local):\n" + lines +
-            crossSection,
-        "Deep Author (full work · " + total + " pgs + local collection):\n" + lines + crossSection,
-        language);
+    std::string answerText =
+        L10n::s("Autor Profundo (obra completa · " + total + " págs. + colección local):\n",
+                "Deep Author (full work · " + total + " pgs + local collection):\n", language);
+    answerText += lines;
+    answerText += crossSection;
 
     return DialogueMessage{
         .id = newUuidString(),

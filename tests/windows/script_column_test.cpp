@@ -383,7 +383,7 @@ TEST(BeatList, AnActiveRowTallerThanTheListKeepsItsHeaderInView) {
 }
 
 TEST(BeatList, ARowLaysOutAtMostItsCharacterLimit) {
-    const std::size_t limit = kMaxRowCharacters;
+    const std::size_t limit = kMaxLaidOutCharacters;
     std::string spaced;
     while (spaced.size() < limit + 1000) spaced += "tren ";
     std::string accented;
@@ -403,14 +403,14 @@ TEST(BeatList, ARowLaysOutAtMostItsCharacterLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RowTextPart part = rowTextPart(c.text);
+        const LaidOutPart part = laidOutPart(c.text);
         EXPECT_EQ(part.cut, c.cut);
         EXPECT_EQ(part.shown, std::string_view(c.text).substr(0, part.shown.size()));
         if (c.shownBytes > 0 || c.text.empty()) {
             EXPECT_EQ(part.shown.size(), c.shownBytes);
         }
     }
-    const RowTextPart words = rowTextPart(spaced);
+    const LaidOutPart words = laidOutPart(spaced);
     EXPECT_EQ(spaced[words.shown.size()], ' ');
     EXPECT_LE(words.shown.size(), limit);
     EXPECT_GT(words.shown.size(), limit - 10);
