@@ -106,6 +106,17 @@ bool BeatListModel::sameIds(const std::vector<SceneBeat>& beats, bool filtered,
     return true;
 }
 
+bool BeatListModel::samePlaces(bool filtered, const std::vector<std::uint32_t>& rows) const {
+    const std::size_t count = filtered ? rows.size() : m_beats->size();
+    if (count != static_cast<std::size_t>(rowCount())) return false;
+    if (!filtered && !m_filtered) return true;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t place = filtered ? rows[i] : i;
+        if (place != (m_filtered ? m_rows[i] : i)) return false;
+    }
+    return true;
+}
+
 bool BeatListModel::setBeats(std::shared_ptr<const std::vector<SceneBeat>> beats,
                              const std::optional<std::string>& speaker) {
     if (!beats) beats = std::make_shared<const std::vector<SceneBeat>>();
@@ -117,8 +128,16 @@ bool BeatListModel::setBeats(std::shared_ptr<const std::vector<SceneBeat>> beats
         }
     }
     const bool filtered = speaker.has_value();
-    if (beats == m_beats && filtered == m_filtered && rows == m_rows) return false;
-    if (sameIds(*beats, filtered, rows)) {
+    if (beats == m_beats) {
+        // The same list: the rows show the same beats exactly when they lie at the same
+        // places in it (ids are unique), and then nothing shown changes. A filter that
+        // keeps every beat of a million is thus no work for the view.
+        if (samePlaces(filtered, rows)) {
+            m_filtered = filtered;
+            m_rows = std::move(rows);
+            return false;
+        }
+    } else if (sameIds(*beats, filtered, rows)) {
         std::shared_ptr<const std::vector<SceneBeat>> shown =
             std::exchange(m_beats, std::move(beats));
         m_filtered = filtered;

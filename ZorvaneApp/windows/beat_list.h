@@ -62,6 +62,9 @@ public:
 private:
     bool sameIds(const std::vector<SceneBeat>& beats, bool filtered,
                  const std::vector<std::uint32_t>& rows) const;
+    // Whether the rows `filtered` and `rows` would show of the shown list are at the
+    // places shown now.
+    bool samePlaces(bool filtered, const std::vector<std::uint32_t>& rows) const;
 
     std::shared_ptr<const std::vector<SceneBeat>> m_beats =
         std::make_shared<const std::vector<SceneBeat>>();
