@@ -5,6 +5,8 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 #include "library/bundled_classics_catalog.h"
 #include "library/zorvane_index.h"
@@ -153,12 +155,42 @@ std::string ZorvDialogueEngine::recapSnippet(const SceneBeat& beat, AppLanguage 
            "] " + text::graphemePrefix(beat.text(language), kRecapSnippetLength);
 }
 
+std::vector<SceneBeat> ZorvDialogueEngine::lastBeats(const BookRecord& book,
+                                                     std::optional<std::int64_t> maxPage,
+                                                     std::size_t count, BookBeats bookBeats) const {
+    if (bookBeats == nullptr) return m_index.lastBeats(book.id, maxPage, count);
+    std::vector<SceneBeat> last;
+    for (auto beat = bookBeats->rbegin(); beat != bookBeats->rend() && last.size() < count;
+         ++beat) {
+        if (!maxPage || beat->pageIndex <= *maxPage) last.push_back(*beat);
+    }
+    std::reverse(last.begin(), last.end());
+    return last;
+}
+
+std::vector<std::string> ZorvDialogueEngine::chapterTitles(const BookRecord& book,
+                                                           std::int64_t maxPage,
+                                                           AppLanguage language,
+                                                           BookBeats bookBeats) const {
+    if (bookBeats == nullptr) return m_index.chapterTitles(book.id, maxPage, language);
+    std::vector<std::string> titles;
+    std::unordered_set<std::string_view> seen;
+    for (const SceneBeat& beat : *bookBeats) {
+        if (beat.pageIndex > maxPage) continue;
+        const std::string& title = beat.chapterTitle(language);
+        if (!titles.empty() && title == titles.back()) continue;
+        if (seen.insert(title).second) titles.push_back(title);
+    }
+    return titles;
+}
+
 std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book,
-                                                          AppLanguage language) const {
+                                                          AppLanguage language,
+                                                          BookBeats bookBeats) const {
     const std::int64_t bookmark = book.currentBookmarkPage;
     // The two last beats and the chapters' titles are all the recap tells of the beats up
     // to the bookmark: no other beat's text is read.
-    const std::vector<SceneBeat> last = m_index.lastBeats(book.id, bookmark, kRecapBeats);
+    const std::vector<SceneBeat> last = lastBeats(book, bookmark, kRecapBeats, bookBeats);
     const std::string title = book.title(language);
     if (last.empty()) {
         return L10n::s("Aún estás comenzando " + title +
@@ -169,7 +201,7 @@ std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book
     }
 
     std::string chapters;
-    for (const std::string& chapter : m_index.chapterTitles(book.id, bookmark, language)) {
+    for (const std::string& chapter : chapterTitles(book, bookmark, language, bookBeats)) {
         if (!chapters.empty()) chapters += " → ";
         chapters += chapter;
     }
@@ -190,7 +222,8 @@ std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book
 }
 
 DialogueMessage ZorvDialogueEngine::answer(std::string_view question, const BookRecord& book,
-                                           DialogueMode mode, AppLanguage language) const {
+                                           DialogueMode mode, AppLanguage language,
+                                           BookBeats bookBeats) const {
     const std::string trimmed = text::trimWhitespaceAndNewlines(question);
     if (trimmed.empty()) {
         const bool protagonist = mode == DialogueMode::protagonistSpoilerSafe;
@@ -208,8 +241,8 @@ DialogueMessage ZorvDialogueEngine::answer(std::string_view question, const Book
         };
     }
     if (mode == DialogueMode::deepAuthorCollection)
-        return answerDeepAuthor(trimmed, book, language);
-    return answerProtagonist(trimmed, book, language);
+        return answerDeepAuthor(trimmed, book, language, bookBeats);
+    return answerProtagonist(trimmed, book, language, bookBeats);
 }
 
 std::string ZorvDialogueEngine::spoilerLockSummary(const SceneBeat& beat, AppLanguage language) {
@@ -218,8 +251,8 @@ std::string ZorvDialogueEngine::spoilerLockSummary(const SceneBeat& beat, AppLan
 }
 
 DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& question,
-                                                      const BookRecord& book,
-                                                      AppLanguage language) const {
+                                                      const BookRecord& book, AppLanguage language,
+                                                      BookBeats bookBeats) const {
     const std::int64_t bound = book.currentBookmarkPage;
     const std::vector<SceneBeat> hits =
         m_index.searchBeats(question, book.id, bound, kProtagonistHits);
@@ -228,7 +261,7 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
 
     // Of the beats known up to the bound, only the last two may be told.
     std::vector<SceneBeat> evidence =
-        hits.empty() ? m_index.lastBeats(book.id, bound, kFallbackEvidence) : hits;
+        hits.empty() ? lastBeats(book, bound, kFallbackEvidence, bookBeats) : hits;
     std::erase_if(evidence, [&](const SceneBeat& beat) { return beat.pageIndex > bound; });
 
     const std::string title = book.title(language);
@@ -283,8 +316,8 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
 }
 
 DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question,
-                                                     const BookRecord& book,
-                                                     AppLanguage language) const {
+                                                     const BookRecord& book, AppLanguage language,
+                                                     BookBeats bookBeats) const {
     std::map<std::string, BookRecord> library;
     for (BookRecord& listed : m_index.listBooks()) {
         std::string id = listed.id;
@@ -293,7 +326,7 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
 
     std::vector<SceneBeat> primary =
         m_index.searchBeats(question, book.id, std::nullopt, kPrimaryHits);
-    if (primary.empty()) primary = m_index.lastBeats(book.id, std::nullopt, kFallbackEvidence);
+    if (primary.empty()) primary = lastBeats(book, std::nullopt, kFallbackEvidence, bookBeats);
 
     std::vector<SceneBeat> cross = otherBooksOnly(
         m_index.searchBeats(question, std::nullopt, std::nullopt, kCrossHits), book.id);

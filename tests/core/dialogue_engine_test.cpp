@@ -303,6 +303,50 @@ TEST(DialogueAlone, AnswersAndTheRecapReadOnlyTheBeatsTheyTell) {
     EXPECT_EQ(rows.take(), 2);
 }
 
+// With the book's beats at hand, as a window showing it holds them, every answer and the
+// recap are what the index alone gives, and none of the beats' texts is read again. The
+// book has ties of page and number, a chapter met again later, and beats past the end of
+// the bookmark's page.
+TEST(DialogueAlone, BeatsAtHandGiveTheSameAnswersWithoutReadingThem) {
+    ZorvaneIndex index(std::nullopt);
+    ZorvDialogueEngine engine(index);
+    BookRecord book = makeBook("hand", 8, 1, 1.0, "A mano", "At hand");
+    std::vector<SceneBeat> beats;
+    const char* chapters[] = {"Uno", "Dos", "Uno", "Tres"};
+    for (int i = 0; i < 24; ++i) {
+        SceneBeat beat = makeBeat("hand", i / 3, 1 + i / 3, "paso " + std::to_string(i),
+                                  "step " + std::to_string(i), chapters[i / 6],
+                                  std::string("Ch ") + chapters[i / 6]);
+        beat.id = "hand-" + std::to_string(i);
+        beats.push_back(std::move(beat));
+    }
+    index.upsert(book, beats);
+    const std::vector<SceneBeat> atHand = index.beats(book.id);
+    testing_support::TextRowsRead rows(index);
+    for (std::int64_t bookmark : {1, 3, 5, 8}) {
+        book.currentBookmarkPage = bookmark;
+        for (AppLanguage language : {AppLanguage::spanish, AppLanguage::english}) {
+            SCOPED_TRACE(testing::Message() << bookmark << " " << static_cast<int>(language));
+            EXPECT_EQ(engine.tenSecondSpoilerSafeRecap(book, language, &atHand),
+                      engine.tenSecondSpoilerSafeRecap(book, language));
+            for (DialogueMode mode :
+                 {DialogueMode::protagonistSpoilerSafe, DialogueMode::deepAuthorCollection}) {
+                const DialogueMessage fromHand =
+                    engine.answer("zafiro", book, mode, language, &atHand);
+                const DialogueMessage read = engine.answer("zafiro", book, mode, language);
+                EXPECT_EQ(fromHand.answer, read.answer);
+                EXPECT_EQ(fromHand.citations.size(), read.citations.size());
+                for (std::size_t i = 0; i < read.citations.size(); ++i)
+                    EXPECT_EQ(fromHand.citations[i].pageIndex, read.citations[i].pageIndex);
+            }
+            rows.take();
+            engine.tenSecondSpoilerSafeRecap(book, language, &atHand);
+            engine.answer("zafiro", book, DialogueMode::protagonistSpoilerSafe, language, &atHand);
+            EXPECT_EQ(rows.take(), 0);
+        }
+    }
+}
+
 TEST(DialogueAlone, DeepAuthorInALibraryOfOneHasNoCrossSection) {
     ZorvaneIndex index(std::nullopt);
     ZorvDialogueEngine engine(index);
