@@ -155,17 +155,18 @@ std::string ZorvDialogueEngine::recapSnippet(const SceneBeat& beat, AppLanguage 
            "] " + text::graphemePrefix(beat.text(language), kRecapSnippetLength);
 }
 
-std::vector<SceneBeat> ZorvDialogueEngine::lastBeats(const BookRecord& book,
-                                                     std::optional<std::int64_t> maxPage,
-                                                     std::size_t count, BookBeats bookBeats) const {
-    if (bookBeats == nullptr) return m_index.lastBeats(book.id, maxPage, count);
-    std::vector<SceneBeat> last;
+ZorvDialogueEngine::ToldBeats ZorvDialogueEngine::lastBeats(const BookRecord& book,
+                                                            std::optional<std::int64_t> maxPage,
+                                                            std::size_t count,
+                                                            BookBeats bookBeats) const {
+    if (bookBeats == nullptr) return ToldBeats(m_index.lastBeats(book.id, maxPage, count));
+    std::vector<const SceneBeat*> last;
     for (auto beat = bookBeats->rbegin(); beat != bookBeats->rend() && last.size() < count;
          ++beat) {
-        if (!maxPage || beat->pageIndex <= *maxPage) last.push_back(*beat);
+        if (!maxPage || beat->pageIndex <= *maxPage) last.push_back(&*beat);
     }
     std::reverse(last.begin(), last.end());
-    return last;
+    return ToldBeats(std::move(last));
 }
 
 std::vector<std::string> ZorvDialogueEngine::chapterTitles(const BookRecord& book,
@@ -190,9 +191,9 @@ std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book
     const std::int64_t bookmark = book.currentBookmarkPage;
     // The two last beats and the chapters' titles are all the recap tells of the beats up
     // to the bookmark: no other beat's text is read.
-    const std::vector<SceneBeat> last = lastBeats(book, bookmark, kRecapBeats, bookBeats);
+    const ToldBeats last = lastBeats(book, bookmark, kRecapBeats, bookBeats);
     const std::string title = book.title(language);
-    if (last.empty()) {
+    if (last.beats().empty()) {
         return L10n::s("Aún estás comenzando " + title +
                            ". Pulsa Teatro Multi-Voz para iniciar la primera escena.",
                        "You are just beginning " + title +
@@ -207,9 +208,9 @@ std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book
     }
 
     std::string snippets;
-    for (const SceneBeat& beat : last) {
+    for (const SceneBeat* beat : last.beats()) {
         if (!snippets.empty()) snippets += " ";
-        snippets += recapSnippet(beat, language);
+        snippets += recapSnippet(*beat, language);
     }
 
     const std::string pages = number(bookmark);
@@ -254,25 +255,26 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
                                                       const BookRecord& book, AppLanguage language,
                                                       BookBeats bookBeats) const {
     const std::int64_t bound = book.currentBookmarkPage;
-    const std::vector<SceneBeat> hits =
-        m_index.searchBeats(question, book.id, bound, kProtagonistHits);
+    std::vector<SceneBeat> hits = m_index.searchBeats(question, book.id, bound, kProtagonistHits);
     const bool futureMatch = m_index.hasMatchesStrictlyAfter(question, book.id, bound);
     const bool locked = containsSpoilerWord(question) || (futureMatch && hits.empty());
 
     // Of the beats known up to the bound, only the last two may be told.
-    std::vector<SceneBeat> evidence =
-        hits.empty() ? lastBeats(book, bound, kFallbackEvidence, bookBeats) : hits;
-    std::erase_if(evidence, [&](const SceneBeat& beat) { return beat.pageIndex > bound; });
+    ToldBeats evidence = hits.empty() ? lastBeats(book, bound, kFallbackEvidence, bookBeats)
+                                      : ToldBeats(std::move(hits));
+    std::erase_if(evidence.beats(), [&](const SceneBeat* beat) { return beat->pageIndex > bound; });
 
     const std::string title = book.title(language);
     std::vector<CitationReference> citations;
-    for (const SceneBeat& beat : evidence) citations.push_back(citationFor(beat, title, language));
+    for (const SceneBeat* beat : evidence.beats())
+        citations.push_back(citationFor(*beat, title, language));
 
     const std::string k = number(bound);
     std::string answerText;
     if (locked) {
-        const std::string summary =
-            evidence.empty() ? std::string() : spoilerLockSummary(evidence.back(), language);
+        const std::string summary = evidence.beats().empty()
+                                        ? std::string()
+                                        : spoilerLockSummary(*evidence.beats().back(), language);
         answerText = L10n::s(
             book.protagonistName + " (Candado Anti-Spoiler activo en Pág. " + k +
                 "): No puedo adelantarte lo que aún no hemos vivido más allá de la página " + k +
@@ -286,13 +288,7 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
                 "book.",
             language);
     } else {
-        std::string lines;
-        for (const SceneBeat& beat : evidence) {
-            if (!lines.empty()) lines += "\n";
-            lines += "• (" + pageLabel(language) + " " + number(beat.pageIndex) + ") " +
-                     beat.text(language);
-        }
-        // The lines are appended once: a beat told may be millions of characters long.
+        // Each beat's text is appended once: a beat told may be millions of characters long.
         answerText = L10n::s(book.protagonistName + " (en Pág. " + k +
                                  ", sin spoilers): Hasta este punto de nuestra historia, esto es "
                                  "lo que tengo comprobado:\n",
@@ -300,7 +296,12 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
                                  ", spoiler-free): Up to this point in our story, here is what I "
                                  "know for certain:\n",
                              language);
-        answerText += lines;
+        bool first = true;
+        for (const SceneBeat* beat : evidence.beats()) {
+            if (!std::exchange(first, false)) answerText += "\n";
+            answerText += "• (" + pageLabel(language) + " " + number(beat->pageIndex) + ") ";
+            answerText += beat->text(language);
+        }
     }
 
     return DialogueMessage{
@@ -324,9 +325,10 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
         library.emplace(std::move(id), std::move(listed));
     }
 
-    std::vector<SceneBeat> primary =
+    std::vector<SceneBeat> found =
         m_index.searchBeats(question, book.id, std::nullopt, kPrimaryHits);
-    if (primary.empty()) primary = lastBeats(book, std::nullopt, kFallbackEvidence, bookBeats);
+    ToldBeats primary = found.empty() ? lastBeats(book, std::nullopt, kFallbackEvidence, bookBeats)
+                                      : ToldBeats(std::move(found));
 
     std::vector<SceneBeat> cross = otherBooksOnly(
         m_index.searchBeats(question, std::nullopt, std::nullopt, kCrossHits), book.id);
@@ -335,7 +337,7 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
                                                    kCrossFallbackHits),
                                book.id);
     }
-    if (primary.size() > kKeptPrimary) primary.resize(kKeptPrimary);
+    if (primary.beats().size() > kKeptPrimary) primary.beats().resize(kKeptPrimary);
     if (cross.size() > kKeptCross) cross.resize(kKeptCross);
 
     const std::string currentTitle = book.title(language);
@@ -345,16 +347,17 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
     };
 
     std::vector<CitationReference> citations;
-    for (const SceneBeat& beat : primary)
-        citations.push_back(citationFor(beat, titleOf(beat.bookId), language));
+    for (const SceneBeat* beat : primary.beats())
+        citations.push_back(citationFor(*beat, titleOf(beat->bookId), language));
     for (const SceneBeat& beat : cross)
         citations.push_back(citationFor(beat, titleOf(beat.bookId), language));
 
     std::string lines;
-    for (const SceneBeat& beat : primary) {
+    for (const SceneBeat* beat : primary.beats()) {
         if (!lines.empty()) lines += "\n";
-        lines += "• [" + currentTitle + " · " + pageLabel(language) + " " + number(beat.pageIndex) +
-                 "] " + beat.text(language);
+        lines += "• [" + currentTitle + " · " + pageLabel(language) + " " +
+                 number(beat->pageIndex) + "] ";
+        lines += beat->text(language);
     }
 
     std::string crossSection;

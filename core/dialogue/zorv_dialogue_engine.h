@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/app_language.h"
@@ -51,8 +52,31 @@ public:
     static std::string spoilerLockSummary(const SceneBeat& beat, AppLanguage language);
 
 private:
-    std::vector<SceneBeat> lastBeats(const BookRecord& book, std::optional<std::int64_t> maxPage,
-                                     std::size_t count, BookBeats bookBeats) const;
+    // Beats an answer tells, in order: those read for it, or some of the beats at hand,
+    // which are pointed to, not copied.
+    class ToldBeats {
+    public:
+        ToldBeats() = default;
+        explicit ToldBeats(std::vector<SceneBeat> read) : m_read(std::move(read)) {
+            for (const SceneBeat& beat : m_read) m_told.push_back(&beat);
+        }
+        explicit ToldBeats(std::vector<const SceneBeat*> atHand) : m_told(std::move(atHand)) {}
+        // Moving keeps the read beats where they are, so the pointers stay good.
+        ToldBeats(ToldBeats&&) = default;
+        ToldBeats& operator=(ToldBeats&&) = default;
+        ToldBeats(const ToldBeats&) = delete;
+        ToldBeats& operator=(const ToldBeats&) = delete;
+
+        std::vector<const SceneBeat*>& beats() { return m_told; }
+        const std::vector<const SceneBeat*>& beats() const { return m_told; }
+
+    private:
+        std::vector<SceneBeat> m_read;
+        std::vector<const SceneBeat*> m_told;
+    };
+
+    ToldBeats lastBeats(const BookRecord& book, std::optional<std::int64_t> maxPage,
+                        std::size_t count, BookBeats bookBeats) const;
     std::vector<std::string> chapterTitles(const BookRecord& book, std::int64_t maxPage,
                                            AppLanguage language, BookBeats bookBeats) const;
 
