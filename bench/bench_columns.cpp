@@ -12,7 +12,11 @@
 // that paint; while the book is written, a click on another book's tab and a question,
 // and the longest stall of the write; then what the window costs once it rests, a click
 // on a row, and the switch back to the book by its tab (the click, its first rows, the
-// longest stall until they show).
+// longest stall until they show); then, each with the longest stall it causes, a click
+// that starts the theater (also under a cast filter, and the real engine's own start on
+// the same list), a click on a cast chip, a question and the recap at a bookmark near the
+// end, and a click that removes the book and one that undoes the removal (each until
+// the library write it starts has ended and the window shows its outcome).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,12 +37,16 @@
 #include <vector>
 
 #include "beat_list.h"
+#include "foley/foley_sound_engine.h"
 #include "generated_library.h"
 #include "main_studio_view.h"
 #include "offscreen_render.h"
+#include "output/pulled_audio_output.h"
 #include "relativity_canvas.h"
+#include "speech/iSpeechSynthesizer.h"
 #include "studio/studio_test_support.h"
 #include "studio_style.h"
+#include "theater/multi_voice_theater_engine.h"
 
 namespace {
 
@@ -154,12 +162,34 @@ private:
     std::string m_bookId;
 };
 
-// Clicks the book's tab in the book bar, as the reader does.
-void clickTab(QWidget& view, const std::string& bookId) {
-    auto* tab =
-        view.findChild<QAbstractButton*>(QString::fromStdString("bookBar.select." + bookId));
-    if (tab != nullptr) tab->click();
+// Clicks the button of that name, as the reader does; false when there is none.
+bool clickButton(QWidget& view, const std::string& name) {
+    auto* button = view.findChild<QAbstractButton*>(QString::fromStdString(name));
+    if (button == nullptr) return false;
+    button->click();
+    return true;
 }
+
+// Clicks the book's tab in the book bar.
+void clickTab(QWidget& view, const std::string& bookId) {
+    clickButton(view, "bookBar.select." + bookId);
+}
+
+// Speaks nothing and never finishes: the theater engine's own work alone.
+class SilentSynthesizer final : public audio::ISpeechSynthesizer {
+public:
+    std::vector<audio::SystemVoice> installedVoices() override { return {}; }
+    std::optional<audio::SystemVoice> voiceForLanguage(const std::string&) override {
+        return std::nullopt;
+    }
+    void speak(const audio::SpeechUtterance&) override { m_speaking = true; }
+    bool isSpeaking() const override { return m_speaking; }
+    void stopSpeakingImmediately() override { m_speaking = false; }
+    void setFinishedHandler(FinishedHandler) override {}
+
+private:
+    bool m_speaking = false;
+};
 
 // Runs the event loop until `done` holds; false when `limitMs` passed first.
 bool runUntil(const std::function<bool()>& done, qint64 limitMs) {
@@ -374,6 +404,104 @@ void hugeImport(const char* name, const std::filesystem::path& file, ZorvaneView
     row(what, median(rowsMs), "ms", 1000);
     std::snprintf(what, sizeof what, "%s: longest stall until then", name);
     row(what, median(stallsMs), "ms", 100);
+
+    // A click and the longest stall from it until `done` holds (at most a minute), then
+    // a turn for the paint that ends it; -1 when it never held.
+    struct Clicked {
+        double clickMs;
+        double doneMs;
+        double stallMs;
+    };
+    auto clicked = [&](const std::function<void()>& click, const std::function<bool()>& done) {
+        QElapsedTimer step;
+        gaps.start();
+        step.start();
+        click();
+        settle(view);
+        const double clickMs = step.nsecsElapsed() / 1e6;
+        const bool held = runUntil(done, 60'000);
+        QCoreApplication::processEvents();
+        const double doneMs = held ? step.nsecsElapsed() / 1e6 : -1;
+        gaps.stop();
+        return Clicked{clickMs, doneMs, gaps.longestMs()};
+    };
+    // Medians of three of a click whose work ends with its repaint, and its stalls.
+    auto medianClick = [&](const char* label, const std::function<void()>& click) {
+        std::vector<double> times, stalls;
+        for (int round = 0; round < 3; ++round) {
+            const Clicked c = clicked(click, [] { return true; });
+            times.push_back(c.clickMs);
+            stalls.push_back(c.stallMs);
+        }
+        std::snprintf(what, sizeof what, "%s: %s", name, label);
+        row(what, median(times), "ms", 100);
+        std::snprintf(what, sizeof what, "%s: longest stall of that click", name);
+        row(what, median(stalls), "ms", 100);
+    };
+    // The scripted engine never reports playing, so every click starts a run anew.
+    medianClick("theater button clicked (start)",
+                [&] { clickButton(view, "soundControls.theater"); });
+    {
+        auto foley = std::make_shared<audio::FoleySoundEngine>(
+            std::make_unique<audio::PulledAudioOutput>(), std::chrono::milliseconds(2));
+        audio::MultiVoiceTheaterEngine engine(foley,
+                                              std::make_shared<audio::AppleLocalNeuralTTSAdapter>(),
+                                              std::make_unique<SilentSynthesizer>());
+        const BookRecord book = *vm.currentBook();
+        const double startMs = medianMs(3, nullptr, [&] {
+            engine.startTheater(book, vm.filteredBeatQueue(), vm.activeBeatId(),
+                                AppLanguage::spanish, false, false, {});
+        });
+        engine.stop();
+        std::snprintf(what, sizeof what, "%s: the real engine's own start", name);
+        row(what, startMs, "ms", 100);
+    }
+    std::string chip;
+    if (std::optional<BookRecord> book = vm.currentBook(); book && !book->cast.empty())
+        chip = "scriptColumn.cast." + book->cast.front().id;
+    if (!chip.empty()) {
+        medianClick("a cast chip clicked (filter on)", [&] {
+            vm.setSelectedCastFilter(std::nullopt);
+            settle(view);
+            clickButton(view, chip);
+        });
+        medianClick("theater started under that filter",
+                    [&] { clickButton(view, "soundControls.theater"); });
+        medianClick("the whole cast's chip clicked (filter off)", [&] {
+            clickButton(view, chip);
+            settle(view);
+            clickButton(view, "scriptColumn.cast.all");
+        });
+    }
+    vm.setSelectedCastFilter(std::nullopt);
+    settle(view);
+    // Two pages before the end; the words are nowhere in the book, so the answer tells
+    // the last beats up to the page.
+    vm.setBookmarkPage(vm.currentBook()->totalPages - 2);
+    settle(view);
+    medianClick("a protagonist question near its end",
+                [&] { vm.submitQuestion(std::string("¿Quién espera en la estación?")); });
+    medianClick("the recap near its end", [&] { vm.triggerTenSecondRecap(); });
+
+    // Removed by its tab's button, until the offer to undo it shows; then undone by the
+    // offer's button, until its first rows are painted again.
+    const Clicked removal = clicked([&] { clickButton(view, "bookBar.remove." + id); },
+                                    [&] { return vm.undoEntry() && !vm.isWritingAside(); });
+    std::snprintf(what, sizeof what, "%s: its tab's remove button clicked", name);
+    row(what, removal.clickMs, "ms", 100);
+    std::snprintf(what, sizeof what, "%s: from that click to the offer to undo", name);
+    figure(what, removal.doneMs / 1000, "s");
+    std::snprintf(what, sizeof what, "%s: longest stall until then", name);
+    row(what, removal.stallMs, "ms", 100);
+    paints.arm(id);
+    const Clicked undo = clicked([&] { clickButton(view, "noticeRow.undo"); },
+                                 [&] { return !vm.isWritingAside() && paints.painted(); });
+    std::snprintf(what, sizeof what, "%s: the undo button clicked", name);
+    row(what, undo.clickMs, "ms", 100);
+    std::snprintf(what, sizeof what, "%s: from that click to its rows again", name);
+    figure(what, undo.doneMs / 1000, "s");
+    std::snprintf(what, sizeof what, "%s: longest stall until then", name);
+    row(what, undo.stallMs, "ms", 100);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/book_record.h"
 #include "model/enums.h"
 #include "model/scene_beat.h"
+#include "model/shared_beats.h"
 
 namespace zorv {
 
@@ -33,7 +34,8 @@ public:
     using QObject::QObject;
     ~IStudioTheater() override = default;
 
-    virtual void startTheater(const BookRecord& book, const std::vector<SceneBeat>& beats,
+    // The queue shares the book's list: starting copies no beat.
+    virtual void startTheater(const BookRecord& book, BeatQueue beats,
                               const std::optional<std::string>& startingAtBeatId,
                               AppLanguage language, bool ambientEnabled, bool autoFoley,
                               BeatCallback onBeatChanged) = 0;

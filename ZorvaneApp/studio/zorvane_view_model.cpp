@@ -123,12 +123,15 @@ ZorvaneViewModel::~ZorvaneViewModel() {
     for (Import& import : m_imports) {
         if (import.thread.joinable()) import.thread.join();
     }
+    // A removal or an undo being written is not stopped halfway either.
+    if (m_asideWrite && m_asideWrite->thread.joinable()) m_asideWrite->thread.join();
     // Every store has ended, and its outcome, which would have written what it put off,
     // is never applied now.
     writeChangesPutOff();
-    if (m_undoPutOff && m_undoEntry) {
+    for (const UndoOffer& offer : m_undoOffers) {
+        if (offer.timer != m_undoPutOff) continue;
         try {
-            m_index->upsert(m_undoEntry->book, m_undoEntry->beats);
+            m_index->upsert(offer.entry.book, offer.entry.beats.list());
         } catch (const std::exception&) {
             // Nothing is left to tell.
         }
@@ -167,19 +170,40 @@ void ZorvaneViewModel::reportLibraryFailure(const std::exception& error) {
     setStatusBanner(describeError(error, m_language));
 }
 
-std::optional<std::vector<SceneBeat>> ZorvaneViewModel::beatsReadAtOnce(const std::string& bookId) {
+std::optional<ZorvaneViewModel::BeatsRead> ZorvaneViewModel::beatsReadAtOnce(
+    const std::string& bookId) {
     try {
-        return m_index->beatsWithin(bookId, kBeatsReadAtOnce);
+        std::optional<std::vector<SceneBeat>> beats =
+            m_index->beatsWithin(bookId, kBeatsReadAtOnce);
+        if (!beats) return std::nullopt;
+        return BeatsRead{std::move(*beats), true};
     } catch (const ZorvError& error) {
         reportLibraryFailure(error);
-        return std::vector<SceneBeat>();
+        return BeatsRead{{}, false};
     }
+}
+
+void ZorvaneViewModel::publishBeats(SharedBeats beats, std::optional<std::string> wholeBookOf) {
+    emit objectWillChange();
+    emit currentBeatsWillChange(beats.list());
+    releaseAside(std::exchange(m_currentBeats, beats.shared()));
+    m_currentBeatsOf = std::move(wholeBookOf);
+}
+
+std::optional<SharedBeats> ZorvaneViewModel::shownBeatsOf(const std::string& bookId) const {
+    if (m_currentBeatsOf != bookId) return std::nullopt;
+    return SharedBeats(m_currentBeats);
+}
+
+void ZorvaneViewModel::releaseAside(std::shared_ptr<const std::vector<SceneBeat>> beats) {
+    if (!beats || beats.use_count() != 1 || beats->size() < kBeatsReadAtOnce.beats) return;
+    QThreadPool::globalInstance()->start([doomed = std::move(beats)] {});
 }
 
 void ZorvaneViewModel::readBeatsAside(const std::string& bookId, bool select) {
     stopReadingBeats();
     const std::uint64_t number = ++m_lastBeatRead;
-    m_wantedBeatRead = WantedBeatRead{number, bookId, select};
+    m_wantedBeatRead = WantedBeatRead{number, bookId, select, m_panelSelections};
     m_beatReads.push_back(BeatRead{number, {}});
     m_beatReads.back().thread = std::jthread([this, number, bookId](std::stop_token stop) {
         auto beats = std::make_shared<std::vector<SceneBeat>>();
@@ -215,11 +239,8 @@ void ZorvaneViewModel::showBeatsRead(std::uint64_t number,
         }
     }
     // A list not shown (read whole just before a later selection stopped it) is freed on
-    // a pool thread: freeing a million beats takes a quarter of a second.
-    const auto discard = [&beats] {
-        if (beats->size() >= kBeatsReadAtOnce.beats)
-            QThreadPool::globalInstance()->start([doomed = std::move(beats)] {});
-    };
+    // a pool thread.
+    const auto discard = [&beats] { releaseAside(std::move(beats)); };
     if (!m_wantedBeatRead || m_wantedBeatRead->number != number) {
         discard();
         return;
@@ -241,8 +262,8 @@ void ZorvaneViewModel::showBeatsRead(std::uint64_t number,
     }
     // The bookmark as it is now: it may have moved while the beats were read.
     const std::int64_t bookmark = book->currentBookmarkPage;
-    setCurrentBeats(std::move(*beats));
-    if (wanted.select) showBookmarkBeat(bookmark);
+    publishBeats(std::shared_ptr<const std::vector<SceneBeat>>(std::move(beats)), wanted.bookId);
+    if (wanted.select) showBookmarkBeat(bookmark, m_panelSelections != wanted.panelSelections);
 }
 
 std::optional<BookRecord> ZorvaneViewModel::currentBook() const {
@@ -256,13 +277,17 @@ std::optional<BookRecord> ZorvaneViewModel::currentBook() const {
 }
 
 std::vector<SceneBeat> ZorvaneViewModel::filteredBeats() const {
-    if (!m_selectedCastFilter) return *m_currentBeats;
+    const BeatQueue queue = filteredBeatQueue();
     std::vector<SceneBeat> beats;
-    for (const SceneBeat& beat : *m_currentBeats) {
-        // Exact comparison on purpose: case and accents count.
-        if (beat.speakerName == *m_selectedCastFilter) beats.push_back(beat);
-    }
+    beats.reserve(queue.size());
+    for (std::size_t i = 0; i < queue.size(); ++i) beats.push_back(queue[i]);
     return beats;
+}
+
+BeatQueue ZorvaneViewModel::filteredBeatQueue() const {
+    if (!m_selectedCastFilter) return BeatQueue(m_currentBeats);
+    // Exact comparison on purpose: case and accents count.
+    return BeatQueue::spokenBy(m_currentBeats, *m_selectedCastFilter);
 }
 
 std::optional<VisualPanelItem> ZorvaneViewModel::currentVisualPanel() const {
@@ -299,8 +324,8 @@ void ZorvaneViewModel::reloadBooks(bool selectFirstIfNeeded) {
             // replaces it shows the bookmark's beat in its place.
             const bool selecting = m_wantedBeatRead && m_wantedBeatRead->select;
             stopReadingBeats();
-            if (std::optional<std::vector<SceneBeat>> beats = beatsReadAtOnce(*m_selectedBookId)) {
-                setCurrentBeats(std::move(*beats));
+            if (std::optional<BeatsRead> read = beatsReadAtOnce(*m_selectedBookId)) {
+                publishBeats(std::move(read->beats), read->whole ? m_selectedBookId : std::nullopt);
             } else {
                 // The list shown stays until the new one is read.
                 readBeatsAside(*m_selectedBookId, selecting);
@@ -316,7 +341,7 @@ void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested) {
 }
 
 void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested,
-                                  std::optional<std::vector<SceneBeat>> beats) {
+                                  std::optional<SharedBeats> beats) {
     const std::optional<std::string> id = requested;  // may refer to our own state
     stopReadingBeats();
     m_theaterEngine->stop();
@@ -344,7 +369,13 @@ void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested,
     setSelectedAmbient(book.defaultAmbient);
     setStageMode(book.isScientificCanvasEnabled ? StageDisplayMode::interactiveCanvas
                                                 : StageDisplayMode::comicStrip);
-    if (!beats) beats = beatsReadAtOnce(book.id);
+    bool whole = true;
+    if (!beats) {
+        if (std::optional<BeatsRead> read = beatsReadAtOnce(book.id)) {
+            beats = std::move(read->beats);
+            whole = read->whole;
+        }
+    }
     if (!beats) {
         // Too large to read here: read off the main thread and shown once read. Until
         // then no beat is listed or active, as for a book without beats.
@@ -355,11 +386,11 @@ void ZorvaneViewModel::selectBook(const std::optional<std::string>& requested,
         readBeatsAside(book.id, true);
         return;
     }
-    setCurrentBeats(std::move(*beats));
+    publishBeats(std::move(*beats), whole ? std::optional(book.id) : std::nullopt);
     showBookmarkBeat(book.currentBookmarkPage);
 }
 
-void ZorvaneViewModel::showBookmarkBeat(std::int64_t bookmarkPage) {
+void ZorvaneViewModel::showBookmarkBeat(std::int64_t bookmarkPage, bool keepPanel) {
     const SceneBeat* shown = nullptr;
     for (const SceneBeat& beat : *m_currentBeats) {
         if (beat.pageIndex == bookmarkPage) {
@@ -373,8 +404,8 @@ void ZorvaneViewModel::showBookmarkBeat(std::int64_t bookmarkPage) {
         const std::string beatId = shown->id;
         const std::int64_t panel = shown->visualPanelIndex;
         setActiveBeatId(beatId);
-        setSelectedPanelIndex(panel);
-    } else {
+        if (!keepPanel) setSelectedPanelIndex(panel);
+    } else if (!keepPanel) {
         setSelectedPanelIndex(1);
     }
     refreshSpatialSnapshot();

@@ -34,6 +34,7 @@
 #include "model/drm_detection_info.h"
 #include "model/enums.h"
 #include "model/scene_beat.h"
+#include "model/shared_beats.h"
 #include "removed_book_undo_entry.h"
 #include "room/spatial_scene_snapshot.h"
 #include "stage_display_mode.h"
@@ -105,11 +106,7 @@ public:
     std::shared_ptr<const std::vector<SceneBeat>> sharedCurrentBeats() const {
         return m_currentBeats;
     }
-    void setCurrentBeats(std::vector<SceneBeat> v) {
-        emit objectWillChange();
-        emit currentBeatsWillChange(v);
-        m_currentBeats = std::make_shared<const std::vector<SceneBeat>>(std::move(v));
-    }
+    void setCurrentBeats(std::vector<SceneBeat> v) { publishBeats(std::move(v), std::nullopt); }
     const std::optional<std::string>& selectedCastFilter() const { return m_selectedCastFilter; }
     void setSelectedCastFilter(std::optional<std::string> v) {
         publish(m_selectedCastFilter, std::move(v),
@@ -150,6 +147,7 @@ public:
     }
     const std::int64_t& selectedPanelIndex() const { return m_selectedPanelIndex; }
     void setSelectedPanelIndex(std::int64_t v) {
+        ++m_panelSelections;
         publish(m_selectedPanelIndex, std::move(v),
                 &ZorvaneViewModel::selectedPanelIndexWillChange);
     }
@@ -242,6 +240,8 @@ public:
     // Derived values, computed on every read.
     std::optional<BookRecord> currentBook() const;
     std::vector<SceneBeat> filteredBeats() const;
+    // The same beats without a copy: the published list and the filter's positions in it.
+    BeatQueue filteredBeatQueue() const;
     std::optional<VisualPanelItem> currentVisualPanel() const;
     std::vector<std::string> currentSuggestedQuestions() const;
     ZorvTypeScale typeScale() const { return ZorvTypeScale(m_uiScale); }
@@ -274,8 +274,19 @@ public:
     // Whether an import is writing its book (from its id check until its outcome is
     // applied).
     bool isStoringImport() const;
+    // A book whose beats pass kBeatsWrittenAtOnce is removed, and put back by an undo, off
+    // the main thread, holding the store turn as an import's store does: a removal takes
+    // the book from the tabs at once (the selection moves as after any removal) and offers
+    // its undo once the library has forgotten it; an undo hides its offer while it writes
+    // and selects the book once it is back, or offers it again, for a whole undo window,
+    // when the write failed. A word in the status banner says what is being written.
+    // Smaller books are written at once, as before.
     void removeBook(const BookRecord& book);
     void undoRemoveBook();
+    static constexpr ZorvaneIndex::BeatBudget kBeatsWrittenAtOnce{.beats = 2000,
+                                                                  .textBytes = 2 << 20};
+    // Whether a large book's removal or undo is being written off the main thread.
+    bool isWritingAside() const { return m_asideWrite.has_value(); }
     // Selects a built-in classic, storing it again first when the reader removed it,
     // so the rescue sheet's buttons never select an id the library lacks. Any other id
     // is only selected.
@@ -382,23 +393,35 @@ private:
     // A failure of the library in the status banner, in the current language.
     void reportLibraryFailure(const std::exception& error);
     // A book's beats when they fit kBeatsReadAtOnce, else none; an empty list (the
-    // failure reported) when the library cannot give them.
-    std::optional<std::vector<SceneBeat>> beatsReadAtOnce(const std::string& bookId);
+    // failure reported) that is not the book's whole list when the library cannot give
+    // them.
+    struct BeatsRead {
+        SharedBeats beats;
+        bool whole;
+    };
+    std::optional<BeatsRead> beatsReadAtOnce(const std::string& bookId);
+    // Publishes the list; `wholeBookOf` names the book whose beats it is, all of them as
+    // stored, when it is one's.
+    void publishBeats(SharedBeats beats, std::optional<std::string> wholeBookOf);
+    // The published list when it is all of this book's beats as stored.
+    std::optional<SharedBeats> shownBeatsOf(const std::string& bookId) const;
+    // The last holder of a long list lets a pool thread free it: freeing a million beats
+    // takes a quarter of a second.
+    static void releaseAside(std::shared_ptr<const std::vector<SceneBeat>> beats);
     // Reads the book's beats on a thread of its own; `select` shows its bookmark's beat
     // once they are published (see showBeatsRead).
     void readBeatsAside(const std::string& bookId, bool select);
     void stopReadingBeats();
     void showBeatsRead(std::uint64_t number, std::shared_ptr<std::vector<SceneBeat>> beats,
                        const std::exception_ptr& failure);
-    // The first beat on the book's bookmark page, else its first beat, becomes active,
-    // then the 3D Room shows it.
-    void showBookmarkBeat(std::int64_t bookmarkPage);
+    // The first beat on the book's bookmark page, else its first beat, becomes active
+    // and, unless `keepPanel`, its panel the selected one; then the 3D Room shows it.
+    void showBookmarkBeat(std::int64_t bookmarkPage, bool keepPanel = false);
     void refreshSpatialSnapshot(const SceneBeat* sceneBeatOverride = nullptr);
     void handleTheaterBeat(const SceneBeat& beat);
     void pushSoundSettings();
     // With `beats`, the book's beats as just stored, instead of read back from the index.
-    void selectBook(const std::optional<std::string>& id,
-                    std::optional<std::vector<SceneBeat>> beats);
+    void selectBook(const std::optional<std::string>& id, std::optional<SharedBeats> beats);
     // Import steps. takeStoreTurn and storeImportedBook run on the import's own thread
     // and touch no published state; the store returns its failure, if any.
     std::exception_ptr storeImportedBook(IngestionSuccess& success);
@@ -407,7 +430,30 @@ private:
     // Main-thread writes: runs `write` holding the store turn, so that no import's store
     // begins meanwhile; false, without running it, while an import stores.
     bool writeUnlessStoring(const std::function<void()>& write);
+    // Takes the store turn without waiting; false while it is taken.
+    bool takeStoreTurnNow();
     void sayStoreUnderWay();
+    // A large book's removal and undo (see removeBook): started on the main thread, which
+    // keeps the store turn until the write's outcome is applied.
+    void removeAside(const BookRecord& book, std::optional<SharedBeats> beats);
+    void finishRemoval(const BookRecord& book, std::optional<SharedBeats> beats,
+                       const std::exception_ptr& failure);
+    void restoreAside(QTimer* offer);
+    void finishRestore(QTimer* offer, const std::exception_ptr& failure);
+    // Runs `write` on the aside write's own thread, then `finish` with its failure, if
+    // any, on the main thread.
+    void writeAside(const std::function<void()>& write,
+                    std::function<void(const std::exception_ptr&)> finish);
+    // Joins the aside write, writes what it put off, gives the turn back and takes its
+    // word out of the banner when it is still there.
+    void endAsideWrite();
+    // Restores the entry of the offer whose timer is `offer`: at once, aside, or once the
+    // store under way ends.
+    void restoreOffer(QTimer* offer);
+    // A new offer of its own expiry, shown as the latest.
+    void offerUndo(RemovedBookUndoEntry entry);
+    // The latest offer as the published undoEntry; none while an aside write is under way.
+    void showLatestOffer();
     // What an import's store put off, written once it ends (the turn still held).
     void writeChangesPutOff();
     void applyImportOutcome(BookIngestionOutcome outcome, const std::exception_ptr& storeError);
@@ -427,8 +473,8 @@ private:
     double m_uiScale = 1.0;
     std::vector<BookRecord> m_books;
     std::optional<std::string> m_selectedBookId;
-    std::shared_ptr<const std::vector<SceneBeat>> m_currentBeats =
-        std::make_shared<const std::vector<SceneBeat>>();
+    std::shared_ptr<const std::vector<SceneBeat>> m_currentBeats = SharedBeats().shared();
+    std::optional<std::string> m_currentBeatsOf;  // see publishBeats
     std::optional<std::string> m_selectedCastFilter;
     std::optional<std::string> m_activeBeatId;
     std::optional<RemovedBookUndoEntry> m_undoEntry;
@@ -446,6 +492,8 @@ private:
     std::string m_lastFoleyFeedback;
     StageDisplayMode m_stageMode = StageDisplayMode::comicStrip;
     std::int64_t m_selectedPanelIndex = 1;
+    // Counts every assignment of selectedPanelIndex.
+    std::uint64_t m_panelSelections = 0;
     std::optional<std::string> m_recapBannerText;
     std::optional<std::string> m_newTakeStatusNote;
     double m_canvasSolarMass = 1.6;
@@ -488,6 +536,9 @@ private:
         std::uint64_t number;
         std::string bookId;
         bool select;
+        // The panel selections made until the read began: one made later (a new take, a
+        // tap on the stage) wins over the bookmark beat's panel.
+        std::uint64_t panelSelections;
     };
     std::optional<WantedBeatRead> m_wantedBeatRead;
     // One import at a time stores, from its id check until its outcome is applied: two
@@ -501,7 +552,16 @@ private:
     // Put off while an import stores: each book's latest bookmark page, and an undo of
     // the latest removal (whose offer then stays open).
     std::map<std::string, std::int64_t> m_bookmarksPutOff;
-    bool m_undoPutOff = false;
+    QTimer* m_undoPutOff = nullptr;  // the offer's timer
+    // A large book's removal or undo under way on its own thread, holding the store turn.
+    struct AsideWrite {
+        std::thread thread;
+        std::optional<std::string> bannerBefore;  // restored when its own word is still up
+        std::optional<std::string> banner;        // its word
+        std::string underWayES;                   // what a refused write is told
+        std::string underWayEN;
+    };
+    std::optional<AsideWrite> m_asideWrite;
 };
 
 }  // namespace zorv

@@ -18,8 +18,11 @@ void ZorvaneViewModel::submitQuestion(const std::optional<std::string>& text) {
     const std::string question = text::trimWhitespaceAndNewlines(text ? *text : m_questionInput);
     if (question.empty()) return;
     std::optional<DialogueMessage> answered;
+    // The book's beats shown whole are what the answer would read again.
+    const std::optional<SharedBeats> shown = shownBeatsOf(book->id);
     try {
-        answered = m_dialogueEngine->answer(question, *book, m_dialogueMode, m_language);
+        answered = m_dialogueEngine->answer(question, *book, m_dialogueMode, m_language,
+                                            shown ? &shown->list() : nullptr);
     } catch (const ZorvError& error) {
         // The question stays in the field, to be asked again.
         reportLibraryFailure(error);
@@ -37,8 +40,10 @@ void ZorvaneViewModel::submitQuestion(const std::optional<std::string>& text) {
 void ZorvaneViewModel::triggerTenSecondRecap() {
     std::optional<BookRecord> book = currentBook();
     if (!book) return;
+    const std::optional<SharedBeats> shown = shownBeatsOf(book->id);
     try {
-        setRecapBannerText(m_dialogueEngine->tenSecondSpoilerSafeRecap(*book, m_language));
+        setRecapBannerText(m_dialogueEngine->tenSecondSpoilerSafeRecap(
+            *book, m_language, shown ? &shown->list() : nullptr));
     } catch (const ZorvError& error) {
         reportLibraryFailure(error);
         return;

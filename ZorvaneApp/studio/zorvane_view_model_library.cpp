@@ -127,7 +127,8 @@ void ZorvaneViewModel::importBook(const std::filesystem::path& from) {
                     applyImportOutcome(std::move(*outcome), storeError);
                     if (stores) {
                         endStoreTurn();
-                        if (std::exchange(m_undoPutOff, false)) undoRemoveBook();
+                        if (QTimer* offer = std::exchange(m_undoPutOff, nullptr))
+                            restoreOffer(offer);
                     }
                     emit importFinished();
                 },
@@ -153,15 +154,18 @@ void ZorvaneViewModel::endStoreTurn() {
 
 bool ZorvaneViewModel::isStoringImport() const {
     std::lock_guard hold(m_storeTurnLock);
-    return m_storeTurnTaken;
+    return m_storeTurnTaken && !m_asideWrite;
+}
+
+bool ZorvaneViewModel::takeStoreTurnNow() {
+    std::lock_guard hold(m_storeTurnLock);
+    if (m_storeTurnTaken) return false;
+    m_storeTurnTaken = true;
+    return true;
 }
 
 bool ZorvaneViewModel::writeUnlessStoring(const std::function<void()>& write) {
-    {
-        std::lock_guard hold(m_storeTurnLock);
-        if (m_storeTurnTaken) return false;
-        m_storeTurnTaken = true;
-    }
+    if (!takeStoreTurnNow()) return false;
     struct Turn {
         ZorvaneViewModel& vm;
         ~Turn() { vm.endStoreTurn(); }
@@ -171,6 +175,10 @@ bool ZorvaneViewModel::writeUnlessStoring(const std::function<void()>& write) {
 }
 
 void ZorvaneViewModel::sayStoreUnderWay() {
+    if (m_asideWrite) {
+        setStatusBanner(L10n::s(m_asideWrite->underWayES, m_asideWrite->underWayEN, m_language));
+        return;
+    }
     setStatusBanner(
         L10n::s("Se está guardando un libro importado: inténtalo de nuevo cuando termine.",
                 "An imported book is being stored: try again once it is done.", m_language));
@@ -251,17 +259,44 @@ void ZorvaneViewModel::showImportedBook(IngestionSuccess success) {
         m_language));
 }
 
+namespace {
+
+// Whether writing these beats takes long enough to be done off the main thread.
+bool pastBudget(const SharedBeats& beats, ZorvaneIndex::BeatBudget budget) {
+    if (beats.size() > budget.beats) return true;
+    std::size_t bytes = 0;
+    for (const SceneBeat& beat : beats) bytes += beat.textES.size() + beat.textEN.size();
+    return bytes > budget.textBytes;
+}
+
+}  // namespace
+
 void ZorvaneViewModel::removeBook(const BookRecord& removed) {
     // A copy: the caller's record may live in the list that the reload replaces.
     const BookRecord book = removed;
-    std::vector<SceneBeat> beats;
+    // The list shown for the book is its beats as stored; a book not shown is read here
+    // only when it is small, and a large one is removed aside.
+    std::optional<SharedBeats> beats = shownBeatsOf(book.id);
+    if (beats && pastBudget(*beats, kBeatsWrittenAtOnce)) {
+        removeAside(book, std::move(beats));
+        return;
+    }
+    if (!beats) {
+        try {
+            if (std::optional<std::vector<SceneBeat>> read =
+                    m_index->beatsWithin(book.id, kBeatsWrittenAtOnce)) {
+                beats = std::move(*read);
+            } else {
+                removeAside(book, std::nullopt);
+                return;
+            }
+        } catch (const std::exception&) {
+            beats = SharedBeats();
+        }
+    }
     const bool removedNow = writeUnlessStoring([&] {
         m_theaterEngine->stop();
         setIsTheaterPlaying(false);
-        try {
-            beats = m_index->beats(book.id);
-        } catch (const std::exception&) {
-        }
         try {
             m_index->deleteBook(book.id);
         } catch (const std::exception&) {
@@ -273,24 +308,141 @@ void ZorvaneViewModel::removeBook(const BookRecord& removed) {
         return;
     }
     reloadBooks(true);
-    RemovedBookUndoEntry entry{book, std::move(beats), now() + m_services.undoWindow};
+    offerUndo(RemovedBookUndoEntry{book, std::move(*beats), now() + m_services.undoWindow});
+}
+
+void ZorvaneViewModel::offerUndo(RemovedBookUndoEntry entry) {
     // A later removal no longer ends this one's offer: each runs out on its own.
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, [this, timer] { endUndoOffer(timer); });
-    m_undoOffers.push_back(UndoOffer{entry, timer});
+    m_undoOffers.push_back(UndoOffer{std::move(entry), timer});
     timer->start(m_services.undoWindow);
-    setUndoEntry(std::move(entry));
+    showLatestOffer();
+}
+
+void ZorvaneViewModel::showLatestOffer() {
+    if (m_asideWrite || m_undoOffers.empty()) {
+        if (m_undoEntry) setUndoEntry(std::nullopt);
+        return;
+    }
+    setUndoEntry(m_undoOffers.back().entry);
+}
+
+void ZorvaneViewModel::removeAside(const BookRecord& book, std::optional<SharedBeats> beats) {
+    if (!takeStoreTurnNow()) {
+        sayStoreUnderWay();
+        return;
+    }
+    m_theaterEngine->stop();
+    setIsTheaterPlaying(false);
+    const std::optional<std::string> bannerBefore = m_statusBanner;
+    m_asideWrite.emplace();
+    m_asideWrite->underWayES = "Se está quitando «" + book.titleES +
+                               "» de la biblioteca: inténtalo de nuevo cuando termine.";
+    m_asideWrite->underWayEN =
+        "«" + book.titleEN + "» is being removed from the library: try again once it is done.";
+    // The book leaves the tabs at once, and the selection moves as the listing after a
+    // removal moves it; the library forgets the book when the write ends.
+    modify(m_books, &ZorvaneViewModel::booksWillChange, [&](std::vector<BookRecord>& books) {
+        std::erase_if(books, [&](const BookRecord& listed) { return listed.id == book.id; });
+    });
+    selectBook(m_books.empty() ? std::nullopt : std::optional<std::string>(m_books.front().id));
+    showLatestOffer();
+    setStatusBanner(L10n::s("Quitando «" + book.titleES + "» de la biblioteca…",
+                            "Removing «" + book.titleEN + "» from the library…", m_language));
+    m_asideWrite->bannerBefore = bannerBefore;
+    m_asideWrite->banner = m_statusBanner;
+    auto kept = std::make_shared<std::optional<SharedBeats>>(std::move(beats));
+    writeAside(
+        [this, book, kept] {
+            // A file library is written on a connection of this write's own, so the main
+            // thread reads on meanwhile (the library as it was until the commit).
+            std::unique_ptr<ZorvaneIndex> own = m_index->openSibling();
+            ZorvaneIndex& library = own ? *own : *m_index;
+            // What the undo will store: read before anything is deleted, and a failed
+            // read deletes nothing.
+            if (!*kept) *kept = SharedBeats(library.beats(book.id));
+            library.deleteBook(book.id);
+        },
+        [this, book, kept](const std::exception_ptr& failure) {
+            finishRemoval(book, std::move(*kept), failure);
+        });
+}
+
+void ZorvaneViewModel::writeAside(const std::function<void()>& write,
+                                  std::function<void(const std::exception_ptr&)> finish) {
+    m_asideWrite->thread = std::thread([this, write, finish = std::move(finish)] {
+        std::exception_ptr failure;
+        try {
+            write();
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        // Posted to the main thread; the destructor joins this thread before the object
+        // goes, and a posted call dies with the object.
+        QMetaObject::invokeMethod(
+            this, [finish, failure] { finish(failure); }, Qt::QueuedConnection);
+    });
+}
+
+void ZorvaneViewModel::endAsideWrite() {
+    AsideWrite write = std::move(*std::exchange(m_asideWrite, std::nullopt));
+    if (write.thread.joinable()) write.thread.join();
+    if (m_statusBanner == write.banner) setStatusBanner(write.bannerBefore);
+    writeChangesPutOff();
+    endStoreTurn();
+}
+
+void ZorvaneViewModel::finishRemoval(const BookRecord& book, std::optional<SharedBeats> beats,
+                                     const std::exception_ptr& failure) {
+    endAsideWrite();
+    if (failure) {
+        // Nothing was removed: the book is listed again, and there is nothing to undo.
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            reportLibraryFailure(error);
+        }
+    }
+    try {
+        setBooks(m_index->listBooks());
+        const bool selectedListed =
+            m_selectedBookId &&
+            std::any_of(m_books.begin(), m_books.end(),
+                        [&](const BookRecord& listed) { return listed.id == *m_selectedBookId; });
+        if (!selectedListed) {
+            selectBook(m_books.empty() ? std::nullopt
+                                       : std::optional<std::string>(m_books.front().id));
+        }
+    } catch (const ZorvError& error) {
+        // The tabs stay as they are.
+        reportLibraryFailure(error);
+    }
+    if (failure) {
+        showLatestOffer();
+        return;
+    }
+    offerUndo(RemovedBookUndoEntry{book, std::move(*beats), now() + m_services.undoWindow});
 }
 
 void ZorvaneViewModel::undoRemoveBook() {
-    if (!m_undoEntry) return;
-    const RemovedBookUndoEntry entry = *m_undoEntry;
+    if (m_undoEntry && !m_undoOffers.empty()) restoreOffer(m_undoOffers.back().timer);
+}
+
+void ZorvaneViewModel::restoreOffer(QTimer* offerTimer) {
+    // Nothing is on offer while a removal or an undo is written aside.
+    if (m_asideWrite) return;
+    const auto offer = std::find_if(m_undoOffers.begin(), m_undoOffers.end(),
+                                    [&](const UndoOffer& o) { return o.timer == offerTimer; });
+    if (offer == m_undoOffers.end()) return;
+    const RemovedBookUndoEntry entry = offer->entry;
+    const bool aside = pastBudget(entry.beats, kBeatsWrittenAtOnce);
     bool failed = false;
-    const bool restored = writeUnlessStoring([&] {
+    const bool restored = aside ? takeStoreTurnNow() : writeUnlessStoring([&] {
         try {
-            m_index->upsert(entry.book, entry.beats);
+            m_index->upsert(entry.book, entry.beats.list());
         } catch (const std::exception& error) {
             // The offer stays until its own expiry, so the reader can try again.
             reportLibraryFailure(error);
@@ -299,8 +451,8 @@ void ZorvaneViewModel::undoRemoveBook() {
     });
     if (!restored) {
         // Done once the store ends; until then the offer may not run out.
-        m_undoPutOff = true;
-        if (!m_undoOffers.empty()) m_undoOffers.back().timer->stop();
+        m_undoPutOff = offerTimer;
+        offerTimer->stop();
         setStatusBanner(L10n::s("«" + entry.book.titleES +
                                     "» se restaurará en cuanto termine de guardarse el libro "
                                     "importado.",
@@ -310,16 +462,80 @@ void ZorvaneViewModel::undoRemoveBook() {
                                 m_language));
         return;
     }
-    if (failed) return;
-    if (!m_undoOffers.empty() && m_undoOffers.back().entry == entry) {
-        m_undoOffers.back().timer->stop();
-        m_undoOffers.back().timer->deleteLater();
-        m_undoOffers.pop_back();
+    if (aside) {
+        restoreAside(offerTimer);
+        return;
     }
+    if (failed) return;
+    offerTimer->stop();
+    offerTimer->deleteLater();
+    m_undoOffers.erase(offer);
     // The earlier removal, if its window still lasts, is offered next.
-    setUndoEntry(m_undoOffers.empty() ? std::nullopt : std::optional(m_undoOffers.back().entry));
+    showLatestOffer();
     reloadBooks(false);
     selectBook(entry.book.id);
+}
+
+void ZorvaneViewModel::restoreAside(QTimer* offerTimer) {
+    // The store turn is taken. The offer may not run out while it is written, and is not
+    // shown meanwhile: the banner says what is being written instead.
+    const auto offer = std::find_if(m_undoOffers.begin(), m_undoOffers.end(),
+                                    [&](const UndoOffer& o) { return o.timer == offerTimer; });
+    const RemovedBookUndoEntry entry = offer->entry;
+    offerTimer->stop();
+    const std::optional<std::string> bannerBefore = m_statusBanner;
+    m_asideWrite.emplace();
+    m_asideWrite->underWayES =
+        "Se está restaurando «" + entry.book.titleES + "»: inténtalo de nuevo cuando termine.";
+    m_asideWrite->underWayEN =
+        "«" + entry.book.titleEN + "» is being restored: try again once it is done.";
+    showLatestOffer();
+    setStatusBanner(L10n::s("Restaurando «" + entry.book.titleES + "»…",
+                            "Restoring «" + entry.book.titleEN + "»…", m_language));
+    m_asideWrite->bannerBefore = bannerBefore;
+    m_asideWrite->banner = m_statusBanner;
+    writeAside(
+        [this, entry] {
+            std::unique_ptr<ZorvaneIndex> own = m_index->openSibling();
+            ZorvaneIndex& library = own ? *own : *m_index;
+            library.upsert(entry.book, entry.beats.list());
+        },
+        [this, offerTimer](const std::exception_ptr& failure) {
+            finishRestore(offerTimer, failure);
+        });
+}
+
+void ZorvaneViewModel::finishRestore(QTimer* offerTimer, const std::exception_ptr& failure) {
+    endAsideWrite();
+    // Its timer stopped, the offer has lasted, the latest still: no removal was made since.
+    const auto offer = std::find_if(m_undoOffers.begin(), m_undoOffers.end(),
+                                    [&](const UndoOffer& o) { return o.timer == offerTimer; });
+    const RemovedBookUndoEntry entry = offer->entry;
+    if (failure) {
+        // The offer stays, for a whole window from now, so the reader can try again.
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            reportLibraryFailure(error);
+        }
+        offer->entry.expiresAt = now() + m_services.undoWindow;
+        offerTimer->start(m_services.undoWindow);
+        showLatestOffer();
+        return;
+    }
+    offerTimer->deleteLater();
+    m_undoOffers.erase(offer);
+    showLatestOffer();
+    std::vector<BookRecord> books;
+    try {
+        books = m_index->listBooks();
+    } catch (const ZorvError& error) {
+        reportLibraryFailure(error);
+        return;
+    }
+    setBooks(std::move(books));
+    // The restored beats are shown as they were, without reading them back.
+    selectBook(entry.book.id, entry.beats);
 }
 
 std::string ZorvaneViewModel::sherlockClassicId() {
@@ -389,10 +605,12 @@ void ZorvaneViewModel::endUndoOffer(QTimer* timer) {
                                     [timer](const UndoOffer& o) { return o.timer == timer; });
     if (offer == m_undoOffers.end()) return;
     const bool latest = std::next(offer) == m_undoOffers.end();
+    // Its beats, once nothing else holds them, are freed aside.
+    std::shared_ptr<const std::vector<SceneBeat>> beats = offer->entry.beats.shared();
     timer->deleteLater();
     m_undoOffers.erase(offer);
-    if (!latest) return;  // the shown offer is a later one, which still lasts
-    setUndoEntry(m_undoOffers.empty() ? std::nullopt : std::optional(m_undoOffers.back().entry));
+    if (latest) showLatestOffer();  // else the shown offer is a later one, which still lasts
+    releaseAside(std::move(beats));
 }
 
 }  // namespace zorv

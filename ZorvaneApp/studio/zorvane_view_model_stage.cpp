@@ -17,12 +17,14 @@ void ZorvaneViewModel::toggleTheaterPlayback() {
         return;
     }
     std::optional<BookRecord> book = currentBook();
-    std::vector<SceneBeat> beats = filteredBeats();
+    // The published list itself, shared: a million beats are not copied to start.
+    BeatQueue beats = filteredBeatQueue();
     if (!book || beats.empty()) return;
     QPointer<ZorvaneViewModel> self(this);
     // The playing flag follows the engine's own through the subscription.
-    m_theaterEngine->startTheater(*book, beats, m_activeBeatId, m_language, m_isAmbientEnabled,
-                                  m_isAutoFoleyEnabled, [self](const SceneBeat& beat) {
+    m_theaterEngine->startTheater(*book, std::move(beats), m_activeBeatId, m_language,
+                                  m_isAmbientEnabled, m_isAutoFoleyEnabled,
+                                  [self](const SceneBeat& beat) {
                                       if (self) self->handleTheaterBeat(beat);
                                   });
 }

@@ -48,8 +48,6 @@ constexpr std::size_t kKeptRowsRooms = 4;
 // The most room the list asks for its first rows, in points at the zoom.
 constexpr double kMostRowsRoomPoints = 480;
 constexpr int kWheelStep = 24;
-// A cut text ends at a space when one lies this close before the limit.
-constexpr std::size_t kCutAtSpaceWithin = 200;
 // Text whose width stands for a reading line's average character.
 constexpr const char* kAverageSample =
     "El tren llegó de noche; Ana bajó al andén y miró el reloj de la estación vacía.";
@@ -108,6 +106,17 @@ bool BeatListModel::sameIds(const std::vector<SceneBeat>& beats, bool filtered,
     return true;
 }
 
+bool BeatListModel::samePlaces(bool filtered, const std::vector<std::uint32_t>& rows) const {
+    const std::size_t count = filtered ? rows.size() : m_beats->size();
+    if (count != static_cast<std::size_t>(rowCount())) return false;
+    if (!filtered && !m_filtered) return true;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t place = filtered ? rows[i] : i;
+        if (place != (m_filtered ? m_rows[i] : i)) return false;
+    }
+    return true;
+}
+
 bool BeatListModel::setBeats(std::shared_ptr<const std::vector<SceneBeat>> beats,
                              const std::optional<std::string>& speaker) {
     if (!beats) beats = std::make_shared<const std::vector<SceneBeat>>();
@@ -119,8 +128,16 @@ bool BeatListModel::setBeats(std::shared_ptr<const std::vector<SceneBeat>> beats
         }
     }
     const bool filtered = speaker.has_value();
-    if (beats == m_beats && filtered == m_filtered && rows == m_rows) return false;
-    if (sameIds(*beats, filtered, rows)) {
+    if (beats == m_beats) {
+        // The same list: the rows show the same beats exactly when they lie at the same
+        // places in it (ids are unique), and then nothing shown changes. A filter that
+        // keeps every beat of a million is thus no work for the view.
+        if (samePlaces(filtered, rows)) {
+            m_filtered = filtered;
+            m_rows = std::move(rows);
+            return false;
+        }
+    } else if (sameIds(*beats, filtered, rows)) {
         std::shared_ptr<const std::vector<SceneBeat>> shown =
             std::exchange(m_beats, std::move(beats));
         m_filtered = filtered;
@@ -184,22 +201,6 @@ QVariant BeatListModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
-}
-
-RowTextPart rowTextPart(const std::string& text) {
-    // A character is at least one byte.
-    if (text.size() <= kMaxRowCharacters) return {text, false};
-    std::size_t characters = 0;
-    std::size_t end = 0;
-    for (; end < text.size(); ++end) {
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
-        if (characters == kMaxRowCharacters) break;
-        ++characters;
-    }
-    if (end == text.size()) return {text, false};
-    const std::size_t space = text.rfind(' ', end);
-    if (space != std::string::npos && end - space < kCutAtSpaceWithin) end = space;
-    return {std::string_view(text).substr(0, end), true};
 }
 
 BeatRowHeader beatRowHeader(const SceneBeat& beat, const BeatRowStyle& style) {
@@ -272,9 +273,9 @@ std::size_t BeatRowDelegate::TextKeyHash::operator()(const TextKey& key) const {
     return seed;
 }
 
-BeatRowDelegate::TextKey BeatRowDelegate::textKey(int row, int textWidth, RowTextPart* part) const {
+BeatRowDelegate::TextKey BeatRowDelegate::textKey(int row, int textWidth, LaidOutPart* part) const {
     const SceneBeat& beat = m_model.beat(row);
-    const RowTextPart shown = rowTextPart(beat.text(m_style.language));
+    const LaidOutPart shown = laidOutPart(beat.text(m_style.language));
     if (part) *part = shown;
     return {beat.id,
             std::hash<std::string_view>{}(shown.shown),
@@ -288,7 +289,7 @@ BeatRowDelegate::TextKey BeatRowDelegate::textKey(int row, int textWidth, RowTex
 
 int BeatRowDelegate::textHeight(int row, int textWidth,
                                 std::shared_ptr<QTextLayout>* layout) const {
-    RowTextPart part;
+    LaidOutPart part;
     const TextKey key = textKey(row, textWidth, &part);
     if (layout) {
         if (auto found = m_textLayouts.find(key); found != m_textLayouts.end()) {
@@ -345,7 +346,7 @@ std::vector<int> BeatRowDelegate::estimatedRowHeights(int width) const {
     for (int row = 0; row < count; ++row) {
         // Bytes stand for characters: most reading text takes one byte a character.
         const std::size_t characters =
-            std::min(m_model.beat(row).text(m_style.language).size(), kMaxRowCharacters);
+            std::min(m_model.beat(row).text(m_style.language).size(), kMaxLaidOutCharacters);
         const double lines =
             std::max(1.0, std::ceil(static_cast<double>(characters) * perCharacter));
         heights[static_cast<std::size_t>(row)] =

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "laid_out_text.h"
 #include "model/app_language.h"
 #include "model/scene_beat.h"
 #include "region_context.h"
@@ -61,6 +62,9 @@ public:
 private:
     bool sameIds(const std::vector<SceneBeat>& beats, bool filtered,
                  const std::vector<std::uint32_t>& rows) const;
+    // Whether the rows `filtered` and `rows` would show of the shown list are at the
+    // places shown now.
+    bool samePlaces(bool filtered, const std::vector<std::uint32_t>& rows) const;
 
     std::shared_ptr<const std::vector<SceneBeat>> m_beats =
         std::make_shared<const std::vector<SceneBeat>>();
@@ -94,16 +98,6 @@ struct BeatRowHeader {
     bool active = false;
 };
 BeatRowHeader beatRowHeader(const SceneBeat& beat, const BeatRowStyle& style);
-
-// What one row lays out of a beat's text: at most kMaxRowCharacters characters. A longer
-// text is cut at the last space before that, if one is near, and ends in "…"; the beat
-// itself keeps its whole text.
-struct RowTextPart {
-    std::string_view shown;
-    bool cut = false;
-};
-inline constexpr std::size_t kMaxRowCharacters = 20000;
-RowTextPart rowTextPart(const std::string& text);
 
 // Paints one beat row: header (dot, speaker, emotion, cue, page) over the wrapped text,
 // on the row's chrome. The active row's look comes from `activeness` (0 to 1, slightly
@@ -169,7 +163,7 @@ private:
     struct TextKeyHash {
         std::size_t operator()(const TextKey& key) const;
     };
-    TextKey textKey(int row, int textWidth, RowTextPart* part = nullptr) const;
+    TextKey textKey(int row, int textWidth, LaidOutPart* part = nullptr) const;
     // The height of row `row`'s text at `textWidth`, from the kept heights or measured
     // (and kept) now; `layout` receives the layout when one is asked for.
     int textHeight(int row, int textWidth, std::shared_ptr<QTextLayout>* layout) const;

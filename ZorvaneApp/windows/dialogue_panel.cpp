@@ -6,10 +6,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "card_frame.h"
 #include "fit_layout.h"
 #include "flow_layout.h"
+#include "laid_out_text.h"
 #include "model/enums.h"
 #include "model/l10n.h"
 #include "refresh_scheduler.h"
@@ -84,11 +88,19 @@ constexpr double kHistoryFloorPoints = 110;
 }  // namespace
 
 // One answered question: its header with the spoiler bound, the answer and the first
-// citations. Question and answer never change; the prefixes follow the language.
+// citations. Question and answer never change; the prefixes follow the language. An
+// answer that tells a huge beat is laid out as far as a beat row would be, and the card
+// keeps no copy of it.
 class HistoryCard : public widgets::CardFrame {
 public:
     HistoryCard(const DialogueMessage& message, QWidget* parent)
-        : widgets::CardFrame(parent), m_message(message) {
+        : widgets::CardFrame(parent),
+          m_mode(message.mode),
+          m_spoilerBoundPage(message.spoilerBoundPage),
+          m_citationsShown(
+              message.citations.begin(),
+              message.citations.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                              kShownCitations, message.citations.size()))) {
         setObjectName(qs("dialogue.card." + message.id));
         setRadius(10);
         setFill(colour(P::windowSurface()));
@@ -99,7 +111,7 @@ public:
         auto* header = new QHBoxLayout;
         m_question = new widgets::WrapLabel(this);
         m_question->setObjectName("dialogue.card.question");
-        m_question->setTextIfChanged(qs(message.question));
+        m_question->setTextIfChanged(laidOutText(message.question));
         header->addWidget(m_question, 1);
         if (message.spoilerBoundPage) {
             m_badge = labelButton(this, "dialogue.card.badge");
@@ -110,17 +122,15 @@ public:
         column->addLayout(header);
         m_answer = new widgets::WrapLabel(this);
         m_answer->setObjectName("dialogue.card.answer");
-        m_answer->setTextIfChanged(qs(message.answer));
+        m_answer->setTextIfChanged(laidOutText(message.answer));
         column->addWidget(m_answer);
-        if (!message.citations.empty()) {
+        if (!m_citationsShown.empty()) {
             auto* row = new QWidget(this);
             row->setObjectName("dialogue.card.citations");
             auto* flow = new widgets::FlowLayout(6, row);
             flow->setContentsMargins(0, 0, 0, 0);
-            const std::size_t shown = std::min(kShownCitations, message.citations.size());
-            for (std::size_t i = 0; i < shown; ++i) {
-                auto* chip =
-                    labelButton(row, qs("dialogue.card.citation." + message.citations[i].id));
+            for (const CitationReference& citation : m_citationsShown) {
+                auto* chip = labelButton(row, qs("dialogue.card.citation." + citation.id));
                 chip->setCapsule(true);
                 chip->setPadding(7, 3);
                 flow->addWidget(chip);
@@ -131,7 +141,7 @@ public:
     }
 
     void restyle(AppLanguage lang, const ZorvTypeScale& scale) {
-        const QColor accent = colour(accentOf(m_message.mode));
+        const QColor accent = colour(accentOf(m_mode));
         m_question->setFont(widgets::studioFont(scale, widgets::TextStyle::control));
         m_question->setTextColor(colour(P::textPrimary()));
         m_answer->setFont(widgets::studioFont(scale, widgets::TextStyle::caption));
@@ -139,13 +149,13 @@ public:
         if (m_badge) {
             m_badge->setFont(widgets::studioFont(scale, widgets::TextStyle::badge));
             m_badge->setTexts(qs(L10n::s(kTexts.boundES, kTexts.boundEN, lang)) +
-                              QString::number(*m_message.spoilerBoundPage));
+                              QString::number(*m_spoilerBoundPage));
             // Always emerald, whatever the card's mode.
             m_badge->setLook(ButtonLook{.text = colour(P::verifiedEmerald())});
         }
         const QFont small = widgets::studioFont(scale, widgets::TextStyle::smallBold);
         for (std::size_t i = 0; i < m_citations.size(); ++i) {
-            const CitationReference& citation = m_message.citations[i];
+            const CitationReference& citation = m_citationsShown[i];
             m_citations[i]->setFont(small);
             m_citations[i]->setTexts(
                 qs(citation.bookTitle + kTexts.citationJoin +
@@ -158,7 +168,9 @@ public:
     }
 
 private:
-    DialogueMessage m_message;
+    DialogueMode m_mode;
+    std::optional<std::int64_t> m_spoilerBoundPage;
+    std::vector<CitationReference> m_citationsShown;
     widgets::WrapLabel* m_question = nullptr;
     widgets::WrapLabel* m_answer = nullptr;
     widgets::StudioButton* m_badge = nullptr;

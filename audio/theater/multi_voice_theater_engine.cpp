@@ -51,24 +51,21 @@ void MultiVoiceTheaterEngine::setActiveSpeakerName(std::optional<std::string> va
     m_activeSpeakerName = std::move(value);
 }
 
-void MultiVoiceTheaterEngine::startTheater(const BookRecord& book,
-                                           const std::vector<SceneBeat>& beats,
+void MultiVoiceTheaterEngine::startTheater(const BookRecord& book, BeatQueue beats,
                                            const std::optional<std::string>& startingAtBeatId,
                                            AppLanguage language, bool ambientEnabled,
                                            bool autoFoley, BeatCallback onBeatChanged) {
     stop();
     if (beats.empty()) return;
     m_currentBook = book;
-    m_queueBeats = beats;
+    m_queueBeats = std::move(beats);
     m_currentLanguage = language;
     m_autoFoleyEnabled = autoFoley;
     m_onBeatChanged = std::move(onBeatChanged);
     m_currentQueueIndex = 0;
     if (startingAtBeatId) {
-        const auto found = std::find_if(beats.begin(), beats.end(), [&](const SceneBeat& beat) {
-            return beat.id == *startingAtBeatId;
-        });
-        if (found != beats.end()) m_currentQueueIndex = found - beats.begin();
+        if (const std::optional<std::size_t> found = m_queueBeats.find(*startingAtBeatId))
+            m_currentQueueIndex = static_cast<std::int64_t>(*found);
     }
     if (ambientEnabled) {
         m_foleyEngine->setAmbientEnabled(
@@ -94,8 +91,10 @@ void MultiVoiceTheaterEngine::speakNextBeat() {
         setIsPlaying(false);
         return;
     }
-    // A copy: the callback may start another run, which replaces the queue.
-    const SceneBeat beat = m_queueBeats[static_cast<std::size_t>(m_currentQueueIndex)];
+    // The queue held here: the callback may start another run, which replaces the
+    // engine's, while this beat, read in place, must live on to the end of its steps.
+    const BeatQueue queue = m_queueBeats;
+    const SceneBeat& beat = queue[static_cast<std::size_t>(m_currentQueueIndex)];
     const std::uint64_t run = m_runNumber;
     setActiveBeatId(beat.id);
     setActiveSpeakerName(beat.speakerName);

@@ -14,6 +14,7 @@
 #include "model/app_language.h"
 #include "model/book_record.h"
 #include "model/scene_beat.h"
+#include "model/shared_beats.h"
 #include "speech/iSpeechSynthesizer.h"
 #include "speech/voice_casting.h"
 
@@ -35,7 +36,8 @@ public:
                             QObject* parent = nullptr);
     ~MultiVoiceTheaterEngine() override;
 
-    void startTheater(const BookRecord& book, const std::vector<SceneBeat>& beats,
+    // The queue is kept as it comes: a shared list is read in place, never copied.
+    void startTheater(const BookRecord& book, BeatQueue beats,
                       const std::optional<std::string>& startingAtBeatId, AppLanguage language,
                       bool ambientEnabled, bool autoFoley, BeatCallback onBeatChanged);
     void stop();
@@ -56,6 +58,7 @@ public:
         return m_activeAdapter;
     }
     bool autoFoleyEnabled() const { return m_autoFoleyEnabled; }
+    const BeatQueue& queueBeats() const { return m_queueBeats; }
     std::int64_t currentQueueIndex() const { return m_currentQueueIndex; }
 
     static constexpr double kPostUtteranceDelay = 0.25;
@@ -87,7 +90,7 @@ private:
     std::shared_ptr<FoleySoundEngine> m_foleyEngine;
     std::shared_ptr<const LocalNeuralTTSAdapter> m_activeAdapter;
     std::unique_ptr<ISpeechSynthesizer> m_synthesizer;
-    std::vector<SceneBeat> m_queueBeats;
+    BeatQueue m_queueBeats;
     std::int64_t m_currentQueueIndex = 0;
     std::optional<BookRecord> m_currentBook;
     AppLanguage m_currentLanguage = AppLanguage::spanish;

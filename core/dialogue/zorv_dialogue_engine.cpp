@@ -5,6 +5,8 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_set>
 
 #include "library/bundled_classics_catalog.h"
 #include "library/zorvane_index.h"
@@ -37,6 +39,9 @@ constexpr std::int64_t kCrossHits = 8;
 constexpr std::int64_t kCrossFallbackHits = 6;
 constexpr std::size_t kKeptPrimary = 3;
 constexpr std::size_t kKeptCross = 2;
+// The recap's snippets, and an answer's evidence when nothing was found: the last beats.
+constexpr std::size_t kRecapBeats = 2;
+constexpr std::size_t kFallbackEvidence = 2;
 
 // One suggested-question set: three Spanish and three English texts. A text
 // flagged with `pageSuffix` is followed by the bookmark page and `suffix`.
@@ -116,11 +121,6 @@ bool containsSpoilerWord(std::string_view question) {
     });
 }
 
-std::vector<SceneBeat> lastBeats(const std::vector<SceneBeat>& beats, std::size_t count) {
-    const std::size_t start = beats.size() > count ? beats.size() - count : 0;
-    return std::vector<SceneBeat>(beats.begin() + static_cast<std::ptrdiff_t>(start), beats.end());
-}
-
 std::vector<SceneBeat> otherBooksOnly(std::vector<SceneBeat> beats, const std::string& bookId) {
     std::erase_if(beats, [&](const SceneBeat& beat) { return beat.bookId == bookId; });
     return beats;
@@ -155,12 +155,45 @@ std::string ZorvDialogueEngine::recapSnippet(const SceneBeat& beat, AppLanguage 
            "] " + text::graphemePrefix(beat.text(language), kRecapSnippetLength);
 }
 
+ZorvDialogueEngine::ToldBeats ZorvDialogueEngine::lastBeats(const BookRecord& book,
+                                                            std::optional<std::int64_t> maxPage,
+                                                            std::size_t count,
+                                                            BookBeats bookBeats) const {
+    if (bookBeats == nullptr) return ToldBeats(m_index.lastBeats(book.id, maxPage, count));
+    std::vector<const SceneBeat*> last;
+    for (auto beat = bookBeats->rbegin(); beat != bookBeats->rend() && last.size() < count;
+         ++beat) {
+        if (!maxPage || beat->pageIndex <= *maxPage) last.push_back(&*beat);
+    }
+    std::reverse(last.begin(), last.end());
+    return ToldBeats(std::move(last));
+}
+
+std::vector<std::string> ZorvDialogueEngine::chapterTitles(const BookRecord& book,
+                                                           std::int64_t maxPage,
+                                                           AppLanguage language,
+                                                           BookBeats bookBeats) const {
+    if (bookBeats == nullptr) return m_index.chapterTitles(book.id, maxPage, language);
+    std::vector<std::string> titles;
+    std::unordered_set<std::string_view> seen;
+    for (const SceneBeat& beat : *bookBeats) {
+        if (beat.pageIndex > maxPage) continue;
+        const std::string& title = beat.chapterTitle(language);
+        if (!titles.empty() && title == titles.back()) continue;
+        if (seen.insert(title).second) titles.push_back(title);
+    }
+    return titles;
+}
+
 std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book,
-                                                          AppLanguage language) const {
+                                                          AppLanguage language,
+                                                          BookBeats bookBeats) const {
     const std::int64_t bookmark = book.currentBookmarkPage;
-    const std::vector<SceneBeat> known = m_index.beats(book.id, bookmark);
+    // The two last beats and the chapters' titles are all the recap tells of the beats up
+    // to the bookmark: no other beat's text is read.
+    const ToldBeats last = lastBeats(book, bookmark, kRecapBeats, bookBeats);
     const std::string title = book.title(language);
-    if (known.empty()) {
+    if (last.beats().empty()) {
         return L10n::s("Aún estás comenzando " + title +
                            ". Pulsa Teatro Multi-Voz para iniciar la primera escena.",
                        "You are just beginning " + title +
@@ -168,23 +201,16 @@ std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book
                        language);
     }
 
-    std::vector<std::string> chapterTitles;
-    for (const SceneBeat& beat : known) {
-        std::string chapter = beat.chapterTitle(language);
-        if (std::find(chapterTitles.begin(), chapterTitles.end(), chapter) == chapterTitles.end()) {
-            chapterTitles.push_back(std::move(chapter));
-        }
-    }
     std::string chapters;
-    for (const std::string& chapter : chapterTitles) {
+    for (const std::string& chapter : chapterTitles(book, bookmark, language, bookBeats)) {
         if (!chapters.empty()) chapters += " → ";
         chapters += chapter;
     }
 
     std::string snippets;
-    for (const SceneBeat& beat : lastBeats(known, 2)) {
+    for (const SceneBeat* beat : last.beats()) {
         if (!snippets.empty()) snippets += " ";
-        snippets += recapSnippet(beat, language);
+        snippets += recapSnippet(*beat, language);
     }
 
     const std::string pages = number(bookmark);
@@ -197,7 +223,8 @@ std::string ZorvDialogueEngine::tenSecondSpoilerSafeRecap(const BookRecord& book
 }
 
 DialogueMessage ZorvDialogueEngine::answer(std::string_view question, const BookRecord& book,
-                                           DialogueMode mode, AppLanguage language) const {
+                                           DialogueMode mode, AppLanguage language,
+                                           BookBeats bookBeats) const {
     const std::string trimmed = text::trimWhitespaceAndNewlines(question);
     if (trimmed.empty()) {
         const bool protagonist = mode == DialogueMode::protagonistSpoilerSafe;
@@ -215,8 +242,8 @@ DialogueMessage ZorvDialogueEngine::answer(std::string_view question, const Book
         };
     }
     if (mode == DialogueMode::deepAuthorCollection)
-        return answerDeepAuthor(trimmed, book, language);
-    return answerProtagonist(trimmed, book, language);
+        return answerDeepAuthor(trimmed, book, language, bookBeats);
+    return answerProtagonist(trimmed, book, language, bookBeats);
 }
 
 std::string ZorvDialogueEngine::spoilerLockSummary(const SceneBeat& beat, AppLanguage language) {
@@ -225,27 +252,29 @@ std::string ZorvDialogueEngine::spoilerLockSummary(const SceneBeat& beat, AppLan
 }
 
 DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& question,
-                                                      const BookRecord& book,
-                                                      AppLanguage language) const {
+                                                      const BookRecord& book, AppLanguage language,
+                                                      BookBeats bookBeats) const {
     const std::int64_t bound = book.currentBookmarkPage;
-    const std::vector<SceneBeat> hits =
-        m_index.searchBeats(question, book.id, bound, kProtagonistHits);
-    const std::vector<SceneBeat> known = m_index.beats(book.id, bound);
+    std::vector<SceneBeat> hits = m_index.searchBeats(question, book.id, bound, kProtagonistHits);
     const bool futureMatch = m_index.hasMatchesStrictlyAfter(question, book.id, bound);
     const bool locked = containsSpoilerWord(question) || (futureMatch && hits.empty());
 
-    std::vector<SceneBeat> evidence = hits.empty() ? lastBeats(known, 2) : hits;
-    std::erase_if(evidence, [&](const SceneBeat& beat) { return beat.pageIndex > bound; });
+    // Of the beats known up to the bound, only the last two may be told.
+    ToldBeats evidence = hits.empty() ? lastBeats(book, bound, kFallbackEvidence, bookBeats)
+                                      : ToldBeats(std::move(hits));
+    std::erase_if(evidence.beats(), [&](const SceneBeat* beat) { return beat->pageIndex > bound; });
 
     const std::string title = book.title(language);
     std::vector<CitationReference> citations;
-    for (const SceneBeat& beat : evidence) citations.push_back(citationFor(beat, title, language));
+    for (const SceneBeat* beat : evidence.beats())
+        citations.push_back(citationFor(*beat, title, language));
 
     const std::string k = number(bound);
     std::string answerText;
     if (locked) {
-        const std::string summary =
-            evidence.empty() ? std::string() : spoilerLockSummary(evidence.back(), language);
+        const std::string summary = evidence.beats().empty()
+                                        ? std::string()
+                                        : spoilerLockSummary(*evidence.beats().back(), language);
         answerText = L10n::s(
             book.protagonistName + " (Candado Anti-Spoiler activo en Pág. " + k +
                 "): No puedo adelantarte lo que aún no hemos vivido más allá de la página " + k +
@@ -259,21 +288,20 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
                 "book.",
             language);
     } else {
-        std::string lines;
-        for (const SceneBeat& beat : evidence) {
-            if (!lines.empty()) lines += "\n";
-            lines += "• (" + pageLabel(language) + " " + number(beat.pageIndex) + ") " +
-                     beat.text(language);
-        }
+        // Each beat's text is appended once: a beat told may be millions of characters long.
         answerText = L10n::s(book.protagonistName + " (en Pág. " + k +
                                  ", sin spoilers): Hasta este punto de nuestra historia, esto es "
-                                 "lo que tengo comprobado:\n" +
-                                 lines,
+                                 "lo que tengo comprobado:\n",
                              book.protagonistName + " (at Pg. " + k +
                                  ", spoiler-free): Up to this point in our story, here is what I "
-                                 "know for certain:\n" +
-                                 lines,
+                                 "know for certain:\n",
                              language);
+        bool first = true;
+        for (const SceneBeat* beat : evidence.beats()) {
+            if (!std::exchange(first, false)) answerText += "\n";
+            answerText += "• (" + pageLabel(language) + " " + number(beat->pageIndex) + ") ";
+            answerText += beat->text(language);
+        }
     }
 
     return DialogueMessage{
@@ -289,17 +317,18 @@ DialogueMessage ZorvDialogueEngine::answerProtagonist(const std::string& questio
 }
 
 DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question,
-                                                     const BookRecord& book,
-                                                     AppLanguage language) const {
+                                                     const BookRecord& book, AppLanguage language,
+                                                     BookBeats bookBeats) const {
     std::map<std::string, BookRecord> library;
     for (BookRecord& listed : m_index.listBooks()) {
         std::string id = listed.id;
         library.emplace(std::move(id), std::move(listed));
     }
 
-    std::vector<SceneBeat> primary =
+    std::vector<SceneBeat> found =
         m_index.searchBeats(question, book.id, std::nullopt, kPrimaryHits);
-    if (primary.empty()) primary = lastBeats(m_index.beats(book.id), 2);
+    ToldBeats primary = found.empty() ? lastBeats(book, std::nullopt, kFallbackEvidence, bookBeats)
+                                      : ToldBeats(std::move(found));
 
     std::vector<SceneBeat> cross = otherBooksOnly(
         m_index.searchBeats(question, std::nullopt, std::nullopt, kCrossHits), book.id);
@@ -308,7 +337,7 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
                                                    kCrossFallbackHits),
                                book.id);
     }
-    if (primary.size() > kKeptPrimary) primary.resize(kKeptPrimary);
+    if (primary.beats().size() > kKeptPrimary) primary.beats().resize(kKeptPrimary);
     if (cross.size() > kKeptCross) cross.resize(kKeptCross);
 
     const std::string currentTitle = book.title(language);
@@ -318,16 +347,17 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
     };
 
     std::vector<CitationReference> citations;
-    for (const SceneBeat& beat : primary)
-        citations.push_back(citationFor(beat, titleOf(beat.bookId), language));
+    for (const SceneBeat* beat : primary.beats())
+        citations.push_back(citationFor(*beat, titleOf(beat->bookId), language));
     for (const SceneBeat& beat : cross)
         citations.push_back(citationFor(beat, titleOf(beat.bookId), language));
 
     std::string lines;
-    for (const SceneBeat& beat : primary) {
+    for (const SceneBeat* beat : primary.beats()) {
         if (!lines.empty()) lines += "\n";
-        lines += "• [" + currentTitle + " · " + pageLabel(language) + " " + number(beat.pageIndex) +
-                 "] " + beat.text(language);
+        lines += "• [" + currentTitle + " · " + pageLabel(language) + " " +
+                 number(beat->pageIndex) + "] ";
+        lines += beat->text(language);
     }
 
     std::string crossSection;
@@ -337,20 +367,20 @@ DialogueMessage ZorvDialogueEngine::answerDeepAuthor(const std::string& question
         if (found != library.end()) {
             const std::string crossTitle = found->second.title(language);
             const std::string page = number(first.pageIndex);
-            crossSection = L10n::s("\n\nCruce en tu colección (" + crossTitle + " · Pág. " + page +
-                                       "): " + first.textES,
-                                   "\n\nCollection cross-reference (" + crossTitle + " · Pg. " +
-                                       page + "): " + first.textEN,
-                                   language);
+            crossSection =
+                L10n::s("\n\nCruce en tu colección (" + crossTitle + " · Pág. " + page + "): ",
+                        "\n\nCollection cross-reference (" + crossTitle + " · Pg. " + page + "): ",
+                        language);
+            crossSection += first.text(language);
         }
     }
 
     const std::string total = number(book.totalPages);
-    std::string answerText = L10n::s(
-        "Autor Profundo (obra completa · " + total + " págs. + colección local):\n" + lines +
-            crossSection,
-        "Deep Author (full work · " + total + " pgs + local collection):\n" + lines + crossSection,
-        language);
+    std::string answerText =
+        L10n::s("Autor Profundo (obra completa · " + total + " págs. + colección local):\n",
+                "Deep Author (full work · " + total + " pgs + local collection):\n", language);
+    answerText += lines;
+    answerText += crossSection;
 
     return DialogueMessage{
         .id = newUuidString(),

@@ -83,8 +83,14 @@ std::optional<std::string> SqliteStatement::optionalText(int column) const {
     return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
-std::string SqliteStatement::text(int column) const {
-    return optionalText(column).value_or(std::string());
+std::string SqliteStatement::text(int column) const { return std::string(textView(column)); }
+
+std::string_view SqliteStatement::textView(int column) const {
+    // Ask for the bytes after the text conversion, so the length matches them.
+    const unsigned char* bytes = sqlite3_column_text(m_statement, column);
+    const int size = sqlite3_column_bytes(m_statement, column);
+    if (bytes == nullptr) return {};
+    return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)};
 }
 
 std::int64_t SqliteStatement::int32(int column) const {

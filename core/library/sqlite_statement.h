@@ -53,6 +53,8 @@ public:
     std::optional<std::string> optionalText(int column) const;
     // NULL reads as an empty text.
     std::string text(int column) const;
+    // The same text in place, without a copy: valid until the next step or reset.
+    std::string_view textView(int column) const;
     // Clamped to the 32-bit signed range, like everything the index binds.
     std::int64_t int32(int column) const;
     std::int64_t int64(int column) const;

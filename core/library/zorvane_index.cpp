@@ -14,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 #include "error/zorv_error.h"
 #include "fs/file_descriptor.h"
@@ -111,7 +112,15 @@ constexpr const char* kSelectBeatsHead =
 constexpr const char* kCountBeatsHead = "SELECT count(*) FROM scene_beats WHERE book_id = ?";
 constexpr const char* kPagesFrom = " AND page_index >= ?";
 constexpr const char* kPagesUpTo = " AND page_index <= ?";
-constexpr const char* kBeatOrder = " ORDER BY page_index ASC, beat_index ASC";
+// Beats of one page and number (a list stored with such ties) keep the order they were
+// stored in: the index on book, page and beat ends with the rowid, so it gives this order
+// and its reverse without sorting.
+constexpr const char* kBeatOrder = " ORDER BY page_index ASC, beat_index ASC, rowid ASC";
+constexpr const char* kReversedBeatOrder = " ORDER BY page_index DESC, beat_index DESC, rowid DESC";
+constexpr const char* kSelectSpanishChaptersHead =
+    "SELECT page_index, chapter_title_es FROM scene_beats WHERE book_id = ?";
+constexpr const char* kSelectEnglishChaptersHead =
+    "SELECT page_index, chapter_title_en FROM scene_beats WHERE book_id = ?";
 constexpr const char* kFirstPage =
     "SELECT page_index FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC LIMIT 1;";
 constexpr const char* kLastPage =
@@ -124,11 +133,12 @@ constexpr int kShareAttempts = 2;
 constexpr const char* kBeatRowids = "SELECT rowid FROM scene_beats WHERE book_id = ? LIMIT ?;";
 constexpr const char* kFallbackFirstBeats =
     "SELECT " ZORV_BEAT_COLUMNS
-    " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC LIMIT ?;";
+    " FROM scene_beats WHERE book_id = ? ORDER BY page_index ASC, beat_index ASC, rowid ASC LIMIT "
+    "?;";
 constexpr const char* kFallbackLatestBeats =
     "SELECT " ZORV_BEAT_COLUMNS
     " FROM scene_beats WHERE book_id = ? AND page_index <= ? ORDER BY page_index DESC, beat_index "
-    "DESC LIMIT ?;";
+    "DESC, rowid DESC LIMIT ?;";
 // Ranking reads only each match's score and full-text rowid; the seventeen
 // columns are fetched for the few rows kept. A full-text rowid is the beat's
 // page times 2^32 plus the beat row's own rowid, so:
@@ -776,6 +786,51 @@ std::vector<SceneBeat> ZorvaneIndex::readBeatsUnlocked(const std::string& bookId
         if (inBounds(beat)) result.push_back(std::move(beat));
     }
     return result;
+}
+
+std::vector<SceneBeat> ZorvaneIndex::lastBeats(const std::string& bookId,
+                                               std::optional<std::int64_t> maxPage,
+                                               std::size_t count) {
+    std::lock_guard guard(m_lock);
+    refuseIfDamaged();
+    std::vector<SceneBeat> last;
+    if (count == 0) return last;
+    auto statement = prepareRead(std::string(kSelectBeatsHead) + (maxPage ? kPagesUpTo : "") +
+                                 kReversedBeatOrder);
+    if (!statement) return last;
+    statement->bindText(1, bookId);
+    if (maxPage) statement->bindInt32(2, *maxPage);
+    // Stepped only as far as needed, with the bound that a whole read applies to the
+    // decoded beats too.
+    while (last.size() < count && stepRead(*statement).isRow()) {
+        SceneBeat beat = decodeBeatRow(*statement);
+        if (!maxPage || beat.pageIndex <= *maxPage) last.push_back(std::move(beat));
+    }
+    std::reverse(last.begin(), last.end());
+    return last;
+}
+
+std::vector<std::string> ZorvaneIndex::chapterTitles(const std::string& bookId,
+                                                     std::optional<std::int64_t> maxPage,
+                                                     AppLanguage language) {
+    std::lock_guard guard(m_lock);
+    refuseIfDamaged();
+    std::vector<std::string> titles;
+    const char* head =
+        language == AppLanguage::english ? kSelectEnglishChaptersHead : kSelectSpanishChaptersHead;
+    auto statement = prepareRead(std::string(head) + (maxPage ? kPagesUpTo : "") + kBeatOrder);
+    if (!statement) return titles;
+    statement->bindText(1, bookId);
+    if (maxPage) statement->bindInt32(2, *maxPage);
+    std::unordered_set<std::string> seen;
+    while (stepRead(*statement).isRow()) {
+        if (maxPage && statement->int32(0) > *maxPage) continue;
+        // A chapter's beats mostly follow one another: its title is then met again at once.
+        const std::string_view title = statement->textView(1);
+        if (!titles.empty() && title == titles.back()) continue;
+        if (seen.emplace(title).second) titles.emplace_back(title);
+    }
+    return titles;
 }
 
 SceneBeat ZorvaneIndex::decodeBeatRow(const SqliteStatement& row) {

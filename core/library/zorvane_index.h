@@ -69,6 +69,15 @@ public:
     // A book's beats in page, then beat order, up to `maxPage` when given.
     std::vector<SceneBeat> beats(const std::string& bookId,
                                  std::optional<std::int64_t> maxPage = std::nullopt);
+    // The last `count` beats of what beats() gives for the same book and bound, in the
+    // same order, read from the end of that list: a book's size costs nothing here.
+    std::vector<SceneBeat> lastBeats(const std::string& bookId, std::optional<std::int64_t> maxPage,
+                                     std::size_t count);
+    // The chapter titles, in `language`, of what beats() gives for the same book and
+    // bound, each once where it first appears; no beat's text is read.
+    std::vector<std::string> chapterTitles(const std::string& bookId,
+                                           std::optional<std::int64_t> maxPage,
+                                           AppLanguage language);
     // How much of a book may be read where a wait matters: at most `beats` beats whose
     // texts in both languages hold at most `textBytes` bytes.
     struct BeatBudget {

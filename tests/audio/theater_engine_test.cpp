@@ -143,6 +143,28 @@ TEST_F(TheaterFixture, StartsAtTheNamedBeatWithItsAmbienceAndRunsToTheEnd) {
     EXPECT_EQ(foley->activeAmbient(), AmbientSoundscape::studyFireplace);
 }
 
+// A shared list is read in place: the queue is the list handed in, and each beat reported
+// is the list's own, through a cast filter's positions too.
+TEST_F(TheaterFixture, ARunReadsTheSharedListInPlace) {
+    const SharedBeats shared(beats);
+    std::vector<const SceneBeat*> seen;
+    const auto run = [&](const std::string& at) {
+        seen.clear();
+        theater->startTheater(book, BeatQueue::spokenBy(shared, "Narrador"), at,
+                              AppLanguage::spanish, true, true,
+                              [&](const SceneBeat& b) { seen.push_back(&b); });
+        EXPECT_EQ(theater->queueBeats().beats().shared().get(), shared.shared().get());
+        EXPECT_EQ(theater->queueBeats().size(), 3u);
+        while (theater->isPlaying()) finishAndRun();
+        EXPECT_EQ(synth->spoken.back().text, "texto b5");
+    };
+    run("b3");
+    EXPECT_EQ(seen, (std::vector<const SceneBeat*>{&shared[2], &shared[4]}));
+    // "b2" is not the narrator's: the run starts at the queue's first beat.
+    run("b2");
+    EXPECT_EQ(seen, (std::vector<const SceneBeat*>{&shared[0], &shared[2], &shared[4]}));
+}
+
 TEST_F(TheaterFixture, UnknownOrAbsentStartBeatStartsAtTheFirst) {
     for (const auto& at : {std::optional<std::string>{"nope"}, std::optional<std::string>{}}) {
         reported.clear();

@@ -4,6 +4,7 @@
 #include "library/bundled_classics_catalog.h"
 #include "library/zorvane_index.h"
 #include "library_test_books.h"
+#include "support/text_rows_read.h"
 
 using namespace zorv;
 using testbooks::makeBeat;
@@ -263,6 +264,87 @@ TEST_F(DialogueTest, DeepAuthorReachesBeyondTheBookmarkAndCutsLongExcerpts) {
               "El culpable jamás fue el mensajero, sino el jefe de señales Morland: ocultó el "
               "sobre sellado y la llave "
               "maestra de latón dentro del ténder d");
+}
+
+// A long book with the bookmark near its end: what an answer or the recap tells of the
+// beats up to the page is a few of them, and only those are read.
+TEST(DialogueAlone, AnswersAndTheRecapReadOnlyTheBeatsTheyTell) {
+    ZorvaneIndex index(std::nullopt);
+    ZorvDialogueEngine engine(index);
+    BookRecord book = makeBook("long", 750, 740, 1.0, "Largo", "Long");
+    std::vector<SceneBeat> beats;
+    for (int i = 0; i < 3000; ++i)
+        beats.push_back(makeBeat("long", i, 1 + i / 4, "paso " + std::to_string(i),
+                                 "step " + std::to_string(i),
+                                 "Capítulo " + std::to_string(i / 400)));
+    index.upsert(book, beats);
+    testing_support::TextRowsRead rows(index);
+    const auto asked = [&](const char* question, DialogueMode mode) {
+        return engine.answer(question, book, mode, AppLanguage::spanish);
+    };
+    // Nothing found: the last two beats up to the page are the evidence.
+    const DialogueMessage protagonist = asked("zafiro", DialogueMode::protagonistSpoilerSafe);
+    EXPECT_EQ(rows.take(), 2);
+    EXPECT_EQ(protagonist.answer,
+              "Ana (en Pág. 740, sin spoilers): Hasta este punto de nuestra historia, esto es lo "
+              "que tengo comprobado:\n• (Pág. 740) paso 2958\n• (Pág. 740) paso 2959");
+    // No usable term: the latest four, found by the search itself.
+    asked("?", DialogueMode::protagonistSpoilerSafe);
+    EXPECT_EQ(rows.take(), 4);
+    const DialogueMessage deep = asked("zafiro", DialogueMode::deepAuthorCollection);
+    EXPECT_EQ(rows.take(), 2);
+    EXPECT_EQ(deep.answer,
+              "Autor Profundo (obra completa · 750 págs. + colección local):\n• [Largo · Pág. "
+              "750] paso 2998\n• [Largo · Pág. 750] paso 2999");
+    EXPECT_EQ(engine.tenSecondSpoilerSafeRecap(book, AppLanguage::spanish),
+              "Resumen 10s protegido (hasta Pág. 740 de 750 · Capítulo 0 → Capítulo 1 → Capítulo "
+              "2 → Capítulo 3 → Capítulo 4 → Capítulo 5 → Capítulo 6 → Capítulo 7): [Pág. 740 · "
+              "Narrador] paso 2958 [Pág. 740 · Narrador] paso 2959");
+    EXPECT_EQ(rows.take(), 2);
+}
+
+// With the book's beats at hand, as a window showing it holds them, every answer and the
+// recap are what the index alone gives, and none of the beats' texts is read again. The
+// book has ties of page and number, a chapter met again later, and beats past the end of
+// the bookmark's page.
+TEST(DialogueAlone, BeatsAtHandGiveTheSameAnswersWithoutReadingThem) {
+    ZorvaneIndex index(std::nullopt);
+    ZorvDialogueEngine engine(index);
+    BookRecord book = makeBook("hand", 8, 1, 1.0, "A mano", "At hand");
+    std::vector<SceneBeat> beats;
+    const char* chapters[] = {"Uno", "Dos", "Uno", "Tres"};
+    for (int i = 0; i < 24; ++i) {
+        SceneBeat beat = makeBeat("hand", i / 3, 1 + i / 3, "paso " + std::to_string(i),
+                                  "step " + std::to_string(i), chapters[i / 6],
+                                  std::string("Ch ") + chapters[i / 6]);
+        beat.id = "hand-" + std::to_string(i);
+        beats.push_back(std::move(beat));
+    }
+    index.upsert(book, beats);
+    const std::vector<SceneBeat> atHand = index.beats(book.id);
+    testing_support::TextRowsRead rows(index);
+    for (std::int64_t bookmark : {1, 3, 5, 8}) {
+        book.currentBookmarkPage = bookmark;
+        for (AppLanguage language : {AppLanguage::spanish, AppLanguage::english}) {
+            SCOPED_TRACE(testing::Message() << bookmark << " " << static_cast<int>(language));
+            EXPECT_EQ(engine.tenSecondSpoilerSafeRecap(book, language, &atHand),
+                      engine.tenSecondSpoilerSafeRecap(book, language));
+            for (DialogueMode mode :
+                 {DialogueMode::protagonistSpoilerSafe, DialogueMode::deepAuthorCollection}) {
+                const DialogueMessage fromHand =
+                    engine.answer("zafiro", book, mode, language, &atHand);
+                const DialogueMessage read = engine.answer("zafiro", book, mode, language);
+                EXPECT_EQ(fromHand.answer, read.answer);
+                EXPECT_EQ(fromHand.citations.size(), read.citations.size());
+                for (std::size_t i = 0; i < read.citations.size(); ++i)
+                    EXPECT_EQ(fromHand.citations[i].pageIndex, read.citations[i].pageIndex);
+            }
+            rows.take();
+            engine.tenSecondSpoilerSafeRecap(book, language, &atHand);
+            engine.answer("zafiro", book, DialogueMode::protagonistSpoilerSafe, language, &atHand);
+            EXPECT_EQ(rows.take(), 0);
+        }
+    }
 }
 
 TEST(DialogueAlone, DeepAuthorInALibraryOfOneHasNoCrossSection) {

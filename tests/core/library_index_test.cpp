@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -453,6 +454,55 @@ TEST(ZorvaneIndex, BeatsWithinTheirBudgetAreReadAndPastItNone) {
     }
     ASSERT_EQ(index.beats("a").size(), 3u);
     EXPECT_EQ(index.beats("a")[2].beatIndex, 2);
+}
+
+// The bounded reads against the whole read they stand for, on a book stored out of
+// order, with pages without beats, beats sharing a page and number (kept in the order
+// stored), and a chapter that comes back: every bound, from before the first page to
+// past the last, and none.
+TEST(ZorvaneIndex, LastBeatsAndChapterTitlesAreTheWholeReadsEnd) {
+    ZorvaneIndex index(std::nullopt);
+    std::vector<SceneBeat> beats;
+    const char* chapters[] = {"Uno", "Dos", "Uno", "Tres"};
+    for (int page = 12; page >= 2; --page) {
+        if (page % 5 == 0) continue;
+        for (int k = 0; k < 3; ++k) {
+            const int n = page * 3 + k;
+            // Pages 4 and 8 hold three beats numbered alike.
+            SceneBeat beat = makeBeat("g", page % 4 == 0 ? 1 : n, page, "t" + std::to_string(n),
+                                      "e" + std::to_string(n), chapters[page / 4],
+                                      std::string("C") + chapters[page / 4]);
+            beat.id = "g-" + std::to_string(n);
+            beats.push_back(beat);
+        }
+    }
+    index.upsert(makeBook("g", 12, 1, 1.0), beats);
+    index.upsert(makeBook("other", 3, 1, 2.0), {makeBeat("other", 0, 1, "otro", "x", "Otro")});
+    const std::optional<std::int64_t> bounds[] = {std::nullopt, -3, 0,  1,   2, 4, 5, 6, 8,
+                                                  11,           12, 13, 1000};
+    for (const std::optional<std::int64_t>& bound : bounds) {
+        const std::vector<SceneBeat> whole = index.beats("g", bound);
+        const std::string label = bound ? std::to_string(*bound) : "none";
+        for (std::size_t count : {0u, 1u, 2u, 5u, 100u}) {
+            const std::size_t start = whole.size() > count ? whole.size() - count : 0;
+            const std::vector<SceneBeat> end(whole.begin() + static_cast<std::ptrdiff_t>(start),
+                                             whole.end());
+            EXPECT_EQ(index.lastBeats("g", bound, count), end) << label << " " << count;
+        }
+        for (AppLanguage language : {AppLanguage::spanish, AppLanguage::english}) {
+            std::vector<std::string> titles;
+            for (const SceneBeat& beat : whole) {
+                const std::string title = beat.chapterTitle(language);
+                if (std::find(titles.begin(), titles.end(), title) == titles.end())
+                    titles.push_back(title);
+            }
+            EXPECT_EQ(index.chapterTitles("g", bound, language), titles) << label;
+        }
+    }
+    EXPECT_EQ(index.chapterTitles("g", std::nullopt, AppLanguage::spanish),
+              (std::vector<std::string>{"Uno", "Dos", "Tres"}));
+    EXPECT_TRUE(index.lastBeats("unknown", std::nullopt, 2).empty());
+    EXPECT_TRUE(index.chapterTitles("unknown", 3, AppLanguage::english).empty());
 }
 
 // A large book read on a thread of its own: in shares of its pages on siblings of a

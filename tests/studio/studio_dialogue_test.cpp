@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "studio_test_support.h"
+#include "support/text_rows_read.h"
 
 namespace zorv::studiotest {
 namespace {
@@ -65,6 +66,30 @@ TEST(Recap, ShowsTheSpoilerSafeRecapAndTurnsThePage) {
                                         *vm.currentBook(), AppLanguage::spanish));
     EXPECT_EQ(studio.theater->foley.cues, std::vector<FoleyCue>{FoleyCue::pageTurn});
     EXPECT_EQ(vm.lastFoleyFeedback(), "");
+}
+
+// The shown book's beats are at hand: the recap and an answer without a match tell its
+// last beats without reading any beat's text again; the shown list of another book is
+// never taken for the selected one's.
+TEST(Recap, TheShownBookIsNotReadAgain) {
+    Studio studio(classics());
+    ZorvaneViewModel& vm = *studio.vm;
+    testing_support::TextRowsRead rows(vm.index());
+    vm.triggerTenSecondRecap();
+    vm.submitQuestion("zafiro");
+    EXPECT_EQ(rows.take(), 0);
+    EXPECT_EQ(vm.recapBannerText(), vm.dialogueEngine().tenSecondSpoilerSafeRecap(
+                                        *vm.currentBook(), AppLanguage::spanish));
+    EXPECT_EQ(vm.dialogueHistory()[0].answer,
+              vm.dialogueEngine()
+                  .answer("zafiro", *vm.currentBook(), DialogueMode::protagonistSpoilerSafe,
+                          AppLanguage::spanish)
+                  .answer);
+    // A list set by hand is not the book's as stored: the index is read.
+    vm.setCurrentBeats({});
+    rows.take();
+    vm.triggerTenSecondRecap();
+    EXPECT_GT(rows.take(), 0);
 }
 
 TEST(Voice, MicrophoneFollowsPermissionAndListeningState) {

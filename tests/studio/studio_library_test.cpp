@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <future>
@@ -7,11 +8,17 @@
 #include <thread>
 
 #include "studio_test_support.h"
+#include "support/text_rows_read.h"
 
 namespace zorv::studiotest {
 namespace {
 
 using namespace std::chrono_literals;
+
+bool isListed(const ZorvaneViewModel& vm, const std::string& id) {
+    return std::any_of(vm.books().begin(), vm.books().end(),
+                       [&](const BookRecord& book) { return book.id == id; });
+}
 
 const BookRecord& listed(const ZorvaneViewModel& vm, const std::string& id) {
     for (const BookRecord& book : vm.books()) {
@@ -383,6 +390,21 @@ TEST(Undo, RemovalOpensAnOfferAndUndoRestoresTheBookAtItsBookmark) {
     EXPECT_EQ(vm.books().size(), 3u);
 }
 
+// The shown book's list is its beats as stored: its removal reads none of them back,
+// and its offer keeps that very list.
+TEST(Undo, RemovingTheShownBookReadsNoBeatBack) {
+    Studio studio(threeBooks());
+    ZorvaneViewModel& vm = *studio.vm;
+    const auto shown = vm.sharedCurrentBeats();
+    testing_support::TextRowsRead rows(vm.index());
+    vm.removeBook(listed(vm, "a"));
+    EXPECT_EQ(rows.take(), 0);
+    ASSERT_TRUE(vm.undoEntry());
+    EXPECT_EQ(vm.undoEntry()->beats.shared().get(), shown.get());
+    vm.undoRemoveBook();
+    EXPECT_TRUE(vm.index().beats("a") == *shown);
+}
+
 TEST(Undo, OfferEndsWhenTheWindowExpires) {
     Studio::Options options = threeBooks();
     options.undoWindow = 40ms;
@@ -441,6 +463,106 @@ TEST(Undo, AFailedRestoreStillExpiresAtTheOriginalTime) {
         vm.undoRemoveBook();
     }
     ASSERT_TRUE(pumpUntil([&] { return !vm.undoEntry(); }, 1s));
+}
+
+// A book past what is written at once, read at once: 2,500 short beats.
+void fillWithABookToWriteAside(ZorvaneIndex& index) {
+    fillThreeBooks(index);
+    std::vector<SceneBeat> beats;
+    for (int i = 0; i < 2500; ++i) beats.push_back(makeBeat("big", i, 1 + i / 10));
+    index.upsert(makeBook("big", 250, 7, 4000), beats);
+}
+
+// Removing it writes on a connection of its own: while the write is held open the book
+// has left the tabs, the window is served, the banner says what is written and other
+// writes are refused with that word; its offer comes once the library has forgotten it,
+// with the very list that was shown. Its undo writes aside the same way, hiding the
+// offer meanwhile, and shows the book again without reading it back.
+TEST(Undo, ALargeBookIsRemovedAndRestoredOffTheMainThread) {
+    Studio::Options options = threeBooks(true);
+    options.fill = fillWithABookToWriteAside;
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.selectBook("big");
+    const auto shown = vm.sharedCurrentBeats();
+    ASSERT_EQ(shown->size(), 2500u);
+    {
+        HeldStores held;
+        vm.removeBook(listed(vm, "big"));
+        EXPECT_FALSE(isListed(vm, "big"));
+        EXPECT_EQ(vm.selectedBookId(), "a");
+        EXPECT_FALSE(vm.undoEntry());
+        EXPECT_EQ(vm.statusBanner(), "Quitando «Libro big» de la biblioteca…");
+        ASSERT_TRUE(held.waitUntilHeld());
+        EXPECT_TRUE(vm.isWritingAside());
+        EXPECT_TRUE(vm.index().loadBook("big"));  // as it was until the commit
+        vm.requestNewTakeWithAnchor();
+        EXPECT_EQ(vm.statusBanner(),
+                  "Se está quitando «Libro big» de la biblioteca: inténtalo de nuevo cuando "
+                  "termine.");
+        vm.setStatusBanner("Quitando «Libro big» de la biblioteca…");
+        held.release();
+        ASSERT_TRUE(pumpUntil([&] { return !vm.isWritingAside(); }));
+    }
+    EXPECT_FALSE(vm.index().loadBook("big"));
+    EXPECT_FALSE(isListed(vm, "big"));
+    EXPECT_FALSE(vm.statusBanner());
+    ASSERT_TRUE(vm.undoEntry());
+    EXPECT_EQ(vm.undoEntry()->book.id, "big");
+    EXPECT_EQ(vm.undoEntry()->beats.shared().get(), shown.get());
+    EXPECT_EQ(vm.undoEntry()->expiresAt, studio.clockNow + 5s);
+
+    HeldStores held;
+    vm.undoRemoveBook();
+    EXPECT_FALSE(vm.undoEntry());
+    EXPECT_EQ(vm.statusBanner(), "Restaurando «Libro big»…");
+    ASSERT_TRUE(held.waitUntilHeld());
+    EXPECT_TRUE(vm.isWritingAside());
+    EXPECT_FALSE(isListed(vm, "big"));
+    vm.undoRemoveBook();  // nothing is on offer meanwhile
+    held.release();
+    ASSERT_TRUE(pumpUntil([&] { return !vm.isWritingAside(); }));
+    EXPECT_TRUE(isListed(vm, "big"));
+    EXPECT_EQ(vm.selectedBookId(), "big");
+    EXPECT_EQ(vm.sharedCurrentBeats().get(), shown.get());
+    EXPECT_EQ(vm.activeBeatId(), "big-b60");  // bookmark page 7
+    EXPECT_FALSE(vm.undoEntry());
+    EXPECT_FALSE(vm.statusBanner());
+    EXPECT_TRUE(vm.index().beats("big") == *shown);
+}
+
+// An undo written aside that fails loses nothing: the offer is back, for a whole window
+// from its failure, and the error is in the banner; once the cause is gone a retry
+// restores the book.
+TEST(Undo, ALargeRestoreThatFailsIsOfferedAgain) {
+    Studio::Options options = threeBooks(true);
+    options.fill = fillWithABookToWriteAside;
+    Studio studio(options);
+    ZorvaneViewModel& vm = *studio.vm;
+    vm.selectBook("big");
+    vm.removeBook(listed(vm, "big"));
+    ASSERT_TRUE(pumpUntil([&] { return !vm.isWritingAside(); }));
+    ASSERT_TRUE(vm.undoEntry());
+    // Another book now holds one of its beats' ids: storing it again fails.
+    SceneBeat clash = makeBeat("clash", 0, 1);
+    clash.id = "big-b3";
+    vm.index().upsert(makeBook("clash", 1, 1, 5000), {clash});
+    studio.clockNow += 30s;
+    vm.undoRemoveBook();
+    ASSERT_TRUE(pumpUntil([&] { return !vm.isWritingAside(); }));
+    ASSERT_TRUE(vm.undoEntry());
+    EXPECT_EQ(vm.undoEntry()->book.id, "big");
+    EXPECT_EQ(vm.undoEntry()->expiresAt, studio.clockNow + 5s);
+    EXPECT_EQ(vm.undoEntry()->beats.size(), 2500u);
+    ASSERT_TRUE(vm.statusBanner());
+    EXPECT_NE(vm.statusBanner(), "Restaurando «Libro big»…");
+    EXPECT_FALSE(isListed(vm, "big"));
+    vm.index().deleteBook("clash");
+    vm.undoRemoveBook();
+    ASSERT_TRUE(pumpUntil([&] { return !vm.isWritingAside(); }));
+    EXPECT_FALSE(vm.undoEntry());
+    EXPECT_EQ(vm.selectedBookId(), "big");
+    EXPECT_EQ(vm.index().beats("big").size(), 2500u);
 }
 
 }  // namespace

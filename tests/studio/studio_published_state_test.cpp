@@ -189,14 +189,19 @@ TEST(PublishedState, InPlaceFlipAnnouncesOnceAndLeavesTheOppositeValue) {
 
 TEST(RemovedBookUndoEntry, EqualityComparesBookBeatsAndInstant) {
     const auto t = std::chrono::system_clock::time_point(std::chrono::seconds(10));
-    const RemovedBookUndoEntry base{
-        makeBook("a", 3, 1), {makeBeat("a", 0, 1), makeBeat("a", 1, 2)}, t};
+    const std::vector<SceneBeat> beats{makeBeat("a", 0, 1), makeBeat("a", 1, 2)};
+    const RemovedBookUndoEntry base{makeBook("a", 3, 1), beats, t};
     RemovedBookUndoEntry otherInstant = base;
     otherInstant.expiresAt += std::chrono::nanoseconds(1);
     RemovedBookUndoEntry otherText = base;
-    otherText.beats[1].textEN += "!";
+    std::vector<SceneBeat> changed = beats;
+    changed[1].textEN += "!";
+    otherText.beats = changed;
     RemovedBookUndoEntry fewerBeats = base;
-    fewerBeats.beats.pop_back();
+    fewerBeats.beats = std::vector<SceneBeat>{beats[0]};
+    // The same beats in a list of their own are equal too.
+    RemovedBookUndoEntry sameBeats = base;
+    sameBeats.beats = beats;
     RemovedBookUndoEntry otherBook = base;
     otherBook.book.currentBookmarkPage = 2;
     struct Case {
@@ -205,6 +210,7 @@ TEST(RemovedBookUndoEntry, EqualityComparesBookBeatsAndInstant) {
         bool equal;
     };
     const Case cases[] = {{"copy", base, true},
+                          {"same beats apart", sameBeats, true},
                           {"instant", otherInstant, false},
                           {"beat text", otherText, false},
                           {"beat count", fewerBeats, false},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "fixtures/damaged_library.h"
 #include "library/bundled_classics_catalog.h"
@@ -262,6 +263,35 @@ TEST(Selection, ASelectionWhileALargeBookIsReadWins) {
     ASSERT_TRUE(pumpUntil([&] { return !vm.isReadingBeats(); }));
     EXPECT_EQ(vm.currentBeats().size(), 3u);
     EXPECT_EQ(vm.activeBeatId(), "huge-b1");
+}
+
+// A panel chosen while a large book is read, by a new take or a tap on the stage, was
+// asked after the selection: the list's arrival makes the bookmark's beat active but
+// leaves that panel selected.
+TEST(Selection, APanelChosenWhileALargeBookIsReadStaysSelected) {
+    struct Case {
+        const char* name;
+        std::function<void(ZorvaneViewModel&)> choose;
+        std::int64_t panel;
+    };
+    const Case cases[] = {
+        {"new take", [](ZorvaneViewModel& vm) { vm.requestNewTakeWithAnchor(); }, 1},
+        {"stage tap", [](ZorvaneViewModel& vm) { vm.setSelectedPanelIndex(3); }, 3},
+    };
+    for (const Case& c : cases) {
+        Studio::Options options = threeBooks(true);
+        options.fill = fillWithALargeBook;
+        Studio studio(options);
+        ZorvaneViewModel& vm = *studio.vm;
+        vm.selectBook("huge");
+        ASSERT_TRUE(vm.isReadingBeats());
+        c.choose(vm);
+        EXPECT_EQ(vm.selectedPanelIndex(), c.panel) << c.name;
+        ASSERT_TRUE(pumpUntil([&] { return !vm.isReadingBeats(); }));
+        EXPECT_EQ(vm.currentBeats().size(), 3u) << c.name;
+        EXPECT_EQ(vm.activeBeatId(), "huge-b1") << c.name;
+        EXPECT_EQ(vm.selectedPanelIndex(), c.panel) << c.name;
+    }
 }
 
 TEST(Derived, FilteredBeatsAndPanelsAndTypeScale) {

@@ -53,7 +53,7 @@ TEST(Theater, PlayHandsTheFilteredBeatsFromTheActiveOneAndFollowsTheEngineFlag) 
     ASSERT_EQ(studio.theater->starts.size(), 1u);
     const ScriptedTheater::Start& start = studio.theater->starts[0];
     EXPECT_EQ(start.bookId, "a");
-    EXPECT_EQ(start.beatIds, (std::vector<std::string>{"a-b1", "a-b3"}));
+    EXPECT_EQ(start.beatIds(), (std::vector<std::string>{"a-b1", "a-b3"}));
     EXPECT_EQ(start.startingAt, "a-b1");
     EXPECT_TRUE(start.ambientEnabled);
     EXPECT_FALSE(start.autoFoley);
@@ -68,6 +68,26 @@ TEST(Theater, PlayHandsTheFilteredBeatsFromTheActiveOneAndFollowsTheEngineFlag) 
     EXPECT_EQ(studio.theater->stopCount, stops + 1);
     EXPECT_FALSE(vm.isTheaterPlaying());
     EXPECT_EQ(studio.theater->starts.size(), 1u);
+}
+
+// Starting copies no beat: the engine gets the published list itself, whole or through
+// the cast filter's positions in it, however long its texts are.
+TEST(Theater, PlayCopiesNoBeatOfThePublishedList) {
+    Studio studio(threeBooks());
+    ZorvaneViewModel& vm = *studio.vm;
+    std::vector<SceneBeat> beats = vm.currentBeats();
+    for (SceneBeat& b : beats) b.textES = b.textEN = std::string(kLargeAllocation, 'x');
+    vm.setCurrentBeats(beats);
+    for (const std::optional<std::string>& filter :
+         {std::optional<std::string>(), std::optional<std::string>("Watson")}) {
+        vm.setSelectedCastFilter(filter);
+        EXPECT_EQ(largeAllocationsDuring([&] { vm.toggleTheaterPlayback(); }), 0)
+            << filter.value_or("whole cast");
+        ASSERT_FALSE(studio.theater->starts.empty());
+        EXPECT_EQ(studio.theater->starts.back().beats.beats().shared().get(),
+                  vm.sharedCurrentBeats().get());
+        EXPECT_EQ(studio.theater->starts.back().beatIds().size(), filter ? 2u : 4u);
+    }
 }
 
 TEST(Theater, NothingStartsWithoutBeatsToPlay) {

@@ -102,11 +102,17 @@ class ScriptedTheater final : public IStudioTheater {
 public:
     struct Start {
         std::string bookId;
-        std::vector<std::string> beatIds;
+        BeatQueue beats;  // as handed in: the list it shares is not copied
         std::optional<std::string> startingAt;
         AppLanguage language;
         bool ambientEnabled;
         bool autoFoley;
+
+        std::vector<std::string> beatIds() const {
+            std::vector<std::string> ids;
+            for (std::size_t i = 0; i < beats.size(); ++i) ids.push_back(beats[i].id);
+            return ids;
+        }
     };
     std::vector<Start> starts;
     int stopCount = 0;
@@ -115,12 +121,11 @@ public:
     BeatCallback onBeat;
     ScriptedFoley foley;
 
-    void startTheater(const BookRecord& book, const std::vector<SceneBeat>& beats,
+    void startTheater(const BookRecord& book, BeatQueue beats,
                       const std::optional<std::string>& startingAtBeatId, AppLanguage language,
                       bool ambientEnabled, bool autoFoley, BeatCallback onBeatChanged) override {
-        Start start{book.id, {}, startingAtBeatId, language, ambientEnabled, autoFoley};
-        for (const SceneBeat& beat : beats) start.beatIds.push_back(beat.id);
-        starts.push_back(start);
+        starts.push_back(Start{book.id, std::move(beats), startingAtBeatId, language,
+                               ambientEnabled, autoFoley});
         onBeat = std::move(onBeatChanged);
     }
     void stop() override { ++stopCount; }

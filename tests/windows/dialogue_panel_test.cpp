@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "column_test_support.h"
+#include "laid_out_text.h"
 #include "library/bundled_classics_catalog.h"
 #include "listening/local_voice_ear_engine.h"
 #include "presenter_test_support.h"
@@ -103,6 +104,31 @@ TEST(DialoguePanel, BadgesAndCitations) {
               "¿Quién?");
     EXPECT_EQ(card("blocked")->findChild<widgets::WrapLabel*>("dialogue.card.answer")->text(),
               "Nadie.");
+}
+
+// An answer that tells a beat of millions of characters is laid out as a beat row is,
+// cut with "…"; the card keeps the rest out of its layout, so the panel lays out at once.
+TEST(DialoguePanel, AHugeAnswerIsLaidOutOnlyInPart) {
+    Panel p;
+    DialogueMessage huge = message("huge", 3, false, 1);
+    std::string words;
+    while (words.size() < 3'000'000) words += "el andén vacío ";
+    huge.answer = "• (Pág. 3) " + words;
+    huge.question = words;
+    p.s.vm().setDialogueHistory({huge});
+    widgets::flushPendingUpdates(p.panel);
+    auto* card = p.panel.findChild<QWidget*>("dialogue.card.huge");
+    ASSERT_NE(card, nullptr);
+    for (const char* part : {"dialogue.card.question", "dialogue.card.answer"}) {
+        SCOPED_TRACE(part);
+        const QString shown = card->findChild<widgets::WrapLabel*>(part)->text();
+        EXPECT_LE(shown.size(), static_cast<qsizetype>(kMaxLaidOutCharacters) + 1);
+        EXPECT_GT(shown.size(), static_cast<qsizetype>(kMaxLaidOutCharacters) - 200);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    }
+    EXPECT_TRUE(card->findChild<widgets::WrapLabel*>("dialogue.card.answer")
+                    ->text()
+                    .startsWith("• (Pág. 3) el andén vacío"));
 }
 
 TEST(DialoguePanel, SpacesOnlyDisableSendAndReturnKeepsThem) {

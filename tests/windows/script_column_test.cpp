@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <utility>
@@ -338,6 +339,43 @@ TEST(BeatList, AVeryLongListMeasuresOnlyTheRowsItShows) {
     EXPECT_LE(rows.measureCount(), measured + 4 * firstScreen);
 }
 
+// On the same list, a filter whose speaker says every beat shows the same rows at the
+// same places: the view gets neither a reset nor a change. One that keeps some of them
+// resets the rows, and clearing it again does too.
+TEST(BeatList, AFilterThatKeepsEveryBeatChangesNothingShown) {
+    widgettest::application();
+    std::vector<SceneBeat> beats = manyBeats("one", 6);
+    for (SceneBeat& beat : beats) beat.speakerName = "Ana";
+    const auto shared = std::make_shared<const std::vector<SceneBeat>>(beats);
+    beats[2].speakerName = "Luis";
+    const auto mixed = std::make_shared<const std::vector<SceneBeat>>(beats);
+    BeatListModel model;
+    model.setBeats(shared, std::nullopt);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    struct Step {
+        std::shared_ptr<const std::vector<SceneBeat>> list;
+        std::optional<std::string> speaker;
+        int rows;
+        int resets;
+        int changes;
+    };
+    const Step steps[] = {
+        {shared, "Ana", 6, 0, 0},       {shared, std::nullopt, 6, 0, 0}, {shared, "Ana", 6, 0, 0},
+        {shared, "Luis", 0, 1, 0},      {shared, "Ana", 6, 2, 0},        {mixed, "Ana", 5, 3, 0},
+        {mixed, std::nullopt, 6, 4, 0}, {shared, std::nullopt, 6, 4, 1},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(i);
+        model.setBeats(step.list, step.speaker);
+        EXPECT_EQ(model.rowCount(), step.rows);
+        EXPECT_EQ(resets.count(), step.resets);
+        EXPECT_EQ(changes.count(), step.changes);
+    }
+    EXPECT_EQ(&model.beat(2), &(*shared)[2]);
+}
+
 // A paragraph of ten million characters still shows its text: the row lays out its
 // beginning only, while the beat keeps its whole text.
 TEST(BeatList, AParagraphOfMillionsOfCharactersShowsItsText) {
@@ -383,7 +421,7 @@ TEST(BeatList, AnActiveRowTallerThanTheListKeepsItsHeaderInView) {
 }
 
 TEST(BeatList, ARowLaysOutAtMostItsCharacterLimit) {
-    const std::size_t limit = kMaxRowCharacters;
+    const std::size_t limit = kMaxLaidOutCharacters;
     std::string spaced;
     while (spaced.size() < limit + 1000) spaced += "tren ";
     std::string accented;
@@ -403,14 +441,14 @@ TEST(BeatList, ARowLaysOutAtMostItsCharacterLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const RowTextPart part = rowTextPart(c.text);
+        const LaidOutPart part = laidOutPart(c.text);
         EXPECT_EQ(part.cut, c.cut);
         EXPECT_EQ(part.shown, std::string_view(c.text).substr(0, part.shown.size()));
         if (c.shownBytes > 0 || c.text.empty()) {
             EXPECT_EQ(part.shown.size(), c.shownBytes);
         }
     }
-    const RowTextPart words = rowTextPart(spaced);
+    const LaidOutPart words = laidOutPart(spaced);
     EXPECT_EQ(spaced[words.shown.size()], ' ');
     EXPECT_LE(words.shown.size(), limit);
     EXPECT_GT(words.shown.size(), limit - 10);

@@ -24,12 +24,12 @@ TheaterEngineAdapter::TheaterEngineAdapter(std::shared_ptr<audio::FoleySoundEngi
             &IStudioTheater::activeBeatIdChanged);
 }
 
-void TheaterEngineAdapter::startTheater(const BookRecord& book, const std::vector<SceneBeat>& beats,
+void TheaterEngineAdapter::startTheater(const BookRecord& book, BeatQueue beats,
                                         const std::optional<std::string>& startingAtBeatId,
                                         AppLanguage language, bool ambientEnabled, bool autoFoley,
                                         BeatCallback onBeatChanged) {
-    m_engine->startTheater(book, beats, startingAtBeatId, language, ambientEnabled, autoFoley,
-                           std::move(onBeatChanged));
+    m_engine->startTheater(book, std::move(beats), startingAtBeatId, language, ambientEnabled,
+                           autoFoley, std::move(onBeatChanged));
 }
 
 void TheaterEngineAdapter::stop() { m_engine->stop(); }

@@ -19,7 +19,7 @@ public:
     TheaterEngineAdapter(std::shared_ptr<audio::FoleySoundEngine> foley,
                          std::unique_ptr<audio::ISpeechSynthesizer> synthesizer);
 
-    void startTheater(const BookRecord& book, const std::vector<SceneBeat>& beats,
+    void startTheater(const BookRecord& book, BeatQueue beats,
                       const std::optional<std::string>& startingAtBeatId, AppLanguage language,
                       bool ambientEnabled, bool autoFoley, BeatCallback onBeatChanged) override;
     void stop() override;
