@@ -305,16 +305,21 @@ std::vector<std::string> ZorvaneViewModel::currentSuggestedQuestions() const {
     return m_dialogueEngine->suggestedQuestions(*book, m_dialogueMode, m_language);
 }
 
-void ZorvaneViewModel::reloadBooks(bool selectFirstIfNeeded) {
+bool ZorvaneViewModel::listBooksAgain() {
     std::vector<BookRecord> books;
     try {
         books = m_index->listBooks();
     } catch (const ZorvError& error) {
         // The list on screen stays: a listing that failed is no empty library.
         reportLibraryFailure(error);
-        return;
+        return false;
     }
     setBooks(std::move(books));
+    return true;
+}
+
+void ZorvaneViewModel::reloadBooks(bool selectFirstIfNeeded) {
+    if (!listBooksAgain()) return;
     if (!selectFirstIfNeeded && m_selectedBookId) {
         const bool listed =
             std::any_of(m_books.begin(), m_books.end(),

@@ -392,6 +392,9 @@ private:
     void loadLibrary(bool seedClassics);
     // A failure of the library in the status banner, in the current language.
     void reportLibraryFailure(const std::exception& error);
+    // Shows the books as the library lists them now; false, the list on screen kept and
+    // the failure reported, when it cannot list them.
+    bool listBooksAgain();
     // A book's beats when they fit kBeatsReadAtOnce, else none; an empty list (the
     // failure reported) that is not the book's whole list when the library cannot give
     // them.

@@ -244,12 +244,7 @@ void ZorvaneViewModel::showImportedBook(IngestionSuccess success) {
     const BookRecord book = std::move(success.book);
     // Only the list is read again: the new book's beats are at hand, and the selected
     // book's, which a reload would read again, are replaced at once.
-    try {
-        setBooks(m_index->listBooks());
-    } catch (const ZorvError& error) {
-        reportLibraryFailure(error);
-        return;
-    }
+    if (!listBooksAgain()) return;
     selectBook(book.id, std::move(success.beats));
     const std::string pages = std::to_string(book.totalPages);
     const std::string milliseconds = formatOneDecimal(success.elapsedMs);
@@ -526,14 +521,7 @@ void ZorvaneViewModel::finishRestore(QTimer* offerTimer, const std::exception_pt
     offerTimer->deleteLater();
     m_undoOffers.erase(offer);
     showLatestOffer();
-    std::vector<BookRecord> books;
-    try {
-        books = m_index->listBooks();
-    } catch (const ZorvError& error) {
-        reportLibraryFailure(error);
-        return;
-    }
-    setBooks(std::move(books));
+    if (!listBooksAgain()) return;
     // The restored beats are shown as they were, without reading them back.
     selectBook(entry.book.id, entry.beats);
 }
