@@ -170,6 +170,14 @@ void ZorvaneViewModel::reportLibraryFailure(const std::exception& error) {
     setStatusBanner(describeError(error, m_language));
 }
 
+void ZorvaneViewModel::reportLibraryFailure(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        reportLibraryFailure(error);
+    }
+}
+
 std::optional<ZorvaneViewModel::BeatsRead> ZorvaneViewModel::beatsReadAtOnce(
     const std::string& bookId) {
     try {
@@ -247,11 +255,7 @@ void ZorvaneViewModel::showBeatsRead(std::uint64_t number,
     }
     const WantedBeatRead wanted = *std::exchange(m_wantedBeatRead, std::nullopt);
     if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            reportLibraryFailure(error);
-        }
+        reportLibraryFailure(failure);
         return;
     }
     const auto book = std::find_if(m_books.begin(), m_books.end(),

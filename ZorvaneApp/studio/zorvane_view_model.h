@@ -392,6 +392,8 @@ private:
     void loadLibrary(bool seedClassics);
     // A failure of the library in the status banner, in the current language.
     void reportLibraryFailure(const std::exception& error);
+    // The same for a failure caught on another thread.
+    void reportLibraryFailure(const std::exception_ptr& failure);
     // Shows the books as the library lists them now; false, the list on screen kept and
     // the failure reported, when it cannot list them.
     bool listBooksAgain();
@@ -443,6 +445,12 @@ private:
                        const std::exception_ptr& failure);
     void restoreAside(QTimer* offer);
     void finishRestore(QTimer* offer, const std::exception_ptr& failure);
+    // The aside write's record, with what a write refused meanwhile is told.
+    void beginAsideWrite(std::string underWayES, std::string underWayEN);
+    // Hides the undo offer and puts the write's word in the banner, keeping `bannerBefore`
+    // to put back once it ends.
+    void sayAsideWrite(std::optional<std::string> bannerBefore, const std::string& es,
+                       const std::string& en);
     // Runs `write` on the aside write's own thread, then `finish` with its failure, if
     // any, on the main thread.
     void writeAside(const std::function<void()>& write,
@@ -488,6 +496,8 @@ private:
         QTimer* timer;  // a child of the view model
     };
     std::vector<UndoOffer> m_undoOffers;
+    // The offer whose timer is `timer`, else the end.
+    std::vector<UndoOffer>::iterator offerOf(QTimer* timer);
     bool m_isTheaterPlaying = false;
     bool m_isAmbientEnabled = true;
     bool m_isAutoFoleyEnabled = true;

@@ -225,11 +225,7 @@ void ZorvaneViewModel::applyImportOutcome(BookIngestionOutcome outcome,
                                           const std::exception_ptr& storeError) {
     if (auto* success = std::get_if<IngestionSuccess>(&outcome)) {
         if (storeError) {
-            try {
-                std::rethrow_exception(storeError);
-            } catch (const std::exception& error) {
-                reportLibraryFailure(error);
-            }
+            reportLibraryFailure(storeError);
         } else {
             showImportedBook(std::move(*success));
         }
@@ -333,22 +329,18 @@ void ZorvaneViewModel::removeAside(const BookRecord& book, std::optional<SharedB
     m_theaterEngine->stop();
     setIsTheaterPlaying(false);
     const std::optional<std::string> bannerBefore = m_statusBanner;
-    m_asideWrite.emplace();
-    m_asideWrite->underWayES = "Se está quitando «" + book.titleES +
-                               "» de la biblioteca: inténtalo de nuevo cuando termine.";
-    m_asideWrite->underWayEN =
-        "«" + book.titleEN + "» is being removed from the library: try again once it is done.";
+    beginAsideWrite(
+        "Se está quitando «" + book.titleES +
+            "» de la biblioteca: inténtalo de nuevo cuando termine.",
+        "«" + book.titleEN + "» is being removed from the library: try again once it is done.");
     // The book leaves the tabs at once, and the selection moves as the listing after a
     // removal moves it; the library forgets the book when the write ends.
     modify(m_books, &ZorvaneViewModel::booksWillChange, [&](std::vector<BookRecord>& books) {
         std::erase_if(books, [&](const BookRecord& listed) { return listed.id == book.id; });
     });
     selectBook(m_books.empty() ? std::nullopt : std::optional<std::string>(m_books.front().id));
-    showLatestOffer();
-    setStatusBanner(L10n::s("Quitando «" + book.titleES + "» de la biblioteca…",
-                            "Removing «" + book.titleEN + "» from the library…", m_language));
-    m_asideWrite->bannerBefore = bannerBefore;
-    m_asideWrite->banner = m_statusBanner;
+    sayAsideWrite(bannerBefore, "Quitando «" + book.titleES + "» de la biblioteca…",
+                  "Removing «" + book.titleEN + "» from the library…");
     auto kept = std::make_shared<std::optional<SharedBeats>>(std::move(beats));
     writeAside(
         [this, book, kept] {
@@ -364,6 +356,26 @@ void ZorvaneViewModel::removeAside(const BookRecord& book, std::optional<SharedB
         [this, book, kept](const std::exception_ptr& failure) {
             finishRemoval(book, std::move(*kept), failure);
         });
+}
+
+void ZorvaneViewModel::beginAsideWrite(std::string underWayES, std::string underWayEN) {
+    m_asideWrite.emplace();
+    m_asideWrite->underWayES = std::move(underWayES);
+    m_asideWrite->underWayEN = std::move(underWayEN);
+}
+
+void ZorvaneViewModel::sayAsideWrite(std::optional<std::string> bannerBefore, const std::string& es,
+                                     const std::string& en) {
+    // No offer is shown while the write is under way: the banner says what is written.
+    showLatestOffer();
+    setStatusBanner(L10n::s(es, en, m_language));
+    m_asideWrite->bannerBefore = std::move(bannerBefore);
+    m_asideWrite->banner = m_statusBanner;
+}
+
+std::vector<ZorvaneViewModel::UndoOffer>::iterator ZorvaneViewModel::offerOf(QTimer* timer) {
+    return std::find_if(m_undoOffers.begin(), m_undoOffers.end(),
+                        [timer](const UndoOffer& offer) { return offer.timer == timer; });
 }
 
 void ZorvaneViewModel::writeAside(const std::function<void()>& write,
@@ -395,11 +407,7 @@ void ZorvaneViewModel::finishRemoval(const BookRecord& book, std::optional<Share
     endAsideWrite();
     if (failure) {
         // Nothing was removed: the book is listed again, and there is nothing to undo.
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            reportLibraryFailure(error);
-        }
+        reportLibraryFailure(failure);
     }
     try {
         setBooks(m_index->listBooks());
@@ -429,8 +437,7 @@ void ZorvaneViewModel::undoRemoveBook() {
 void ZorvaneViewModel::restoreOffer(QTimer* offerTimer) {
     // Nothing is on offer while a removal or an undo is written aside.
     if (m_asideWrite) return;
-    const auto offer = std::find_if(m_undoOffers.begin(), m_undoOffers.end(),
-                                    [&](const UndoOffer& o) { return o.timer == offerTimer; });
+    const auto offer = offerOf(offerTimer);
     if (offer == m_undoOffers.end()) return;
     const RemovedBookUndoEntry entry = offer->entry;
     const bool aside = pastBudget(entry.beats, kBeatsWrittenAtOnce);
@@ -474,21 +481,15 @@ void ZorvaneViewModel::restoreOffer(QTimer* offerTimer) {
 void ZorvaneViewModel::restoreAside(QTimer* offerTimer) {
     // The store turn is taken. The offer may not run out while it is written, and is not
     // shown meanwhile: the banner says what is being written instead.
-    const auto offer = std::find_if(m_undoOffers.begin(), m_undoOffers.end(),
-                                    [&](const UndoOffer& o) { return o.timer == offerTimer; });
+    const auto offer = offerOf(offerTimer);
     const RemovedBookUndoEntry entry = offer->entry;
     offerTimer->stop();
     const std::optional<std::string> bannerBefore = m_statusBanner;
-    m_asideWrite.emplace();
-    m_asideWrite->underWayES =
-        "Se está restaurando «" + entry.book.titleES + "»: inténtalo de nuevo cuando termine.";
-    m_asideWrite->underWayEN =
-        "«" + entry.book.titleEN + "» is being restored: try again once it is done.";
-    showLatestOffer();
-    setStatusBanner(L10n::s("Restaurando «" + entry.book.titleES + "»…",
-                            "Restoring «" + entry.book.titleEN + "»…", m_language));
-    m_asideWrite->bannerBefore = bannerBefore;
-    m_asideWrite->banner = m_statusBanner;
+    beginAsideWrite(
+        "Se está restaurando «" + entry.book.titleES + "»: inténtalo de nuevo cuando termine.",
+        "«" + entry.book.titleEN + "» is being restored: try again once it is done.");
+    sayAsideWrite(bannerBefore, "Restaurando «" + entry.book.titleES + "»…",
+                  "Restoring «" + entry.book.titleEN + "»…");
     writeAside(
         [this, entry] {
             std::unique_ptr<ZorvaneIndex> own = m_index->openSibling();
@@ -503,16 +504,11 @@ void ZorvaneViewModel::restoreAside(QTimer* offerTimer) {
 void ZorvaneViewModel::finishRestore(QTimer* offerTimer, const std::exception_ptr& failure) {
     endAsideWrite();
     // Its timer stopped, the offer has lasted, the latest still: no removal was made since.
-    const auto offer = std::find_if(m_undoOffers.begin(), m_undoOffers.end(),
-                                    [&](const UndoOffer& o) { return o.timer == offerTimer; });
+    const auto offer = offerOf(offerTimer);
     const RemovedBookUndoEntry entry = offer->entry;
     if (failure) {
         // The offer stays, for a whole window from now, so the reader can try again.
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& error) {
-            reportLibraryFailure(error);
-        }
+        reportLibraryFailure(failure);
         offer->entry.expiresAt = now() + m_services.undoWindow;
         offerTimer->start(m_services.undoWindow);
         showLatestOffer();
@@ -589,8 +585,7 @@ void ZorvaneViewModel::restoreBundledClassics() {
 }
 
 void ZorvaneViewModel::endUndoOffer(QTimer* timer) {
-    const auto offer = std::find_if(m_undoOffers.begin(), m_undoOffers.end(),
-                                    [timer](const UndoOffer& o) { return o.timer == timer; });
+    const auto offer = offerOf(timer);
     if (offer == m_undoOffers.end()) return;
     const bool latest = std::next(offer) == m_undoOffers.end();
     // Its beats, once nothing else holds them, are freed aside.
