@@ -218,12 +218,6 @@ std::optional<BookRecord> decodeStoredBook(const std::optional<std::string>& jso
     }
 }
 
-SqliteStatement prepareWrite(SqliteConnection& db, const char* sql) {
-    auto statement = db.prepare(sql);
-    if (!statement) throw ZorvError(kDomain, kCodePrepareFailed, kPrepareFailed);
-    return std::move(*statement);
-}
-
 void stepWrite(SqliteStatement& statement) {
     const auto step = statement.step();
     if (step.failed()) throw ZorvError(kDomain, step.resultCode, kSaveFailed);
@@ -352,6 +346,12 @@ std::optional<SqliteStatement> ZorvaneIndex::prepareRead(std::string_view sql) {
     return statement;
 }
 
+SqliteStatement ZorvaneIndex::prepareOrThrow(std::string_view sql) {
+    auto statement = prepareRead(sql);
+    if (!statement) throw ZorvError(kDomain, kCodePrepareFailed, kPrepareFailed);
+    return std::move(*statement);
+}
+
 SqliteStatement::Step ZorvaneIndex::stepRead(SqliteStatement& statement) {
     const SqliteStatement::Step step = statement.step();
     if (step.failed()) throwIfDamage(step.resultCode);
@@ -419,7 +419,7 @@ void ZorvaneIndex::inWriteTransaction(Body&& body) {
 }
 
 void ZorvaneIndex::runWriteStatement(const char* sql, const std::vector<std::string>& texts) {
-    SqliteStatement statement = prepareWrite(m_db, sql);
+    SqliteStatement statement = prepareOrThrow(sql);
     for (std::size_t i = 0; i < texts.size(); ++i)
         statement.bindText(static_cast<int>(i + 1), texts[i]);
     stepWrite(statement);
@@ -429,7 +429,7 @@ void ZorvaneIndex::storeBookUnlocked(const BookRecord& book, const std::string& 
                                      const std::vector<SceneBeat>& beats) {
     runWriteStatement(kDeleteFts, {book.id});
     runWriteStatement(kDeleteBeats, {book.id});
-    SqliteStatement insert = prepareWrite(m_db, kUpsertBook);
+    SqliteStatement insert = prepareOrThrow(kUpsertBook);
     insert.bindText(1, book.id);
     insert.bindText(2, json);
     insert.bindInt32(3, book.currentBookmarkPage);
@@ -513,7 +513,7 @@ void ZorvaneIndex::updateBookmark(const std::string& bookId, std::int64_t page) 
         if (!book) return;
         book->currentBookmarkPage = std::max<std::int64_t>(1, std::min(page, book->totalPages));
         const std::string json = encodeBookRecord(*book);
-        SqliteStatement update = prepareWrite(m_db, kUpdateBookmark);
+        SqliteStatement update = prepareOrThrow(kUpdateBookmark);
         update.bindText(1, json);
         update.bindInt32(2, book->currentBookmarkPage);
         update.bindText(3, bookId);
@@ -764,7 +764,7 @@ std::vector<SceneBeat> ZorvaneIndex::readBeatsUnlocked(const std::string& bookId
         if (stepRead(*count).isRow()) {
             const auto counted =
                 static_cast<std::size_t>(std::max<std::int64_t>(0, count->int64(0)));
-            result.reserve(std::max(counted, read.capacity));
+            result.reserve(counted);
         }
     }
     auto statement = prepareRead(kSelectBeatsHead + bounds + kBeatOrder);
@@ -962,9 +962,7 @@ bool ZorvaneIndex::hasMatchesStrictlyAfter(std::string_view query, const std::st
 std::vector<std::string> ZorvaneIndex::decodableBookIdsOrThrow() {
     std::lock_guard guard(m_lock);
     refuseIfDamaged();
-    auto listing = prepareRead(kListBooks);
-    if (!listing) throw ZorvError(kDomain, kCodePrepareFailed, kPrepareFailed);
-    SqliteStatement& statement = *listing;
+    SqliteStatement statement = prepareOrThrow(kListBooks);
     std::vector<std::string> ids;
     for (;;) {
         const auto step = stepRead(statement);
@@ -983,9 +981,7 @@ void ZorvaneIndex::insertIfAbsent(const BookRecord& book, const std::vector<Scen
     inWriteTransaction([&] {
         // The other program may have stored it since the listing; its copy,
         // with the reader's bookmark and panels, wins.
-        auto found = prepareRead(kLoadBook);
-        if (!found) throw ZorvError(kDomain, kCodePrepareFailed, kPrepareFailed);
-        SqliteStatement& probe = *found;
+        SqliteStatement probe = prepareOrThrow(kLoadBook);
         probe.bindText(1, book.id);
         const auto step = stepRead(probe);
         if (step.failed()) throw ZorvError(kDomain, step.resultCode, m_db.lastErrorMessage());

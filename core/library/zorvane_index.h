@@ -170,8 +170,6 @@ private:
     struct BeatRead {
         std::optional<std::int64_t> firstPage;
         std::optional<std::int64_t> lastPage;
-        // Room to reserve when more than the beats read (the shares that follow them).
-        std::size_t capacity = 0;
         // Requested: the read ends at the next row, empty.
         std::stop_token stop;
         // Runs once the read has taken the state of the file it reads.
@@ -223,6 +221,8 @@ private:
     // A read's statement: none when SQLite refuses it for a reason other than
     // damage.
     std::optional<SqliteStatement> prepareRead(std::string_view sql);
+    // The same for a statement that must be had: a refusal throws, damage as damage.
+    SqliteStatement prepareOrThrow(std::string_view sql);
     // A read's step, returned unless it reports damage.
     SqliteStatement::Step stepRead(SqliteStatement& statement);
     // Listing for seeding: reports failure instead of an empty library.
