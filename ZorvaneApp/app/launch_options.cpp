@@ -25,7 +25,7 @@ LaunchOptions parseLaunchOptions(const std::vector<std::string>& arguments) {
     return {};
 }
 
-std::filesystem::path resolveJobDirectory(const std::string& value) {
+std::filesystem::path absoluteCleanPath(const std::string& value) {
     // An empty value names the current folder; left empty, the job's files would land at
     // the filesystem root ("" + "/" + name). No Qt string on the way: decoding the bytes
     // would turn a name that is not UTF-8 into another folder's.

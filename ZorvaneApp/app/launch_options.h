@@ -21,10 +21,11 @@ struct LaunchOptions {
 // looks like; the capture option wins over the clip option.
 LaunchOptions parseLaunchOptions(const std::vector<std::string>& arguments);
 
-// The job's directory: absolute against the current folder, cleaned, without a trailing
-// separator, so a value such as "-x" or "pipe:" stays a plain path downstream. The
-// bytes are kept as given: a name that is not valid UTF-8 names that very folder.
-std::filesystem::path resolveJobDirectory(const std::string& value);
+// A path as given (the job's directory, an encoder's output): absolute against the
+// current folder, cleaned, without a trailing separator, so a value such as "-x" or
+// "pipe:" stays a plain path downstream; empty names the current folder. The bytes are
+// kept as given: a name that is not valid UTF-8 names that very file.
+std::filesystem::path absoluteCleanPath(const std::string& value);
 
 // Called first thing in main(), before any Qt object exists. A batch run renders
 // offscreen (no display needed, no window shown) and ends the process with the job's

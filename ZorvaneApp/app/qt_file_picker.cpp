@@ -49,13 +49,14 @@ private:
     bool m_installed = false;
 };
 
-}  // namespace
-
+// The folder the panel opens in: the user's Documents folder when it exists, else home.
 QString bookPanelStartFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
     return QDir::homePath();
 }
+
+}  // namespace
 
 std::optional<std::filesystem::path> QtFilePicker::pickBookFile(
     const BookFilePanelRequest& request) {

@@ -19,7 +19,4 @@ private:
     QPointer<QWidget> m_window;
 };
 
-// The folder the panel opens in: the user's Documents folder when it exists, else home.
-QString bookPanelStartFolder();
-
 }  // namespace zorv::app

@@ -1,6 +1,8 @@
 #include "batch_job.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace zorv::batch {
 namespace {
@@ -12,10 +14,15 @@ constexpr const char* kLineBreakRefused =
 
 }  // namespace
 
-bool acceptsJobFolder(const std::filesystem::path& dir, const BatchJob& job) {
-    if (dir.native().find_first_of("\r\n") == std::string::npos) return true;
-    *job.err << kLineBreakRefused << std::flush;
-    return false;
+bool prepareJobFolder(const std::filesystem::path& dir, const BatchJob& job) {
+    if (dir.native().find_first_of("\r\n") != std::string::npos) {
+        *job.err << kLineBreakRefused << std::flush;
+        return false;
+    }
+    // A folder that cannot be made shows as each file's failure.
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return true;
 }
 
 std::unique_ptr<ZorvaneViewModel> makeBatchViewModel(const BatchJob& job) {

@@ -29,9 +29,10 @@ std::unique_ptr<ZorvaneViewModel> makeBatchViewModel(const BatchJob& job);
 // The exit status of a job that refused its folder.
 inline constexpr int kFolderRefusedStatus = 2;
 
-// Whether `dir` can take a job's files and be named on its one summary line: a path
-// holding a line break (CR or LF) cannot, and is refused on the error stream.
-bool acceptsJobFolder(const std::filesystem::path& dir, const BatchJob& job);
+// Makes `dir` ready for a job's files, creating it when missing; false when it cannot be
+// named on the job's one summary line: a path holding a line break (CR or LF) is refused
+// on the error stream, and nothing is created.
+bool prepareJobFolder(const std::filesystem::path& dir, const BatchJob& job);
 
 // The ten screenshots into `dir` (absolute, cleaned; its bytes are used as they are,
 // whatever their encoding). Prints the summary line with the number of files written,

@@ -29,7 +29,7 @@ int runJob(const app::LaunchOptions& options, int argc, char** argv) {
     pinRenderingToOneCpu();
     QApplication application(qtArgc, qtArgv.data());
     widgets::applyStudioStyle(application);
-    const std::filesystem::path dir = app::resolveJobDirectory(options.directory);
+    const std::filesystem::path dir = app::absoluteCleanPath(options.directory);
     const BatchJob job;
     return options.mode == app::LaunchMode::Capture ? captureEvidence(dir, job)
                                                     : renderVeyraClips(dir, job);

@@ -31,13 +31,12 @@ bool writeShot(QWidget& view, const EvidenceShot& shot, const std::filesystem::p
 }  // namespace
 
 int captureEvidence(const std::filesystem::path& dir, const BatchJob& job) {
-    if (!acceptsJobFolder(dir, job)) return kFolderRefusedStatus;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    if (!prepareJobFolder(dir, job)) return kFolderRefusedStatus;
     const std::unique_ptr<ZorvaneViewModel> owned = makeBatchViewModel(job);
     if (!owned) return 1;
     ZorvaneViewModel& vm = *owned;
     StudioScript script(vm);
+    std::error_code ec;
     const bool folderExists = std::filesystem::is_directory(dir, ec);
 
     int written = 0;

@@ -43,6 +43,8 @@ std::future<ClipOutcome> streamCrossfadeVideo(const std::vector<SharedFrame>& ke
                                               int frameCount, int fadeFrames,
                                               const std::string& outputPath,
                                               const EncoderSetup& encoder) {
+    // A stop may have cut the keyframes' capture short: it is said as a stop.
+    if (stopSignal() != 0) return readyOutcome(stoppedOutcome());
     if (keyframes.empty()) return readyOutcome({ClipStatus::noKeyframes});
     ClipRun run = startClip(outputPath, encoder);
     if (!run.stream) return finishInBackground(std::move(run));

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "launch_options.h"
 #include "stop_signals.h"
 
 extern char** environ;
@@ -52,14 +53,6 @@ std::string findOnPath(std::string_view name) {
         if (isExecutableFile(candidate)) return candidate;
     }
     return {};
-}
-
-std::string absoluteCleanPath(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path clean = std::filesystem::absolute(path, ec).lexically_normal();
-    std::string text = clean.string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
 }
 
 // A dead encoder must only fail the writes: the write end gets EPIPE instead of the
@@ -137,7 +130,7 @@ std::unique_ptr<FFmpegPipeWriter> FFmpegPipeWriter::start(
     }
     ignoreBrokenPipes();
 
-    const std::string output = absoluteCleanPath(outputPath);
+    const std::string output = app::absoluteCleanPath(outputPath).string();
     std::vector<std::string> arguments = encoderArguments(output, width, height, fps);
     std::vector<char*> argv;
     argv.push_back(executable.data());

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fs/file_descriptor.h"
+
 namespace zorv::batch {
 namespace {
 
@@ -66,8 +68,9 @@ Mp4Layout checkMp4Layout(std::string_view bytes) {
 }
 
 Mp4Layout checkMp4File(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Mp4Layout::unreadable;
+    const FileDescriptor owned(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!owned.valid()) return Mp4Layout::unreadable;
+    const int fd = owned.get();
     struct stat info {};
     Mp4Layout layout = Mp4Layout::unreadable;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
@@ -85,7 +88,6 @@ Mp4Layout checkMp4File(const std::filesystem::path& file) {
                                     return true;
                                 });
     }
-    ::close(fd);
     return layout;
 }
 

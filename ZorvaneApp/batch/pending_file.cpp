@@ -37,20 +37,21 @@ std::optional<PendingFile> PendingFile::create(const std::filesystem::path& fina
             ("." + name.string() + kMarker + randomSuffix() + name.extension().string());
         // 0666 less the umask: the mode a new file gets anyway.
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return PendingFile(finalPath, temporary, fd);
+        if (fd >= 0) return PendingFile(finalPath, temporary, FileDescriptor(fd));
         if (errno != EEXIST) return std::nullopt;
     }
     return std::nullopt;
 }
 
-PendingFile::PendingFile(std::filesystem::path finalPath, std::filesystem::path path, int fd)
-    : m_final(std::move(finalPath)), m_path(std::move(path)), m_fd(fd) {}
+PendingFile::PendingFile(std::filesystem::path finalPath, std::filesystem::path path,
+                         FileDescriptor fd)
+    : m_final(std::move(finalPath)), m_path(std::move(path)), m_fd(std::move(fd)) {}
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
     : m_final(std::move(other.m_final)),
       m_path(std::move(other.m_path)),
       // The moved-from one owns no file any more.
-      m_fd(std::exchange(other.m_fd, -1)),
+      m_fd(std::move(other.m_fd)),
       m_done(std::exchange(other.m_done, true)) {}
 
 PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
@@ -58,7 +59,7 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     drop();
     m_final = std::move(other.m_final);
     m_path = std::move(other.m_path);
-    m_fd = std::exchange(other.m_fd, -1);
+    m_fd = std::move(other.m_fd);
     m_done = std::exchange(other.m_done, true);
     return *this;
 }
@@ -66,16 +67,15 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
 PendingFile::~PendingFile() { drop(); }
 
 void PendingFile::drop() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+    m_fd.reset();
     if (!m_done) ::unlink(m_path.c_str());
     m_done = true;
 }
 
 bool PendingFile::write(std::string_view bytes) {
-    if (m_fd < 0) return false;
+    if (!m_fd.valid()) return false;
     while (!bytes.empty()) {
-        const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
+        const ssize_t n = ::write(m_fd.get(), bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -86,9 +86,10 @@ bool PendingFile::write(std::string_view bytes) {
 bool PendingFile::place() {
     if (m_done) return false;
     // The descriptor flushes what another process (an encoder) wrote to the file too.
-    const bool flushed = m_fd >= 0 && ::fsync(m_fd) == 0;
-    const bool closed = m_fd >= 0 && ::close(m_fd) == 0;
-    m_fd = -1;
+    const bool flushed = m_fd.valid() && ::fsync(m_fd.get()) == 0;
+    // Closed here, where its result counts: a failed close may lose what was written.
+    const int fd = m_fd.release();
+    const bool closed = fd >= 0 && ::close(fd) == 0;
     if (!flushed || !closed || ::rename(m_path.c_str(), m_final.c_str()) != 0) {
         ::unlink(m_path.c_str());
         m_done = true;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "fs/file_descriptor.h"
+
 namespace zorv::batch {
 
 // A file made under a hidden temporary name beside its final one and moved into place
@@ -22,7 +24,6 @@ public:
     ~PendingFile();
 
     const std::filesystem::path& path() const { return m_path; }
-    const std::filesystem::path& finalPath() const { return m_final; }
 
     // Writes all of `bytes` to the temporary; false on any failure.
     bool write(std::string_view bytes);
@@ -32,13 +33,13 @@ public:
     bool place();
 
 private:
-    PendingFile(std::filesystem::path finalPath, std::filesystem::path path, int fd);
+    PendingFile(std::filesystem::path finalPath, std::filesystem::path path, FileDescriptor fd);
     // Closes the temporary, and removes it unless it was placed.
     void drop();
 
     std::filesystem::path m_final;
     std::filesystem::path m_path;
-    int m_fd = -1;
+    FileDescriptor m_fd;
     bool m_done = false;  // placed, or removed: nothing left to clean up
 };
 

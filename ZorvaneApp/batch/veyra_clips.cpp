@@ -71,10 +71,8 @@ std::future<ClipOutcome> renderLiveClip(const LiveClip& clip, ZorvaneViewModel& 
 }  // namespace
 
 int renderVeyraClips(const std::filesystem::path& dir, const BatchJob& job) {
-    if (!acceptsJobFolder(dir, job)) return kFolderRefusedStatus;
+    if (!prepareJobFolder(dir, job)) return kFolderRefusedStatus;
     const StopSignals stopSignals;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
     const std::unique_ptr<ZorvaneViewModel> owned = makeBatchViewModel(job);
     if (!owned) return 1;
     ZorvaneViewModel& vm = *owned;
@@ -94,10 +92,8 @@ int renderVeyraClips(const std::filesystem::path& dir, const BatchJob& job) {
         for (std::size_t i = 0; i < keyframed.size(); ++i) {
             const KeyframeClip& clip = keyframed[i];
             std::vector<SharedFrame> keys = captured[i].get_future().get();
-            outcomes.push_back(stopSignal() != 0
-                                   ? stoppedOutcome()
-                                   : writeCrossfadeVideo(keys, clip.frames, clip.fade,
-                                                         pathOf(clip.fileName), job.encoder));
+            outcomes.push_back(writeCrossfadeVideo(keys, clip.frames, clip.fade,
+                                                   pathOf(clip.fileName), job.encoder));
         }
         return outcomes;
     });

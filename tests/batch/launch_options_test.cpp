@@ -58,7 +58,7 @@ TEST(LaunchOptions, ResolvesTheDirectoryAgainstTheCurrentFolder) {
         {"/tmp/caf\xe9/./x\xff/", "/tmp/caf\xe9/x\xff"},
     };
     for (const auto& [value, expected] : cases)
-        EXPECT_EQ(resolveJobDirectory(value).native(), expected) << value;
+        EXPECT_EQ(absoluteCleanPath(value).native(), expected) << value;
 }
 
 }  // namespace
