@@ -242,6 +242,9 @@ public:
     std::vector<SceneBeat> filteredBeats() const;
     // The same beats without a copy: the published list and the filter's positions in it.
     BeatQueue filteredBeatQueue() const;
+    // For every holder of a published list: the last holder of a long one lets a pool
+    // thread free it, as freeing a million beats takes a quarter of a second.
+    static void releaseAside(std::shared_ptr<const std::vector<SceneBeat>> beats);
     std::optional<VisualPanelItem> currentVisualPanel() const;
     std::vector<std::string> currentSuggestedQuestions() const;
     ZorvTypeScale typeScale() const { return ZorvTypeScale(m_uiScale); }
@@ -410,9 +413,6 @@ private:
     void publishBeats(SharedBeats beats, std::optional<std::string> wholeBookOf);
     // The published list when it is all of this book's beats as stored.
     std::optional<SharedBeats> shownBeatsOf(const std::string& bookId) const;
-    // The last holder of a long list lets a pool thread free it: freeing a million beats
-    // takes a quarter of a second.
-    static void releaseAside(std::shared_ptr<const std::vector<SceneBeat>> beats);
     // Reads the book's beats on a thread of its own; `select` shows its bookmark's beat
     // once they are published (see showBeatsRead).
     void readBeatsAside(const std::string& bookId, bool select);

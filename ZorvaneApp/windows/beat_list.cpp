@@ -6,7 +6,6 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextLayout>
-#include <QThreadPool>
 #include <QWheelEvent>
 #include <algorithm>
 #include <bit>
@@ -54,15 +53,6 @@ constexpr const char* kAverageSample =
 
 int textWidthOf(int itemWidth) {
     return itemWidth - BeatRowDelegate::kTrailingPadding - 2 * kPadding;
-}
-
-// Freeing a million beats takes a quarter of a second: the last holder of a long list
-// lets a pool thread free it.
-constexpr std::size_t kFreedAsideBeats = 20000;
-void release(std::shared_ptr<const std::vector<SceneBeat>> beats) {
-    if (beats.use_count() != 1 || beats->size() < kFreedAsideBeats) return;
-    auto* doomed = new std::shared_ptr<const std::vector<SceneBeat>>(std::move(beats));
-    QThreadPool::globalInstance()->start([doomed] { delete doomed; });
 }
 
 QColor mix(const QColor& a, const QColor& b, double t) {
@@ -143,7 +133,7 @@ bool BeatListModel::setBeats(std::shared_ptr<const std::vector<SceneBeat>> beats
         m_filtered = filtered;
         m_rows = std::move(rows);
         if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
-        release(std::move(shown));
+        ZorvaneViewModel::releaseAside(std::move(shown));
         return false;
     }
     beginResetModel();
@@ -152,7 +142,7 @@ bool BeatListModel::setBeats(std::shared_ptr<const std::vector<SceneBeat>> beats
     m_rows = std::move(rows);
     m_recentRows.clear();
     endResetModel();
-    release(std::move(shown));
+    ZorvaneViewModel::releaseAside(std::move(shown));
     return true;
 }
 
@@ -172,8 +162,8 @@ std::optional<int> BeatListModel::rowOf(const std::string& beatId) const {
         if (m_recentRows.size() > kRecentRows) m_recentRows.pop_back();
         return std::optional<int>(row);
     };
-    const std::vector<int> recent = m_recentRows;
-    for (int near : recent) {
+    // found() changes the list only to return at once.
+    for (const int near : m_recentRows) {
         for (int row : {near, near + 1, near - 1}) {
             if (row >= 0 && row < count && beat(row).id == beatId) return found(row);
         }
@@ -299,9 +289,7 @@ int BeatRowDelegate::textHeight(int row, int textWidth,
     } else if (auto found = m_textHeights.find(key); found != m_textHeights.end()) {
         return found->second;
     }
-    QString text = QString::fromUtf8(part.shown.data(), static_cast<qsizetype>(part.shown.size()));
-    if (part.cut) text += QChar(0x2026);
-    auto made = std::make_shared<QTextLayout>(text, m_fonts.reading);
+    auto made = std::make_shared<QTextLayout>(laidOutText(part), m_fonts.reading);
     const int height = static_cast<int>(std::ceil(layoutText(*made, key.width)));
     if (m_textHeights.size() >= kKeptTextHeights) m_textHeights.clear();
     m_textHeights.insert_or_assign(key, height);
@@ -342,7 +330,6 @@ std::vector<int> BeatRowDelegate::estimatedRowHeights(int width) const {
     const int count = m_model.rowCount();
     std::vector<int> heights(static_cast<std::size_t>(count));
     const double perCharacter = m_fonts.averageAdvance / std::max(1, textWidthOf(width));
-    const int chrome = 2 * kPadding + m_fonts.headerHeight + kTextSpacing + kRowSpacing;
     for (int row = 0; row < count; ++row) {
         // Bytes stand for characters: most reading text takes one byte a character.
         const std::size_t characters =
@@ -350,9 +337,8 @@ std::vector<int> BeatRowDelegate::estimatedRowHeights(int width) const {
         const double lines =
             std::max(1.0, std::ceil(static_cast<double>(characters) * perCharacter));
         heights[static_cast<std::size_t>(row)] =
-            chrome + static_cast<int>(std::ceil(lines * m_fonts.lineHeight));
+            rowHeight(row, static_cast<int>(std::ceil(lines * m_fonts.lineHeight)));
     }
-    if (count > 0) heights.back() -= kRowSpacing;
     return heights;
 }
 

@@ -24,8 +24,9 @@ LaidOutPart laidOutPart(const std::string& text) {
     return {std::string_view(text).substr(0, end), true};
 }
 
-QString laidOutText(const std::string& text) {
-    const LaidOutPart part = laidOutPart(text);
+QString laidOutText(const std::string& text) { return laidOutText(laidOutPart(text)); }
+
+QString laidOutText(const LaidOutPart& part) {
     QString shown = QString::fromUtf8(part.shown.data(), static_cast<qsizetype>(part.shown.size()));
     if (part.cut) shown += QChar(0x2026);
     return shown;

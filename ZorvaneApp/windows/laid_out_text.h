@@ -18,6 +18,7 @@ inline constexpr std::size_t kMaxLaidOutCharacters = 20000;
 LaidOutPart laidOutPart(const std::string& text);
 
 // The part as the window shows it, "…" at its end when cut.
+QString laidOutText(const LaidOutPart& part);
 QString laidOutText(const std::string& text);
 
 }  // namespace zorv::windows

@@ -544,8 +544,7 @@ void StageColumn::fitStage() {
 void StageColumn::applyStageHeight() {
     m_canvas->limitDrawingHeight(CurvatureDrawing::kMaximumHeight -
                                  (m_shown == StageChoice::canvas ? m_stageGive : 0));
-    if (m_shown == StageChoice::panel)
-        m_panel->setBoxHeight(panelStageHeight(m_vm.uiScale()) - m_stageGive);
+    if (m_shown == StageChoice::panel) m_panel->setBoxHeight(naturalStageHeight() - m_stageGive);
 }
 
 QSize StageColumn::sizeHint() const {
@@ -600,7 +599,7 @@ void StageColumn::refresh() {
             .titleFont = widgets::studioFont(scale, widgets::TextStyle::control),
             .captionFont = badge,
             .videoLoop = loop,
-            .height = panelStageHeight(m_vm.uiScale()) - m_stageGive,
+            .height = naturalStageHeight() - m_stageGive,
         };
         // Only a change of mode seen on a stage already shown zooms; a new one is final.
         m_panel->setContent(std::move(content), m_refreshedOnce && panelWasShown);
