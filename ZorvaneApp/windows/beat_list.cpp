@@ -55,6 +55,13 @@ int textWidthOf(int itemWidth) {
     return itemWidth - BeatRowDelegate::kTrailingPadding - 2 * kPadding;
 }
 
+// The queue's list, when this was its last holder, is freed aside.
+void releaseShown(BeatQueue shown) {
+    std::shared_ptr<const std::vector<SceneBeat>> list = shown.beats().shared();
+    shown = BeatQueue();
+    ZorvaneViewModel::releaseAside(std::move(list));
+}
+
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
                             static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
@@ -86,63 +93,33 @@ double layoutText(QTextLayout& layout, double width) {
 
 // ---- model
 
-bool BeatListModel::sameIds(const std::vector<SceneBeat>& beats, bool filtered,
-                            const std::vector<std::uint32_t>& rows) const {
-    const std::size_t count = filtered ? rows.size() : beats.size();
-    if (count != static_cast<std::size_t>(rowCount())) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (beats[filtered ? rows[i] : i].id != beat(static_cast<int>(i)).id) return false;
+bool BeatListModel::sameIds(const BeatQueue& rows) const {
+    if (rows.size() != m_rows.size()) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].id != m_rows[i].id) return false;
     }
     return true;
 }
 
-bool BeatListModel::samePlaces(bool filtered, const std::vector<std::uint32_t>& rows) const {
-    const std::size_t count = filtered ? rows.size() : m_beats->size();
-    if (count != static_cast<std::size_t>(rowCount())) return false;
-    if (!filtered && !m_filtered) return true;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t place = filtered ? rows[i] : i;
-        if (place != (m_filtered ? m_rows[i] : i)) return false;
-    }
-    return true;
-}
-
-bool BeatListModel::setBeats(std::shared_ptr<const std::vector<SceneBeat>> beats,
-                             const std::optional<std::string>& speaker) {
-    if (!beats) beats = std::make_shared<const std::vector<SceneBeat>>();
-    std::vector<std::uint32_t> rows;
-    if (speaker) {
-        for (std::size_t i = 0; i < beats->size(); ++i) {
-            // Exact comparison on purpose: case and accents count.
-            if ((*beats)[i].speakerName == *speaker) rows.push_back(static_cast<std::uint32_t>(i));
-        }
-    }
-    const bool filtered = speaker.has_value();
-    if (beats == m_beats) {
-        // The same list: the rows show the same beats exactly when they lie at the same
-        // places in it (ids are unique), and then nothing shown changes. A filter that
-        // keeps every beat of a million is thus no work for the view.
-        if (samePlaces(filtered, rows)) {
-            m_filtered = filtered;
-            m_rows = std::move(rows);
-            return false;
-        }
-    } else if (sameIds(*beats, filtered, rows)) {
-        std::shared_ptr<const std::vector<SceneBeat>> shown =
-            std::exchange(m_beats, std::move(beats));
-        m_filtered = filtered;
+bool BeatListModel::setBeats(BeatQueue rows) {
+    // The same beats at the same places (ids are unique): nothing shown changes. A filter
+    // that keeps every beat of a million is thus no work for the view.
+    if (rows.readsSamePlaces(m_rows)) {
         m_rows = std::move(rows);
+        return false;
+    }
+    // On the same list, other places are other beats.
+    const bool sameList = rows.beats().shared() == m_rows.beats().shared();
+    if (!sameList && sameIds(rows)) {
+        releaseShown(std::exchange(m_rows, std::move(rows)));
         if (rowCount() > 0) emit dataChanged(index(0), index(rowCount() - 1));
-        ZorvaneViewModel::releaseAside(std::move(shown));
         return false;
     }
     beginResetModel();
-    std::shared_ptr<const std::vector<SceneBeat>> shown = std::exchange(m_beats, std::move(beats));
-    m_filtered = filtered;
-    m_rows = std::move(rows);
+    BeatQueue shown = std::exchange(m_rows, std::move(rows));
     m_recentRows.clear();
     endResetModel();
-    ZorvaneViewModel::releaseAside(std::move(shown));
+    releaseShown(std::move(shown));
     return true;
 }
 
@@ -168,15 +145,14 @@ std::optional<int> BeatListModel::rowOf(const std::string& beatId) const {
             if (row >= 0 && row < count && beat(row).id == beatId) return found(row);
         }
     }
-    for (int row = 0; row < count; ++row) {
-        if (beat(row).id == beatId) return found(row);
-    }
+    if (const std::optional<std::size_t> row = m_rows.find(beatId))
+        return found(static_cast<int>(*row));
     return std::nullopt;
 }
 
 int BeatListModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    return static_cast<int>(m_filtered ? m_rows.size() : m_beats->size());
+    return static_cast<int>(m_rows.size());
 }
 
 QVariant BeatListModel::data(const QModelIndex& index, int role) const {
@@ -678,7 +654,7 @@ void BeatListView::refresh() {
 void BeatListView::syncRows() {
     m_rowsDirty = false;
     // A reset lays the new rows out from their top (see reset()).
-    if (!m_model.setBeats(m_vm.sharedCurrentBeats(), m_vm.selectedCastFilter())) return;
+    if (!m_model.setBeats(m_vm.filteredBeatQueue())) return;
     m_motions.clear();
     m_spring.stop();
     m_springProgress = 1;

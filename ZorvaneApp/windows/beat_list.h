@@ -20,6 +20,7 @@
 #include "laid_out_text.h"
 #include "model/app_language.h"
 #include "model/scene_beat.h"
+#include "model/shared_beats.h"
 #include "region_context.h"
 #include "theme/zorv_type_scale.h"
 
@@ -41,35 +42,24 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // Shows the beats of `beats` whose speaker is `speaker` (all without one). Resets
-    // only when the id sequence differs from the shown one; the same ids keep every row
-    // (and the scroll position) and only take the new values. Returns whether the rows
-    // were reset.
-    bool setBeats(std::shared_ptr<const std::vector<SceneBeat>> beats,
-                  const std::optional<std::string>& speaker);
+    // Shows the queue's beats (the view model's filtered queue). Resets only when the id
+    // sequence differs from the shown one; the same ids keep every row (and the scroll
+    // position) and only take the new values, and the same beats at the same places of
+    // the same list change nothing shown. Returns whether the rows were reset.
+    bool setBeats(BeatQueue rows);
     // The language of the rows' display and accessible texts.
     void setLanguage(AppLanguage language);
 
-    const SceneBeat& beat(int row) const {
-        return (*m_beats)[m_filtered ? m_rows[static_cast<std::size_t>(row)]
-                                     : static_cast<std::size_t>(row)];
-    }
+    const SceneBeat& beat(int row) const { return m_rows[static_cast<std::size_t>(row)]; }
     std::optional<int> rowOf(const std::string& beatId) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    bool sameIds(const std::vector<SceneBeat>& beats, bool filtered,
-                 const std::vector<std::uint32_t>& rows) const;
-    // Whether the rows `filtered` and `rows` would show of the shown list are at the
-    // places shown now.
-    bool samePlaces(bool filtered, const std::vector<std::uint32_t>& rows) const;
+    bool sameIds(const BeatQueue& rows) const;
 
-    std::shared_ptr<const std::vector<SceneBeat>> m_beats =
-        std::make_shared<const std::vector<SceneBeat>>();
-    bool m_filtered = false;
-    std::vector<std::uint32_t> m_rows;  // with a filter: the shown beats' places in m_beats
+    BeatQueue m_rows;
     AppLanguage m_language = AppLanguage::spanish;
     // The rows looked up last: a theater step asks for the row after one of them.
     static constexpr std::size_t kRecentRows = 4;

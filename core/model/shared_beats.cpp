@@ -46,6 +46,16 @@ const SceneBeat& BeatQueue::operator[](std::size_t i) const {
     return m_beats[m_positions ? (*m_positions)[i] : i];
 }
 
+bool BeatQueue::readsSamePlaces(const BeatQueue& other) const {
+    if (m_beats.shared() != other.m_beats.shared() || size() != other.size()) return false;
+    if (!m_positions && !other.m_positions) return true;
+    for (std::size_t i = 0; i < size(); ++i) {
+        const std::size_t place = m_positions ? (*m_positions)[i] : i;
+        if (place != (other.m_positions ? (*other.m_positions)[i] : i)) return false;
+    }
+    return true;
+}
+
 std::optional<std::size_t> BeatQueue::find(std::string_view beatId) const {
     for (std::size_t i = 0; i < size(); ++i) {
         if ((*this)[i].id == beatId) return i;

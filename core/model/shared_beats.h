@@ -63,6 +63,9 @@ public:
     std::optional<std::size_t> find(std::string_view beatId) const;
     // The list the queue reads: holding it keeps every beat of the queue alive.
     const SharedBeats& beats() const noexcept { return m_beats; }
+    // Whether both read one list at the same places (a filter that keeps every beat reads
+    // the places of the whole list): then they are the same beats, not merely equal ones.
+    bool readsSamePlaces(const BeatQueue& other) const;
 
 private:
     SharedBeats m_beats;

@@ -350,7 +350,13 @@ TEST(BeatList, AFilterThatKeepsEveryBeatChangesNothingShown) {
     beats[2].speakerName = "Luis";
     const auto mixed = std::make_shared<const std::vector<SceneBeat>>(beats);
     BeatListModel model;
-    model.setBeats(shared, std::nullopt);
+    // As the view model's filtered queue gives the rows.
+    auto queue = [](std::shared_ptr<const std::vector<SceneBeat>> list,
+                    const std::optional<std::string>& speaker) {
+        return speaker ? BeatQueue::spokenBy(std::move(list), *speaker)
+                       : BeatQueue(std::move(list));
+    };
+    model.setBeats(queue(shared, std::nullopt));
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
     struct Step {
@@ -368,7 +374,7 @@ TEST(BeatList, AFilterThatKeepsEveryBeatChangesNothingShown) {
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         const Step& step = steps[i];
         SCOPED_TRACE(i);
-        model.setBeats(step.list, step.speaker);
+        model.setBeats(queue(step.list, step.speaker));
         EXPECT_EQ(model.rowCount(), step.rows);
         EXPECT_EQ(resets.count(), step.resets);
         EXPECT_EQ(changes.count(), step.changes);
