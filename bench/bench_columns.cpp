@@ -485,23 +485,21 @@ void hugeImport(const char* name, const std::filesystem::path& file, ZorvaneView
 
     // Removed by its tab's button, until the offer to undo it shows; then undone by the
     // offer's button, until its first rows are painted again.
-    const Clicked removal = clicked([&] { clickButton(view, "bookBar.remove." + id); },
-                                    [&] { return vm.undoEntry() && !vm.isWritingAside(); });
-    std::snprintf(what, sizeof what, "%s: its tab's remove button clicked", name);
-    row(what, removal.clickMs, "ms", 100);
-    std::snprintf(what, sizeof what, "%s: from that click to the offer to undo", name);
-    figure(what, removal.doneMs / 1000, "s");
-    std::snprintf(what, sizeof what, "%s: longest stall until then", name);
-    row(what, removal.stallMs, "ms", 100);
+    auto reportClicked = [&](const char* clickLabel, const char* doneLabel, const Clicked& c) {
+        std::snprintf(what, sizeof what, "%s: %s", name, clickLabel);
+        row(what, c.clickMs, "ms", 100);
+        std::snprintf(what, sizeof what, "%s: from that click to %s", name, doneLabel);
+        figure(what, c.doneMs / 1000, "s");
+        std::snprintf(what, sizeof what, "%s: longest stall until then", name);
+        row(what, c.stallMs, "ms", 100);
+    };
+    reportClicked("its tab's remove button clicked", "the offer to undo",
+                  clicked([&] { clickButton(view, "bookBar.remove." + id); },
+                          [&] { return vm.undoEntry() && !vm.isWritingAside(); }));
     paints.arm(id);
-    const Clicked undo = clicked([&] { clickButton(view, "noticeRow.undo"); },
-                                 [&] { return !vm.isWritingAside() && paints.painted(); });
-    std::snprintf(what, sizeof what, "%s: the undo button clicked", name);
-    row(what, undo.clickMs, "ms", 100);
-    std::snprintf(what, sizeof what, "%s: from that click to its rows again", name);
-    figure(what, undo.doneMs / 1000, "s");
-    std::snprintf(what, sizeof what, "%s: longest stall until then", name);
-    row(what, undo.stallMs, "ms", 100);
+    reportClicked("the undo button clicked", "its rows again",
+                  clicked([&] { clickButton(view, "noticeRow.undo"); },
+                          [&] { return !vm.isWritingAside() && paints.painted(); }));
 }
 
 }  // namespace
